@@ -1,0 +1,169 @@
+// The whole game as one object: the world, the screens, the input handlers,
+// the sprites and the random generator. Headless: it never opens a window
+// and never reads a clock; the host and the tools drive it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/random.h"
+#include "game/world.h"
+#include "gfx/bitmap.h"
+#include "gfx/text.h"
+
+namespace vendra {
+
+// An integer point, as the hit test works with.
+struct TPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// Loads one picture file by its name in the data folder ("bg.bmp").
+// Throws gfx::PictureError naming the file when it cannot.
+using PictureLoader = std::function<gfx::Bitmap(const std::string& fileName)>;
+
+// A loader that reads the pictures from `dataDir`.
+PictureLoader pictureFolder(const std::string& dataDir);
+
+class Game {
+ public:
+  Game() = default;
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // ---- start and clock -------------------------------------------------
+  // The program's start: seed the generator, show the menu, load every
+  // picture and the credit line's font.
+  void FormCreate(std::uint32_t seed, const PictureLoader& load);
+  // Loads the sprite catalogue in order: 25 rows, 51 loads of 50 files.
+  void LoadSprites(const PictureLoader& load);
+  // One tick: reads GameState once and runs one screen.
+  void Timer1Timer();
+  // The last step of every screen: hand BackBuffer to the window.
+  void Present();
+
+  // ---- input -----------------------------------------------------------
+  void FormKeyDown(int Key);
+  void FormKeyUp(int Key);
+  void PaintBox1MouseMove(int X, int Y);
+  void PaintBox1Click();
+
+  // ---- screens and levels ----------------------------------------------
+  void MenuFrame();
+  void LevelIntroFrame();
+  void GameOverFrame();
+  void PlayFrame();
+  void TileBackground();
+  void DrawNumber(std::int32_t Value);
+  void SetupLevel(std::int32_t n);
+  void NextLevel();
+
+  // ---- play steps, in the order of PlayFrame --------------------------
+  void ApplyControls();
+  void ScorePanelStep();
+  void SmokeStep();
+  void GrassStep();
+  void PlaneStep();
+  void GunsStep();
+  void ProjectilesStep();
+  void PalmsStep();
+  void CloudsStep();
+  void TargetsStep();
+  void BombStep();
+  void LevelCompletionStep();
+
+  // ---- geometry --------------------------------------------------------
+  static bool Between(double Bound1, double Bound2, double Value);
+  static TPoint SegmentIntersection(TPoint P1, TPoint P2, TPoint P3, TPoint P4);
+  bool PlaneHitTest(std::int32_t X, std::int32_t Y) const;
+
+  // Turns the upright `Source` into `Target` by `Heading` degrees: the
+  // clearing phase and then the copying phase.
+  static void RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width,
+                           int Height, int FillX, int FillY, double Heading);
+  static void ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY);
+  static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width,
+                          int Height, double Heading);
+
+  // ---- random ----------------------------------------------------------
+  // A uniform integer in 0 .. n - 1 from the game's one generator.
+  std::int32_t Random(std::int32_t n) { return Rng.next(n); }
+
+  // A sprite by its catalogue name ("BgTile", "CloudSprites[2]",
+  // "DigitSprites[0]", "BackBuffer", "Plane.Sprite", "Bomb.Sprite"), or
+  // nullptr for an unknown name.
+  gfx::Bitmap* FindSprite(std::string_view name);
+
+  // ---- screen state, scores and input state ----------------------------
+  std::int32_t GameState = gsMenu;
+  std::int32_t Score = 0;
+  std::int32_t Level = 0;
+  std::int32_t PhaseTicks = 0;
+  std::int32_t MouseX = 0;
+  std::int32_t MouseY = 0;
+  bool UpHeld = false;
+  bool DownHeld = false;
+  bool LeftHeld = false;
+  bool RightHeld = false;
+
+  // ---- the world ---------------------------------------------------------
+  TPlane Plane;
+  TBomb Bomb;
+  IndexedArray<TGun, 5> Guns;
+  IndexedArray<TPalm, 7> Palms;
+  IndexedArray<TOilTank, 6> OilTanks;
+  IndexedArray<TCrate, 6> Crates;
+  IndexedArray<TSmokePuff, 6> SmokePuffs;
+  IndexedArray<TProjectile, 40> Projectiles;
+  IndexedArray<TCloud, 20> Clouds;
+
+  // The plane's velocity for this tick, made by the plane step and used by
+  // the guns' aim in the same tick.
+  double vx = 0;
+  double vy = 0;
+
+  // ---- sprites -----------------------------------------------------------
+  gfx::Bitmap BgTile;
+  gfx::Bitmap HelpPanel;
+  gfx::Bitmap ScorePanel;
+  gfx::Bitmap NumberStrip;
+  gfx::Bitmap BombSprite;
+  gfx::Bitmap GrassSprite;
+  gfx::Bitmap GameOverPanel;
+  gfx::Bitmap LevelPanel;
+  gfx::Bitmap StartButton;
+  gfx::Bitmap StartButtonLit;
+  gfx::Bitmap ExitButton;
+  gfx::Bitmap ExitButtonLit;
+  gfx::Bitmap BulletSprite;
+  gfx::Bitmap PlaneSprite;
+  IndexedArray<gfx::Bitmap, 4> CloudSprites;
+  IndexedArray<gfx::Bitmap, 11, 0> DigitSprites;
+  IndexedArray<gfx::Bitmap, 3> OilSprites;
+  IndexedArray<gfx::Bitmap, 3> CrateSprites;
+  IndexedArray<gfx::Bitmap, 3> PalmSprites;
+  IndexedArray<gfx::Bitmap, 2> GunSprites;
+  IndexedArray<gfx::Bitmap, 6> SmokeSprites;
+  IndexedArray<gfx::Bitmap, 2> BoomSprites;
+  gfx::Bitmap BackBuffer;
+
+  // The credit line's font on the menu (cell height 20, bold).
+  std::unique_ptr<gfx::Font> CreditFont;
+
+  RandomGenerator Rng;
+
+  // ---- what the host watches ---------------------------------------------
+  // Called by Present with the finished picture; may be empty.
+  std::function<void(const gfx::Bitmap&)> OnPresent;
+  // How many pictures have been presented since start.
+  std::uint64_t PresentCount = 0;
+  // Set when Exit is clicked on the menu: the program ends.
+  bool Closed = false;
+};
+
+}  // namespace vendra

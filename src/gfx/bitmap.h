@@ -1,0 +1,79 @@
+// A 32-bit bitmap and the drawing operations the game relies on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+// A colour as 0x00RRGGBB; the top byte is always zero.
+using Colour = std::uint32_t;
+
+constexpr Colour rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return (Colour{r} << 16) | (Colour{g} << 8) | Colour{b};
+}
+
+constexpr Colour kBlack = rgb(0, 0, 0);
+constexpr Colour kWhite = rgb(255, 255, 255);
+constexpr Colour kFuchsia = rgb(255, 0, 255);
+
+// A grid of pixels, row by row from the top, with a transparency setting.
+// A transparent bitmap is drawn with a key colour: the colour of its own
+// bottom-left pixel at the moment it is drawn.
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height, Colour fill = kBlack);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ == 0 || height_ == 0; }
+
+  bool transparent() const { return transparent_; }
+  void setTransparent(bool on) { transparent_ = on; }
+
+  bool contains(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_;
+  }
+  // The pixel at (x, y); a point outside the bitmap reads as black.
+  Colour pixel(int x, int y) const {
+    return contains(x, y) ? pixels_[static_cast<std::size_t>(y) * width_ + x] : kBlack;
+  }
+  // Sets the pixel at (x, y); a write outside the bitmap is ignored.
+  void setPixel(int x, int y, Colour c) {
+    if (contains(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
+  }
+  // The key colour of a transparent draw: the bottom-left pixel now.
+  Colour keyColour() const { return pixel(0, height_ - 1); }
+
+  Colour* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const Colour* row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+  const std::vector<Colour>& pixels() const { return pixels_; }
+
+  void fill(Colour c);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  bool transparent_ = false;
+  std::vector<Colour> pixels_;
+};
+
+// Draws `sprite` with its top-left corner at (x, y) of `target`, clipped to
+// the target. An opaque sprite paints its whole rectangle; a transparent one
+// leaves unpainted every pixel of its key colour.
+void draw(Bitmap& target, int x, int y, const Bitmap& sprite);
+
+// Border-mode flood fill: paints with `fill` every pixel reachable from
+// (x, y) through pixels that are not `border`, four-connected. Pixels that
+// already have the fill colour are passed through. Nothing is painted when
+// (x, y) is outside the bitmap or has the border colour.
+void floodFillBorder(Bitmap& target, int x, int y, Colour border, Colour fill);
+
+// A straight line from (x0, y0) to (x1, y1) drawn with a pen `width` pixels
+// wide, clipped to the target.
+void drawLine(Bitmap& target, int x0, int y0, int x1, int y1, int width, Colour colour);
+
+}  // namespace gfx

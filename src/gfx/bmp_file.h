@@ -1,0 +1,31 @@
+// Reading and writing BMP picture files.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "gfx/bitmap.h"
+
+namespace gfx {
+
+// A picture file that is missing, unreadable or not a sound BMP. The
+// message names the file and says what is wrong with it.
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The largest width or height accepted from a picture file.
+constexpr int kMaxPictureSide = 4096;
+
+// Loads a BMP file of any common kind (1, 4, 8, 16, 24 or 32 bits, RLE,
+// top-down, old and new headers) into a 32-bit bitmap. The header is checked
+// on the raw bytes before decoding; throws PictureError on any fault.
+Bitmap loadBmp(const std::filesystem::path& file);
+
+// Writes the bitmap as a 24-bit BMP. Throws PictureError when the file
+// cannot be written.
+void saveBmp(const Bitmap& bitmap, const std::filesystem::path& file);
+
+}  // namespace gfx

@@ -1,0 +1,25 @@
+// Shared helpers for the tests: pictures made in memory and started games.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+
+namespace vendra::testing {
+
+// The repository's Data/ folder.
+std::string dataDir();
+
+// A loader that makes each picture in memory at the size the game expects:
+// a plain colour of its own (never black, never fuchsia), with a fuchsia
+// bottom row for the transparent ones; planee.bmp and bg_nscore.bmp plain
+// fuchsia. Every file name asked for is appended to `log` when given.
+PictureLoader fakePictures(std::vector<std::string>* log = nullptr);
+
+// A game after its start (menu, every picture loaded) with the given seed,
+// on the in-memory pictures or, with `realData`, on the files of Data/.
+std::unique_ptr<Game> startedGame(std::uint32_t seed = 1, bool realData = false);
+
+}  // namespace vendra::testing

@@ -1,0 +1,151 @@
+// vendra-sim: starts the game without a window, runs a scenario file's
+// steps and prints the outcome as one JSON document.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "gfx/bmp_file.h"
+#include "sim/json_text.h"
+#include "sim/scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vendra::sim::Json;
+
+// Exit codes.
+constexpr int kOk = 0;
+constexpr int kStartFailed = 1;  // a picture (or the font) could not be loaded
+constexpr int kBadScenario = 2;  // malformed scenario or command line
+constexpr int kGameFailed = 3;   // the game raised an error while a step ran
+
+constexpr const char* kUsage = "usage: vendra-sim [--data DIR] [--seed N] SCENARIO.json";
+
+int fail(int code, const std::string& message) {
+  std::cerr << "vendra-sim: " << message << '\n';
+  return code;
+}
+
+// The pictures as the game finds them: Data/ under the working directory,
+// else the Data/ beside the program or beside its build folder.
+std::string defaultDataDir() {
+  std::vector<fs::path> candidates = {fs::path("Data")};
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    candidates.push_back(program.parent_path() / "Data");
+    candidates.push_back(program.parent_path().parent_path() / "Data");
+  }
+  for (const fs::path& folder : candidates)
+    if (fs::is_directory(folder, error)) return folder.string();
+  return "Data";
+}
+
+struct Options {
+  std::string dataDir;
+  std::optional<std::uint32_t> seed;
+  std::string scenarioFile;
+};
+
+// Reads the command line; the message of a bad one is thrown.
+Options readOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--data") {
+      options.dataDir = value();
+    } else if (arg == "--seed") {
+      const std::string text = value();
+      std::uint32_t seed = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        throw std::invalid_argument("--seed takes a whole number from 0 to 4294967295, not \"" +
+                                    text + "\"");
+      options.seed = seed;
+    } else if (arg.starts_with("-") && arg != "-") {
+      throw std::invalid_argument("unknown option " + arg);
+    } else if (options.scenarioFile.empty()) {
+      options.scenarioFile = arg;
+    } else {
+      throw std::invalid_argument("more than one scenario file");
+    }
+  }
+  if (options.scenarioFile.empty()) throw std::invalid_argument("no scenario file");
+  if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+  return options;
+}
+
+std::optional<std::string> readFile(const std::string& name) {
+  if (name == "-") {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kUsage << '\n';
+    return kOk;
+  }
+  Options options;
+  try {
+    options = readOptions(argc, argv);
+  } catch (const std::invalid_argument& e) {
+    return fail(kBadScenario, std::string(e.what()) + "\n" + kUsage);
+  }
+
+  const std::optional<std::string> text = readFile(options.scenarioFile);
+  if (!text) return fail(kBadScenario, "cannot read " + options.scenarioFile);
+  Json document;
+  try {
+    document = Json::parse(*text);
+  } catch (const Json::parse_error& e) {
+    return fail(kBadScenario, options.scenarioFile + " is not JSON: " + e.what());
+  }
+
+  auto game = std::make_unique<vendra::Game>();
+  vendra::sim::Scenario scenario;
+  try {
+    scenario = vendra::sim::parseScenario(document, *game);
+  } catch (const vendra::sim::ScenarioError& e) {
+    return fail(kBadScenario, e.what());
+  }
+
+  try {
+    game->FormCreate(options.seed.value_or(scenario.seed.value_or(1)),
+                     vendra::pictureFolder(options.dataDir));
+  } catch (const std::exception& e) {
+    return fail(kStartFailed, std::string("the game cannot start: ") + e.what());
+  }
+
+  vendra::sim::Record record;
+  try {
+    record = vendra::sim::runScenario(scenario, *game);
+  } catch (const vendra::sim::ScenarioError& e) {
+    return fail(kBadScenario, e.what());
+  } catch (const std::exception& e) {
+    return fail(kGameFailed, e.what());
+  }
+
+  std::cout << vendra::sim::jsonText(vendra::sim::outputJson(record, *game));
+  std::cout.flush();
+  if (!std::cout) return fail(kGameFailed, "cannot write the output");
+  return kOk;
+}

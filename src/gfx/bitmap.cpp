@@ -5,15 +5,38 @@
 #include <cstring>
 
 namespace gfx {
+namespace {
 
-Bitmap::Bitmap(int width, int height, Colour fill)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {
-  if (width_ == 0 || height_ == 0) {
-    width_ = 0;
-    height_ = 0;
-    pixels_.clear();
+constexpr Colour kRgbMask = 0x00FFFFFFu;
+
+// Division rounding towards minus infinity (the divisor is positive).
+__int128 floorDiv(__int128 a, __int128 b) {
+  const __int128 q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Paints the width x width square of the pen whose reference point is
+// (cx, cy), clipped to the target. Coordinates are 64-bit so that points far
+// outside cannot overflow.
+void stampPen(Bitmap& target, long long cx, long long cy, int width, Colour colour) {
+  const long long before = (width - 1) / 2;
+  const long long left = std::max<long long>(cx - before, 0);
+  const long long right = std::min<long long>(cx - before + width, target.width());
+  const long long top = std::max<long long>(cy - before, 0);
+  const long long bottom = std::min<long long>(cy - before + width, target.height());
+  for (long long y = top; y < bottom; ++y) {
+    Colour* row = target.row(static_cast<int>(y));
+    std::fill(row + left, row + right, colour);
+  }
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int width, int height, Colour fill) {
+  if (width > 0 && height > 0) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
   }
 }
 
@@ -23,7 +46,8 @@ void Bitmap::fill(Colour c) {
 
 void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   if (sprite.empty() || target.empty()) return;
-  // Clip in 64 bits so that coordinates near the int limits cannot overflow.
+  // The visible rectangle in target coordinates, in 64 bits so that a
+  // sprite placed near the limits of int cannot overflow.
   const long long left = std::max<long long>(x, 0);
   const long long top = std::max<long long>(y, 0);
   const long long right =
@@ -31,96 +55,105 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   const long long bottom =
       std::min<long long>(static_cast<long long>(y) + sprite.height(), target.height());
   if (left >= right || top >= bottom) return;
-  const int sx = static_cast<int>(left - x);
+
   const int count = static_cast<int>(right - left);
+  const int spriteLeft = static_cast<int>(left - x);
+  const int spriteTop = static_cast<int>(top - y);
+  const int rows = static_cast<int>(bottom - top);
   if (!sprite.transparent()) {
-    for (long long ty = top; ty < bottom; ++ty) {
-      const Colour* src = sprite.row(static_cast<int>(ty - y)) + sx;
-      Colour* dst = target.row(static_cast<int>(ty)) + left;
-      std::memcpy(dst, src, static_cast<std::size_t>(count) * sizeof(Colour));
+    for (int r = 0; r < rows; ++r) {
+      std::memcpy(target.row(static_cast<int>(top) + r) + left,
+                  sprite.row(spriteTop + r) + spriteLeft, static_cast<std::size_t>(count) * 4);
     }
     return;
   }
-  const Colour key = sprite.keyColour() & 0x00FFFFFFu;
-  for (long long ty = top; ty < bottom; ++ty) {
-    const Colour* src = sprite.row(static_cast<int>(ty - y)) + sx;
-    Colour* dst = target.row(static_cast<int>(ty)) + left;
+  // The key is read now, so a repainted bottom-left pixel changes it.
+  const Colour key = sprite.keyColour() & kRgbMask;
+  for (int r = 0; r < rows; ++r) {
+    const Colour* src = sprite.row(spriteTop + r) + spriteLeft;
+    Colour* dst = target.row(static_cast<int>(top) + r) + left;
     for (int i = 0; i < count; ++i) {
-      const Colour c = src[i];
-      if ((c & 0x00FFFFFFu) != key) dst[i] = c;
+      if ((src[i] & kRgbMask) != key) dst[i] = src[i];
     }
   }
 }
 
+// A scanline seed fill. Because the area may already hold pixels of the fill
+// colour, which must be crossed, "done" is kept in a mask of its own rather
+// than read from the colours. Each span is painted once; the stack holds at
+// most one entry per pixel, so memory is bounded by the bitmap's size.
 void floodFillBorder(Bitmap& target, int x, int y, Colour border, Colour fill) {
   if (!target.contains(x, y) || target.pixel(x, y) == border) return;
   const int w = target.width();
   const int h = target.height();
-  std::vector<unsigned char> seen(static_cast<std::size_t>(w) * h, 0);
-  struct Span {
-    int y, x;
+  std::vector<unsigned char> done(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  struct Seed {
+    int x, y;
   };
-  std::vector<Span> stack;
-  stack.push_back({y, x});
-  while (!stack.empty()) {
-    const Span s = stack.back();
-    stack.pop_back();
-    Colour* row = target.row(s.y);
-    unsigned char* seenRow = seen.data() + static_cast<std::size_t>(s.y) * w;
-    if (seenRow[s.x] || row[s.x] == border) continue;
-    int l = s.x;
-    while (l > 0 && !seenRow[l - 1] && row[l - 1] != border) --l;
-    int r = s.x;
-    while (r + 1 < w && !seenRow[r + 1] && row[r + 1] != border) ++r;
-    for (int i = l; i <= r; ++i) {
-      row[i] = fill;
-      seenRow[i] = 1;
-    }
-    for (int ny : {s.y - 1, s.y + 1}) {
+  std::vector<Seed> seeds;
+  seeds.push_back({x, y});
+  while (!seeds.empty()) {
+    const Seed seed = seeds.back();
+    seeds.pop_back();
+    Colour* row = target.row(seed.y);
+    unsigned char* doneRow = done.data() + static_cast<std::size_t>(seed.y) * w;
+    if (doneRow[seed.x]) continue;
+    int left = seed.x;
+    while (left > 0 && !doneRow[left - 1] && row[left - 1] != border) --left;
+    int right = seed.x;
+    while (right + 1 < w && !doneRow[right + 1] && row[right + 1] != border) ++right;
+    std::fill(row + left, row + right + 1, fill);
+    std::fill(doneRow + left, doneRow + right + 1, 1);
+    // One seed for each open run directly above and below the span.
+    for (const int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < 0 || ny >= h) continue;
       const Colour* nrow = target.row(ny);
-      const unsigned char* nseen = seen.data() + static_cast<std::size_t>(ny) * w;
+      const unsigned char* ndone = done.data() + static_cast<std::size_t>(ny) * w;
       bool inRun = false;
-      for (int i = l; i <= r; ++i) {
-        const bool open = !nseen[i] && nrow[i] != border;
-        if (open && !inRun) stack.push_back({ny, i});
+      for (int i = left; i <= right; ++i) {
+        const bool open = !ndone[i] && nrow[i] != border;
+        if (open && !inRun) seeds.push_back({i, ny});
         inRun = open;
       }
     }
   }
 }
 
+// The centre line visits every column (or row, for a steep line) from one
+// end to the other, both ends included; at each it takes the pixel nearest
+// the exact line, halves rounded towards larger coordinates, so the line
+// from A to B has the same pixels as the line from B to A. Each centre pixel
+// is covered with the pen's square. Only the steps whose square can reach
+// the target are visited, so far-away end points cost nothing.
 void drawLine(Bitmap& target, int x0, int y0, int x1, int y1, int width, Colour colour) {
-  const int pen = std::max(width, 1);
-  const int offset = (pen - 1) / 2;
-  auto stamp = [&](int px, int py) {
-    const int left = std::max(px - offset, 0);
-    const int right = std::min(px - offset + pen, target.width());
-    const int top = std::max(py - offset, 0);
-    const int bottom = std::min(py - offset + pen, target.height());
-    for (int yy = top; yy < bottom; ++yy) {
-      Colour* row = target.row(yy);
-      for (int xx = left; xx < right; ++xx) row[xx] = colour;
+  if (target.empty()) return;
+  const int pen = std::clamp(width, 1, kMaxPenWidth);
+  const bool steep =
+      std::abs(static_cast<long long>(y1) - y0) > std::abs(static_cast<long long>(x1) - x0);
+  // Work along the major axis a, with the minor axis b.
+  const long long a0 = steep ? y0 : x0;
+  const long long a1 = steep ? y1 : x1;
+  const long long b0 = steep ? x0 : y0;
+  const long long b1 = steep ? x1 : y1;
+  const long long majorSize = steep ? target.height() : target.width();
+  const long long minorSize = steep ? target.width() : target.height();
+  const long long lo = std::max(std::min(a0, a1), -static_cast<long long>(pen));
+  const long long hi = std::min(std::max(a0, a1), majorSize + pen);
+  const long long run = a1 - a0;
+  const long long rise = b1 - b0;
+  for (long long a = lo; a <= hi; ++a) {
+    long long b = b0;
+    if (run != 0) {
+      // b0 + (a - a0) * rise / run, rounded to nearest, halves upwards.
+      const __int128 num = static_cast<__int128>(a - a0) * rise * 2 + run;
+      const __int128 den = static_cast<__int128>(run) * 2;
+      b = b0 + static_cast<long long>(den > 0 ? floorDiv(num, den) : floorDiv(-num, -den));
     }
-  };
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int stepX = x0 < x1 ? 1 : -1;
-  const int stepY = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  int px = x0;
-  int py = y0;
-  while (true) {
-    stamp(px, py);
-    if (px == x1 && py == y1) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      px += stepX;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      py += stepY;
+    if (b < -pen || b > minorSize + pen) continue;
+    if (steep) {
+      stampPen(target, b, a, pen, colour);
+    } else {
+      stampPen(target, a, b, pen, colour);
     }
   }
 }

@@ -23,6 +23,7 @@ constexpr Colour kFuchsia = rgb(255, 0, 255);
 class Bitmap {
  public:
   Bitmap() = default;
+  // A width or height of zero or less gives an empty bitmap.
   Bitmap(int width, int height, Colour fill = kBlack);
 
   int width() const { return width_; }
@@ -32,9 +33,7 @@ class Bitmap {
   bool transparent() const { return transparent_; }
   void setTransparent(bool on) { transparent_ = on; }
 
-  bool contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width_ && y < height_;
-  }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   // The pixel at (x, y); a point outside the bitmap reads as black.
   Colour pixel(int x, int y) const {
     return contains(x, y) ? pixels_[static_cast<std::size_t>(y) * width_ + x] : kBlack;
@@ -47,9 +46,7 @@ class Bitmap {
   Colour keyColour() const { return pixel(0, height_ - 1); }
 
   Colour* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const Colour* row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y) * width_;
-  }
+  const Colour* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   const std::vector<Colour>& pixels() const { return pixels_; }
 
   void fill(Colour c);
@@ -67,13 +64,24 @@ class Bitmap {
 void draw(Bitmap& target, int x, int y, const Bitmap& sprite);
 
 // Border-mode flood fill: paints with `fill` every pixel reachable from
-// (x, y) through pixels that are not `border`, four-connected. Pixels that
+// (x, y) through pixels that are not `border`, four-connected (a diagonal
+// chain of border pixels is a closed wall). Pixels that
 // already have the fill colour are passed through. Nothing is painted when
 // (x, y) is outside the bitmap or has the border colour.
 void floodFillBorder(Bitmap& target, int x, int y, Colour border, Colour fill);
 
+// The widest pen drawLine honours; wider pens are drawn this wide.
+constexpr int kMaxPenWidth = 64;
+
 // A straight line from (x0, y0) to (x1, y1) drawn with a pen `width` pixels
-// wide, clipped to the target.
+// wide (at least 1), clipped to the target. Pixel rule: along the major axis
+// (x, or y when the line is steeper than 45 degrees) every coordinate from
+// one end to the other, both end points included, gets one centre pixel, the
+// one nearest the exact line on the minor axis (halves go to the larger
+// coordinate, so A to B and B to A paint the same pixels). Each centre pixel
+// (cx, cy) is covered with the pen's square: x from cx - (width - 1) / 2 to
+// cx + width / 2, and y likewise. A width-2 pen thus paints each centre pixel
+// and its right, lower and lower-right neighbours.
 void drawLine(Bitmap& target, int x0, int y0, int x1, int y1, int width, Colour colour);
 
 }  // namespace gfx

@@ -1,54 +1,330 @@
-// Loading and saving BMP picture files through SDL2's reader and writer.
+// Loading and saving BMP picture files: every header is checked on the raw
+// bytes before SDL2's reader decodes it, since players replace the pictures.
 #include "gfx/bmp_file.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace gfx {
+namespace {
+
+// No picture of the game comes near this; a bigger file is refused unread.
+constexpr std::uint64_t kMaxFileBytes = 64u << 20;
+
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
+constexpr std::uint32_t kBiBitfields = 3;
+
+constexpr std::size_t kFileHeaderSize = 14;
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class FileCloser {
+ public:
+  explicit FileCloser(int fd) : fd_(fd) {}
+  ~FileCloser() { ::close(fd_); }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  int fd_;
+};
+
+std::string errnoText(int err) {
+  return std::generic_category().message(err);
+}
+
+// Reads the whole file into memory, refusing anything but a regular file of
+// at most kMaxFileBytes. The read is bounded by the size seen at opening.
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file,
+                                        const std::string& name) {
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw PictureError(name + ": cannot open: " + errnoText(errno));
+  FileCloser closer(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw PictureError(name + ": cannot read: " + errnoText(errno));
+  if (S_ISDIR(info.st_mode)) throw PictureError(name + ": not a file but a directory");
+  if (!S_ISREG(info.st_mode)) throw PictureError(name + ": not a regular file");
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > kMaxFileBytes) {
+    throw PictureError(name + ": too large (" + std::to_string(size) +
+                       " bytes; a picture file may have at most 64 MiB)");
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw PictureError(name + ": cannot read: " + errnoText(errno));
+    }
+    if (n == 0) break;  // The file shrank while we read it.
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::int32_t i32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::int32_t>(u32(b, at));
+}
+
+bool knownHeaderSize(std::uint32_t size) {
+  // 12 OS/2 1.x core, 40 info, 52 and 56 (v2, v3), 64 OS/2 2.x, 108 v4, 124 v5.
+  for (const std::uint32_t known : {12u, 40u, 52u, 56u, 64u, 108u, 124u}) {
+    if (size == known) return true;
+  }
+  return false;
+}
+
+// A mask is sound when its bits are one contiguous run inside the pixel.
+bool contiguousMask(std::uint32_t mask, int bits) {
+  if (mask == 0) return false;
+  if (bits < 32 && (mask >> bits) != 0) return false;
+  const std::uint32_t low = mask & (~mask + 1);  // the lowest set bit
+  const std::uint32_t shifted = mask / low;      // now of the form 0..01..1
+  return (shifted & (shifted + 1)) == 0;
+}
+
+struct Geometry {
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // always positive; topDown tells the row order
+};
+
+// Checks everything SDL2's reader would trust, and returns the size the
+// decoded picture must have. Throws PictureError naming the first fault.
+Geometry checkHeader(const std::vector<std::uint8_t>& b, const std::string& name) {
+  auto fault = [&name](const std::string& what) { return PictureError(name + ": " + what); };
+  const std::uint64_t size = b.size();
+  if (size == 0) throw fault("empty file");
+  if (size < 2 || b[0] != 'B' || b[1] != 'M') throw fault("not a BMP file (bad signature)");
+  if (size < kFileHeaderSize + 4) {
+    throw fault("truncated header (" + std::to_string(size) + " bytes)");
+  }
+  const std::uint32_t dibSize = u32(b, kFileHeaderSize);
+  if (!knownHeaderSize(dibSize)) {
+    throw fault("unsupported header size " + std::to_string(dibSize));
+  }
+  if (size < kFileHeaderSize + dibSize) {
+    throw fault("truncated header (" + std::to_string(size) + " bytes, the header needs " +
+                std::to_string(kFileHeaderSize + dibSize) + ")");
+  }
+  const bool core = dibSize == 12;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::uint16_t planes = 0;
+  std::uint16_t bpp = 0;
+  std::uint32_t compression = kBiRgb;
+  std::uint32_t imageSize = 0;
+  std::uint64_t coloursUsed = 0;
+  if (core) {
+    width = u16(b, 18);
+    height = u16(b, 20);
+    planes = u16(b, 22);
+    bpp = u16(b, 24);
+  } else {
+    width = i32(b, 18);
+    height = i32(b, 22);
+    planes = u16(b, 26);
+    bpp = u16(b, 28);
+    compression = u32(b, 30);
+    imageSize = u32(b, 34);
+    coloursUsed = u32(b, 46);
+  }
+  if (planes != 1) throw fault("bad plane count " + std::to_string(planes));
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+    throw fault("unsupported bit depth " + std::to_string(bpp));
+  }
+  const bool rle = compression == kBiRle8 || compression == kBiRle4;
+  const bool bitfields = compression == kBiBitfields;
+  if (compression > kBiBitfields || (bitfields && dibSize == 64)) {
+    // An OS/2 2.x header gives 3 another meaning (Huffman coding).
+    throw fault("unsupported compression " + std::to_string(compression));
+  }
+  if ((compression == kBiRle8 && bpp != 8) || (compression == kBiRle4 && bpp != 4) ||
+      (bitfields && bpp != 16 && bpp != 32)) {
+    throw fault("compression " + std::to_string(compression) + " does not fit a bit depth of " +
+                std::to_string(bpp));
+  }
+  if (width <= 0) throw fault("bad width " + std::to_string(width));
+  if (height == 0) throw fault("bad height 0");
+  const bool topDown = height < 0;
+  height = topDown ? -height : height;
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    throw fault("too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels; at most " + std::to_string(kMaxPictureSide) + " a side)");
+  }
+  if (topDown && rle) throw fault("a run-length coded picture cannot be top-down");
+
+  const std::uint64_t maxColours = bpp <= 8 ? (1u << bpp) : 256u;
+  if (coloursUsed > maxColours) {
+    throw fault("bad colour count " + std::to_string(coloursUsed) + " for " + std::to_string(bpp) +
+                " bits per pixel");
+  }
+  // Pictures of 8 bits or fewer always carry a colour table; deeper ones
+  // may carry an (unused) one of coloursUsed entries.
+  const std::uint64_t colours = (bpp <= 8 && coloursUsed == 0) ? maxColours : coloursUsed;
+
+  std::uint64_t headersEnd = kFileHeaderSize + dibSize;
+  if (bitfields && dibSize == 40) headersEnd += 12;  // the three masks follow the header
+  if (headersEnd > size) {
+    throw fault("truncated header (" + std::to_string(size) + " bytes, the colour masks need " +
+                std::to_string(headersEnd) + ")");
+  }
+  if (bitfields) {
+    const int bits = bpp;
+    const std::uint32_t r = u32(b, 54);
+    const std::uint32_t g = u32(b, 58);
+    const std::uint32_t bl = u32(b, 62);
+    const std::uint32_t a = dibSize >= 56 ? u32(b, 66) : 0;
+    const bool alphaOk = a == 0 || contiguousMask(a, bits);
+    if (!contiguousMask(r, bits) || !contiguousMask(g, bits) || !contiguousMask(bl, bits) ||
+        !alphaOk || (r & g) != 0 || (r & bl) != 0 || (g & bl) != 0 || ((r | g | bl) & a) != 0) {
+      throw fault("bad colour masks");
+    }
+  }
+  const std::uint64_t paletteEnd = headersEnd + colours * (core ? 3u : 4u);
+  if (paletteEnd > size) {
+    throw fault("colour table of " + std::to_string(colours) +
+                " entries runs beyond the end of the file");
+  }
+  const std::uint64_t offset = u32(b, 10);
+  if (offset < paletteEnd) {
+    throw fault("pixel data offset " + std::to_string(offset) +
+                " lies inside the header (the pixels may start at " + std::to_string(paletteEnd) +
+                " at the earliest)");
+  }
+  if (offset >= size) {
+    throw fault("pixel data offset " + std::to_string(offset) + " beyond the end of the file (" +
+                std::to_string(size) + " bytes)");
+  }
+  if (rle) {
+    if (imageSize != 0 && offset + imageSize > size) {
+      throw fault("pixel data beyond the end of the file (" + std::to_string(imageSize) +
+                  " bytes from " + std::to_string(offset) + ", the file has " +
+                  std::to_string(size) + ")");
+    }
+  } else {
+    const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
+    const std::uint64_t need = stride * static_cast<std::uint64_t>(height);
+    if (offset + need > size) {
+      throw fault("pixel data beyond the end of the file (" + std::to_string(need) +
+                  " bytes from " + std::to_string(offset) + ", the file has " +
+                  std::to_string(size) + ")");
+    }
+  }
+  return Geometry{width, height};
+}
+
+}  // namespace
 
 Bitmap loadBmp(const std::filesystem::path& file) {
   const std::string name = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw PictureError(name + ": cannot open");
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* raw = SDL_LoadBMP_RW(rw, 1);
-  if (!raw) throw PictureError(name + ": cannot decode: " + SDL_GetError());
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
-  SDL_FreeSurface(raw);
-  if (!conv) throw PictureError(name + ": cannot convert: " + SDL_GetError());
-  Bitmap out(conv->w, conv->h);
-  SDL_LockSurface(conv);
-  for (int y = 0; y < conv->h; ++y) {
-    const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) +
-                                                      static_cast<std::size_t>(y) * conv->pitch);
-    Colour* dst = out.row(y);
-    for (int x = 0; x < conv->w; ++x) dst[x] = src[x] & 0x00FFFFFFu;
+  const std::vector<std::uint8_t> bytes = readWholeFile(file, name);
+  const Geometry expected = checkHeader(bytes, name);
+
+  SDL_ClearError();
+  SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!memory) throw PictureError(name + ": cannot decode: " + SDL_GetError());
+  SurfacePtr decoded(SDL_LoadBMP_RW(memory, 1));
+  if (!decoded) throw PictureError(name + ": cannot decode: " + SDL_GetError());
+  if (decoded->w != expected.width || decoded->h != expected.height) {
+    throw PictureError(name + ": decoded size " + std::to_string(decoded->w) + " x " +
+                       std::to_string(decoded->h) + " differs from the header's " +
+                       std::to_string(expected.width) + " x " + std::to_string(expected.height));
   }
-  SDL_UnlockSurface(conv);
-  SDL_FreeSurface(conv);
+  SurfacePtr rgb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0));
+  if (!rgb) throw PictureError(name + ": cannot convert: " + SDL_GetError());
+
+  Bitmap out(rgb->w, rgb->h);
+  if (SDL_LockSurface(rgb.get()) != 0) {
+    throw PictureError(name + ": cannot convert: " + SDL_GetError());
+  }
+  for (int y = 0; y < rgb->h; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::size_t>(y) * rgb->pitch);
+    Colour* dst = out.row(y);
+    for (int x = 0; x < rgb->w; ++x) dst[x] = src[x] & 0x00FFFFFFu;
+  }
+  SDL_UnlockSurface(rgb.get());
   return out;
 }
 
+// A plain 24-bit bottom-up BMP with a 40-byte header, the kind every
+// picture editor reads.
 void saveBmp(const Bitmap& bitmap, const std::filesystem::path& file) {
   const std::string name = file.string();
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, bitmap.width(), bitmap.height(), 24, SDL_PIXELFORMAT_RGB24);
-  if (!s) throw PictureError(name + ": cannot write: " + SDL_GetError());
-  for (int y = 0; y < bitmap.height(); ++y) {
-    Uint8* dst = static_cast<Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+  if (bitmap.empty()) throw PictureError(name + ": cannot write an empty picture");
+  const std::uint64_t stride = (static_cast<std::uint64_t>(bitmap.width()) * 3 + 3) / 4 * 4;
+  const std::uint64_t imageSize = stride * static_cast<std::uint64_t>(bitmap.height());
+  const std::uint64_t fileSize = 54 + imageSize;
+  if (fileSize > 0xFFFFFFFFu) throw PictureError(name + ": picture too large for a BMP file");
+
+  std::array<std::uint8_t, 54> header{};
+  auto put16 = [&header](std::size_t at, std::uint32_t v) {
+    header[at] = static_cast<std::uint8_t>(v);
+    header[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  auto put32 = [&header](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  header[0] = 'B';
+  header[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(fileSize));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(bitmap.width()));
+  put32(22, static_cast<std::uint32_t>(bitmap.height()));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, static_cast<std::uint32_t>(imageSize));
+  put32(38, 2835);  // 72 dots per inch
+  put32(42, 2835);
+
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) throw PictureError(name + ": cannot write: " + errnoText(errno));
+  bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(stride), 0);
+  for (int y = bitmap.height() - 1; ok && y >= 0; --y) {
     const Colour* src = bitmap.row(y);
     for (int x = 0; x < bitmap.width(); ++x) {
-      dst[3 * x] = static_cast<Uint8>(src[x] >> 16);
-      dst[3 * x + 1] = static_cast<Uint8>(src[x] >> 8);
-      dst[3 * x + 2] = static_cast<Uint8>(src[x]);
+      line[3 * x] = static_cast<std::uint8_t>(src[x]);
+      line[3 * x + 1] = static_cast<std::uint8_t>(src[x] >> 8);
+      line[3 * x + 2] = static_cast<std::uint8_t>(src[x] >> 16);
     }
+    ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
   }
-  const int rc = SDL_SaveBMP(s, name.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) throw PictureError(name + ": cannot write: " + SDL_GetError());
+  const int writeErr = ok ? 0 : errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!ok || !closed) {
+    const int err = ok ? errno : writeErr;
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    throw PictureError(name + ": cannot write: " + errnoText(err));
+  }
 }
 
 }  // namespace gfx

@@ -196,11 +196,12 @@ Slot resolveField(Game& game, std::string_view text) {
     if (found || group.name != path.head) return;
     const std::string range = std::to_string(First) + ".." + std::to_string(First + N - 1);
     if (!path.indexed)
-      throw ScenarioError(inQuotes(text) + " needs a record index " + std::string(group.name) + "[" +
-                          range + "]");
+      throw ScenarioError(inQuotes(text) + " needs a record index " + std::string(group.name) +
+                          "[" + range + "]");
     if (path.index < First || path.index > First + N - 1)
       throw ScenarioError("index " + std::to_string(path.index) + " out of range in " +
-                          inQuotes(text) + ": " + std::string(group.name) + " has records " + range);
+                          inQuotes(text) + ": " + std::string(group.name) + " has records " +
+                          range);
     field(group.members, (game.*group.array)[static_cast<int>(path.index)]);
   };
   std::apply(

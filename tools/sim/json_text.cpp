@@ -12,9 +12,10 @@ bool isContainer(const Json& value) {
   return value.is_object() || value.is_array();
 }
 
-bool holdsOnlyPlainValues(const Json& value) {
+// True when no object lies anywhere inside `value` (below `value` itself).
+bool holdsNoObject(const Json& value) {
   for (const auto& item : value)
-    if (isContainer(item)) return false;
+    if (item.is_object() || (item.is_array() && !holdsNoObject(item))) return false;
   return true;
 }
 
@@ -33,7 +34,7 @@ void write(std::string& out, const Json& value, int depth) {
     out += object ? '}' : ']';
     return;
   }
-  const bool oneLine = holdsOnlyPlainValues(value);
+  const bool oneLine = holdsNoObject(value);
   const std::string inner = oneLine ? " " : "\n" + std::string(2 * (depth + 1), ' ');
   bool first = true;
   for (auto it = value.begin(); it != value.end(); ++it) {

@@ -12,8 +12,8 @@ namespace vendra::sim {
 // Infinities and NaN, which JSON cannot hold, become null.
 std::string realText(double value);
 
-// The document as indented text. A container that holds only plain values
-// (a record, a point) stays on one line.
+// The document as indented text. A container with no object inside it (a
+// record, a point, a call's result) stays on one line.
 std::string jsonText(const Json& value);
 
 }  // namespace vendra::sim

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   try {
     options = readOptions(argc, argv);
   } catch (const std::invalid_argument& e) {
-    return fail(kBadScenario, std::string(e.what()) + "\n" + kUsage);
+    return fail(kBadScenario, std::string(e.what()) + " (" + kUsage + ")");
   }
 
   const std::optional<std::string> text = readFile(options.scenarioFile);

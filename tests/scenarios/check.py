@@ -1,0 +1,211 @@
+#!/usr/bin/python3
+"""Runs vendra-sim on scenario files and checks the outcome.
+
+  check.py pictures DIR              writes plain stand-in pictures into DIR/fake
+                                     (all 50 files) and DIR/missing (oil02.bmp left out)
+  check.py scenario SIM PICS FILE    runs one scenario file; its "_expect" says what to check
+  check.py error SIM PICS TABLE NAME runs one case of the error table
+  check.py write-golden SIM PICS FILE
+                                     writes the scenario's golden file from a run, only
+                                     when every other expectation holds; read it through
+                                     before committing it
+
+"_expect" (and each error-table case) may hold:
+  "args":   extra command-line arguments for vendra-sim
+  "data":   "fake" (default), "missing", or "default" (no --data: the repository's Data/)
+  "exit":   the exit code (default 0)
+  "stderr": text that the error message must contain (a non-zero exit needs one)
+  "golden": a file beside the scenario whose text stdout must equal exactly
+  "values": {"final.Projectiles[1].X": 158.0, "results[1].result": true, ...}; record
+            and result indices count from 1; a real must come out as a real
+  "files":  {"name.bmp": [width, height]}: 24-bit BMP files the run must write
+  "absent": files the run must not write
+  "same_with" / "differs_with": lists of argument lists; the run's stdout must be
+            equal to / differ from a run with those arguments instead of "args"
+Files are written in a fresh folder, which is the run's working directory.
+"""
+
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+# Sizes of the stand-in pictures (the game only relies on a few of them).
+SIZES = {
+    "bg.bmp": (60, 44), "bg_help.bmp": (180, 300), "bg_score.bmp": (220, 36),
+    "bg_nscore.bmp": (140, 20), "bomb.bmp": (46, 26), "grass.bmp": (141, 30),
+    "bg_gameover.bmp": (200, 80), "bg_level.bmp": (220, 50), "bg_start.bmp": (98, 27),
+    "bg_start2.bmp": (98, 27), "bg_exit.bmp": (41, 25), "bg_exit2.bmp": (41, 25),
+    "bullet.bmp": (3, 3), "plane.bmp": (58, 21), "bg_game.bmp": (800, 600),
+    "planee.bmp": (64, 64),
+}
+
+
+def picture_names():
+    names = list(SIZES)
+    names += ["cloud0%d.bmp" % i for i in range(1, 5)]
+    names += ["n%d.bmp" % i for i in range(0, 11)]
+    names += ["oil0%d.bmp" % i for i in range(1, 4)]
+    names += ["crate0%d.bmp" % i for i in range(1, 4)]
+    names += ["palm0%d.bmp" % i for i in range(1, 4)]
+    names += ["zenitka0%d.bmp" % i for i in range(1, 3)]
+    names += ["smoke0%d.bmp" % i for i in range(0, 6)]
+    names += ["boom0%d.bmp" % i for i in range(1, 3)]
+    return names
+
+
+def write_bmp(path, width, height, colour):
+    row = bytes(colour) * width
+    row += b"\0" * ((4 - len(row) % 4) % 4)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+def bmp_size(path):
+    with open(path, "rb") as f:
+        head = f.read(30)
+    if len(head) < 30 or head[:2] != b"BM":
+        return None
+    width, height, _, bits = struct.unpack("<iiHH", head[18:30])
+    return [width, abs(height)] if bits == 24 else None
+
+
+def make_pictures(folder):
+    for kind in ("fake", "missing"):
+        target = os.path.join(folder, kind)
+        os.makedirs(target, exist_ok=True)
+        for i, name in enumerate(picture_names()):
+            if kind == "missing" and name == "oil02.bmp":
+                continue
+            width, height = SIZES.get(name, (10, 16) if name.startswith("n") else (32, 32))
+            write_bmp(os.path.join(target, name), width, height, (40 + i, 90, 160))
+
+
+def lookup(document, path):
+    """A value by a path such as final.Guns[2].State (indices from 1)."""
+    value = document
+    for part in path.split("."):
+        match = re.fullmatch(r"([^\[\]]+)(?:\[(\d+)\])?", part)
+        if not match:
+            raise KeyError(path)
+        value = value[match.group(1)]
+        if match.group(2) is not None:
+            value = value[int(match.group(2)) - 1]
+    return value
+
+
+def same(actual, expected):
+    if isinstance(expected, list):
+        return isinstance(actual, list) and len(actual) == len(expected) and all(
+            same(a, e) for a, e in zip(actual, expected))
+    return type(actual) is type(expected) and actual == expected
+
+
+def run(sim, pictures, scenario_file, expect, workdir, args=None):
+    command = [sim]
+    data = expect.get("data", "fake")
+    if data != "default":
+        command += ["--data", os.path.join(pictures, data)]
+    command += expect.get("args", []) if args is None else args
+    command.append(scenario_file)
+    return subprocess.run(command, cwd=workdir, capture_output=True, text=True, timeout=600)
+
+
+def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False):
+    failures = []
+    workdir = tempfile.mkdtemp(prefix="vendra-sim-")
+    try:
+        result = run(sim, pictures, scenario_file, expect, workdir)
+        code = expect.get("exit", 0)
+        if result.returncode != code:
+            failures.append("exit code %d, expected %d" % (result.returncode, code))
+        if code != 0:
+            wanted = expect["stderr"]
+            lines = result.stderr.splitlines()
+            if wanted not in result.stderr or len(lines) != 1:
+                failures.append("stderr should be one line containing %r" % wanted)
+            if result.stdout:
+                failures.append("a failed run should print nothing on stdout")
+        if "values" in expect:
+            try:
+                output = json.loads(result.stdout)
+                for path, wanted in expect["values"].items():
+                    try:
+                        actual = lookup(output, path)
+                    except (KeyError, IndexError, TypeError):
+                        failures.append("%s: not in the output" % path)
+                        continue
+                    if not same(actual, wanted):
+                        failures.append("%s is %s, expected %s" %
+                                        (path, json.dumps(actual), json.dumps(wanted)))
+            except ValueError as e:
+                failures.append("stdout is not JSON: %s" % e)
+        for name, size in expect.get("files", {}).items():
+            path = os.path.join(workdir, name)
+            if not os.path.exists(path) or bmp_size(path) != size:
+                failures.append("%s: not a 24-bit BMP of %s" % (name, size))
+        for name in expect.get("absent", []):
+            if os.path.exists(os.path.join(workdir, name)):
+                failures.append("%s was written" % name)
+        if "golden" in expect:
+            golden = os.path.join(source_dir, expect["golden"])
+            if write_golden and not failures:
+                with open(golden, "w") as f:
+                    f.write(result.stdout)
+            elif not os.path.exists(golden):
+                failures.append("no file " + expect["golden"])
+            else:
+                with open(golden) as f:
+                    if result.stdout != f.read():
+                        failures.append("stdout differs from " + expect["golden"])
+        for key, equal in (("same_with", True), ("differs_with", False)):
+            for args in expect.get(key, []):
+                other = run(sim, pictures, scenario_file, expect, workdir, args)
+                if (other.stdout == result.stdout) != equal or other.returncode != 0:
+                    failures.append("output with %s should %s" %
+                                    (args, "be the same" if equal else "differ"))
+    finally:
+        shutil.rmtree(workdir)
+    if failures:
+        sys.stderr.write(result.stderr)
+        print("\n".join(failures))
+        return 1
+    print("ok")
+    return 0
+
+
+def main(argv):
+    if argv[1] == "pictures":
+        make_pictures(argv[2])
+        return 0
+    if argv[1] in ("scenario", "write-golden"):
+        sim, pictures, scenario_file = map(os.path.abspath, argv[2:5])
+        with open(scenario_file) as f:
+            expect = json.load(f).get("_expect", {})
+        return check(sim, pictures, scenario_file, expect, os.path.dirname(scenario_file),
+                     argv[1] == "write-golden")
+    if argv[1] == "error":
+        sim, pictures, table_file = map(os.path.abspath, argv[2:5])
+        name = argv[5]
+        with open(table_file) as f:
+            case = json.load(f)["cases"][name]
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+            f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
+            scenario_file = f.name
+        try:
+            return check(sim, pictures, scenario_file, case, os.path.dirname(table_file))
+        finally:
+            os.unlink(scenario_file)
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,37 @@
+# vendra-sim's checks: scenario files under scenarios/ and the table of bad
+# scenarios in scenarios/errors.json, each run by scenarios/check.py on
+# stand-in pictures; and the field table's own test.
+set(SIM_CHECK /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/check.py)
+set(SIM_PICTURES ${PROJECT_BINARY_DIR}/sim-pictures)
+set(SIM_ERRORS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/errors.json)
+
+add_test(NAME sim.pictures COMMAND ${SIM_CHECK} pictures ${SIM_PICTURES})
+set_tests_properties(sim.pictures PROPERTIES FIXTURES_SETUP sim_pictures)
+
+file(GLOB SIM_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*.json)
+foreach(scenario ${SIM_SCENARIOS})
+  get_filename_component(file_name ${scenario} NAME)
+  if(file_name MATCHES "\\.expected\\.json$" OR scenario STREQUAL SIM_ERRORS)
+    continue()
+  endif()
+  string(REGEX REPLACE "\\.json$" "" name ${file_name})
+  add_test(NAME sim.${name}
+           COMMAND ${SIM_CHECK} scenario $<TARGET_FILE:vendra-sim> ${SIM_PICTURES} ${scenario})
+  set_tests_properties(sim.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures)
+endforeach()
+
+# One test per case of the error table.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SIM_ERRORS})
+file(READ ${SIM_ERRORS} errors)
+string(JSON count LENGTH "${errors}" cases)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name MEMBER "${errors}" cases ${i})
+  add_test(NAME sim.error.${name}
+           COMMAND ${SIM_CHECK} error $<TARGET_FILE:vendra-sim> ${SIM_PICTURES} ${SIM_ERRORS} ${name})
+  set_tests_properties(sim.error.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures)
+endforeach()
+
+if(TARGET sim_fields_test)
+  target_link_libraries(sim_fields_test PRIVATE vendra_sim)
+endif()

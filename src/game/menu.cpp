@@ -1,0 +1,33 @@
+// The menu screen and the tiled background it shares with the intro and play.
+#include "game/game.h"
+#include "game/menu_buttons.h"
+
+namespace vendra {
+
+namespace {
+
+constexpr const char* kCreditLine = "Vendra (c) 2026 the Vendra team";
+
+}  // namespace
+
+void Game::TileBackground() {
+  for (int y = 0; y < 600; y += 44)
+    for (int x = 0; x < 800; x += 60) gfx::draw(BackBuffer, x, y, BgTile);
+}
+
+void Game::MenuFrame() {
+  TileBackground();
+  const bool startLit = kStartButton.contains(MouseX, MouseY);
+  gfx::draw(BackBuffer, kStartButton.drawX, kStartButton.drawY,
+            startLit ? StartButtonLit : StartButton);
+  const bool exitLit = kExitButton.contains(MouseX, MouseY);
+  gfx::draw(BackBuffer, kExitButton.drawX, kExitButton.drawY, exitLit ? ExitButtonLit : ExitButton);
+  // The credit shakes by a pixel: the first draw moves it down, the second right.
+  const int r1 = Random(2);
+  const int r2 = Random(2);
+  if (CreditFont) CreditFont->textOut(BackBuffer, 20 + r2, 20 + r1, kCreditLine);
+  gfx::draw(BackBuffer, 600, 20, HelpPanel);
+  Present();
+}
+
+}  // namespace vendra

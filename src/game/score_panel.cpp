@@ -1,0 +1,12 @@
+// The play screen's score panel: the score as it stood at the start of the tick.
+#include "game/game.h"
+
+namespace vendra {
+
+void Game::ScorePanelStep() {
+  DrawNumber(Score);
+  gfx::draw(BackBuffer, 10, 10, ScorePanel);
+  gfx::draw(BackBuffer, 90, 18, NumberStrip);
+}
+
+}  // namespace vendra

@@ -24,6 +24,7 @@ void stampPen(Bitmap& target, long long cx, long long cy, int width, Colour colo
   const long long right = std::min<long long>(cx - before + width, target.width());
   const long long top = std::max<long long>(cy - before, 0);
   const long long bottom = std::min<long long>(cy - before + width, target.height());
+  if (left >= right || top >= bottom) return;
   for (long long y = top; y < bottom; ++y) {
     Colour* row = target.row(static_cast<int>(y));
     std::fill(row + left, row + right, colour);

@@ -80,15 +80,15 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file,
   return bytes;
 }
 
-std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
-std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
          (static_cast<std::uint32_t>(b[at + 2]) << 16) |
          (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
-std::int32_t i32(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::int32_t i32(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::int32_t>(u32(b, at));
 }
 
@@ -116,7 +116,7 @@ struct Geometry {
 
 // Checks everything SDL2's reader would trust, and returns the size the
 // decoded picture must have. Throws PictureError naming the first fault.
-Geometry checkHeader(const std::vector<std::uint8_t>& b, const std::string& name) {
+Geometry checkHeader(std::span<const std::uint8_t> b, const std::string& name) {
   auto fault = [&name](const std::string& what) { return PictureError(name + ": " + what); };
   const std::uint64_t size = b.size();
   if (size == 0) throw fault("empty file");
@@ -243,7 +243,14 @@ Geometry checkHeader(const std::vector<std::uint8_t>& b, const std::string& name
 
 Bitmap loadBmp(const std::filesystem::path& file) {
   const std::string name = file.string();
-  const std::vector<std::uint8_t> bytes = readWholeFile(file, name);
+  return decodeBmp(readWholeFile(file, name), name);
+}
+
+Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
+  if (bytes.size() > kMaxFileBytes) {
+    throw PictureError(name + ": too large (" + std::to_string(bytes.size()) +
+                       " bytes; a picture file may have at most 64 MiB)");
+  }
   const Geometry expected = checkHeader(bytes, name);
 
   SDL_ClearError();

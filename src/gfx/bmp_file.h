@@ -1,7 +1,9 @@
 // Reading and writing BMP picture files.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +25,10 @@ constexpr int kMaxPictureSide = 4096;
 // top-down, old and new headers) into a 32-bit bitmap. The header is checked
 // on the raw bytes before decoding; throws PictureError on any fault.
 Bitmap loadBmp(const std::filesystem::path& file);
+
+// The same as loadBmp for the bytes of a file already in memory; `name`
+// names the picture in error messages.
+Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // Writes the bitmap as a 24-bit BMP. Throws PictureError when the file
 // cannot be written.

@@ -8,16 +8,16 @@ void Game::PlayFrame() {
   TileBackground();
   ApplyControls();
   ScorePanelStep();
-  // SmokeStep();
-  // GrassStep();
-  // PlaneStep();
-  // GunsStep();
-  // ProjectilesStep();
-  // PalmsStep();
-  // CloudsStep();
-  // TargetsStep();
-  // BombStep();
-  // LevelCompletionStep();
+  SmokeStep();
+  GrassStep();
+  PlaneStep();
+  GunsStep();
+  ProjectilesStep();
+  PalmsStep();
+  CloudsStep();
+  TargetsStep();
+  BombStep();
+  LevelCompletionStep();
   Present();
 }
 

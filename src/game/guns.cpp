@@ -1,0 +1,56 @@
+// The anti-aircraft guns: aim 50 ticks ahead of the plane, fire a shell
+// every 21st tick into the shared projectile pool, draw barrel and gun.
+#include <cmath>
+
+#include "game/game.h"
+#include "game/wrapping.h"
+
+namespace vendra {
+
+namespace {
+
+// Guns fire into Projectiles[1] to Projectiles[39] only; record 40 is the
+// player's alone (the search still finds it, and then no shell is fired).
+constexpr int kLastGunSlot = 39;
+
+}  // namespace
+
+void Game::GunsStep() {
+  for (int i = 1; i <= 5; ++i) {
+    TGun& gun = Guns[i];
+    if (gun.State == 1) {
+      const int pivotX = gun.X + 16;
+      const int pivotY = gun.Y + 5;
+
+      // Aim at where the plane will be in 50 ticks at this tick's velocity.
+      const double dx = (gun.X - Plane.X) - 50 * vx;
+      const double dy = (gun.Y - Plane.Y) - 50 * vy;
+      double a = dx == 0 ? 90 : std::atan(dy / dx) * 57.29;
+      if (a > 0) a = a + 180;
+
+      gun.FireTicks = wrappingAdd(gun.FireTicks, 1);
+      if (gun.FireTicks > 20) {
+        gun.FireTicks = 0;
+        int slot = Projectiles.kFirst;
+        while (slot <= Projectiles.kLast && Projectiles[slot].Active != 0) ++slot;
+        if (slot <= kLastGunSlot) {
+          TProjectile& shell = Projectiles[slot];
+          shell.Active = 1;
+          shell.Age = 0;
+          shell.Heading = a + 90;
+          shell.X = pivotX;
+          shell.Y = pivotY;
+        }
+      }
+
+      const int endX = static_cast<int>(std::lrint(gun.X + 16 + 15 * std::cos(a / 57.29)));
+      const int endY = static_cast<int>(std::lrint(gun.Y + 5 + 15 * std::sin(a / 57.29)));
+      gfx::drawLine(BackBuffer, pivotX, pivotY, endX, endY, 2, gfx::kBlack);
+      gfx::draw(BackBuffer, gun.X, gun.Y, GunSprites[1]);
+    } else if (gun.State == 2) {
+      gfx::draw(BackBuffer, gun.X, gun.Y, GunSprites[2]);
+    }
+  }
+}
+
+}  // namespace vendra

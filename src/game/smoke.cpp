@@ -1,0 +1,48 @@
+// The smoke trail of a damaged plane: a puff every 7th smoking tick, each
+// showing the six smoke pictures in turn and shivering as it goes.
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+#include "game/wrapping.h"
+
+namespace vendra {
+
+namespace {
+
+// New puffs go into SmokePuffs[1] to SmokePuffs[5] only; record 6 is never
+// taken (the search still finds it, and then no puff is left).
+constexpr int kLastSpawnRecord = 5;
+
+}  // namespace
+
+void Game::SmokeStep() {
+  if (Plane.Damage <= 3) return;
+
+  Plane.SmokeTicks = wrappingAdd(Plane.SmokeTicks, 1);
+  if (Plane.SmokeTicks > 6) {
+    Plane.SmokeTicks = 0;
+    int i = SmokePuffs.kFirst;
+    while (i <= SmokePuffs.kLast && !(SmokePuffs[i].Frame > 6)) ++i;
+    if (i <= kLastSpawnRecord) {
+      SmokePuffs[i].Frame = 0;
+      SmokePuffs[i].X = static_cast<std::int32_t>(std::lrint(Plane.X)) + 20;
+      SmokePuffs[i].Y = static_cast<std::int32_t>(std::lrint(Plane.Y)) + 15;
+    }
+  }
+
+  for (TSmokePuff& puff : SmokePuffs)
+    if (puff.Frame < 7) puff.Frame = puff.Frame + 0.2;
+
+  for (TSmokePuff& puff : SmokePuffs) {
+    if (!(puff.Frame <= 6)) continue;
+    const long k = std::lrint(puff.Frame);
+    const int ry = Random(4);
+    const int rx = Random(4);
+    // Frames 0.2 and 0.4 round to 0, which has no picture: show the smallest puff.
+    const int picture = static_cast<int>(std::max(k, 1L));
+    gfx::draw(BackBuffer, puff.X + rx - 2, puff.Y + ry - 2, SmokeSprites[picture]);
+  }
+}
+
+}  // namespace vendra

@@ -32,6 +32,6 @@ foreach(i RANGE ${last})
   set_tests_properties(sim.error.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures)
 endforeach()
 
-if(TARGET sim_fields_test)
-  target_link_libraries(sim_fields_test PRIVATE vendra_sim)
+if(TARGET sim_runner_test)
+  target_link_libraries(sim_runner_test PRIVATE vendra_sim)
 endif()

@@ -1,6 +1,6 @@
-// The scenario runner's field table: every printed field can be set under
-// the same name, the names are the game's, values are checked by type, and
-// reals print in shortest round-trip form.
+// The scenario runner's parts: the field table (every printed field can be
+// set under the same name, the names are the game's, values are checked by
+// type), reals in shortest round-trip form, and how a run stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "sim/fields.h"
 #include "sim/json_text.h"
+#include "sim/scenario.h"
 
 namespace vendra::sim {
 namespace {
@@ -249,6 +250,46 @@ TEST(SimJsonText, RecordsStayOnOneLine) {
             "  },\n"
             "  \"closed\": false\n"
             "}\n");
+}
+
+// A scenario of hand-made steps that record which of them ran.
+struct Trace {
+  Scenario scenario;
+  std::vector<int> ran;
+  void add(int position, std::function<void(Game&)> action = nullptr) {
+    scenario.steps.push_back({position, "tick", [this, position, action](Game& game, Record&) {
+                                ran.push_back(position);
+                                if (action) action(game);
+                              }});
+  }
+};
+
+TEST(SimRun, AnErrorOfTheGameNamesTheStepAndStopsTheRun) {
+  Game game;
+  Trace trace;
+  trace.add(1);
+  trace.add(2, [](Game&) { throw std::out_of_range("record index out of range"); });
+  trace.add(3);
+  try {
+    runScenario(trace.scenario, game);
+    FAIL() << "no GameFault";
+  } catch (const GameFault& e) {
+    EXPECT_STREQ(e.what(), "step 2 (\"tick\"): the game failed: record index out of range");
+  }
+  EXPECT_EQ(trace.ran, (std::vector<int>{1, 2}));
+}
+
+TEST(SimRun, StepsAfterTheGameClosesAreNotRun) {
+  Game game;
+  Trace trace;
+  trace.add(1);
+  trace.add(2, [](Game& g) { g.Closed = true; });
+  trace.add(3, [](Game& g) { g.Score = 99; });
+  const Record record = runScenario(trace.scenario, game);
+  EXPECT_TRUE(record.closed);
+  EXPECT_EQ(trace.ran, (std::vector<int>{1, 2}));
+  EXPECT_EQ(game.Score, 0);
+  EXPECT_EQ(outputJson(record, game)["closed"], true);
 }
 
 }  // namespace

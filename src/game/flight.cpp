@@ -1,6 +1,9 @@
 // The flight model: the held arrows turn the plane and change its speed,
 // and the plane step moves it.
+#include <cmath>
+
 #include "game/game.h"
+#include "game/wrapping.h"
 
 namespace vendra {
 
@@ -13,6 +16,55 @@ void Game::ApplyControls() {
   if (Plane.Speed > 6.5) Plane.Speed = 6.5;
   if (Plane.Heading >= 360) Plane.Heading = Plane.Heading - 360;
   if (Plane.Heading < 0) Plane.Heading = Plane.Heading + 360;
+}
+
+void Game::PlaneStep() {
+  ClearRotationTarget(Plane.Sprite, 10, 10);
+
+  // The tick's velocity, also used by the guns' aim later in this tick.
+  vx = std::cos(Plane.Heading / 57.29) * Plane.Speed;
+  vy = std::sin(Plane.Heading / 57.29) * Plane.Speed;
+  Plane.X = Plane.X + vx;
+  Plane.Y = Plane.Y + vy;
+
+  // Damage jitter: a whole number of degrees from -Damage to +Damage.
+  if (Plane.Damage > 0) {
+    const std::int32_t r = Random(wrappingAdd(wrappingAdd(Plane.Damage, Plane.Damage), 1));
+    Plane.Heading = Plane.Heading + (r - Plane.Damage);
+  }
+
+  // Above the top edge: pushed back, damaged, charged, and turned away by
+  // the heading as the jitter left it, before it is normalised.
+  if (Plane.Y < 0) {
+    Plane.Y = Plane.Y + 10;
+    Plane.Damage = wrappingAdd(Plane.Damage, 1);
+    Score = wrappingAdd(Score, -2);
+    if (Plane.Heading > 270 || Plane.Heading < 90)
+      Plane.Heading = Plane.Heading + 15;
+    else
+      Plane.Heading = Plane.Heading - 15;
+  }
+
+  // Out of control: the plane sinks and turns clockwise every tick.
+  if (Plane.Damage >= 7) {
+    Plane.Damage = 7;
+    Plane.Y = Plane.Y + 5;
+    Plane.Heading = Plane.Heading + 1;
+  }
+
+  if (Plane.Heading >= 360) Plane.Heading = Plane.Heading - 360;
+  if (Plane.Heading < 0) Plane.Heading = Plane.Heading + 360;
+
+  // 58 is the width of the plane's picture.
+  if (Plane.X > 800) Plane.X = -58;
+  if (Plane.X < -58) Plane.X = 800;
+
+  // A crash ends play from the next tick on; this tick goes on.
+  if (Plane.Y > 540) GameState = gsGameOver;
+
+  CopyRotated(PlaneSprite, Plane.Sprite, 58, 21, Plane.Heading);
+  gfx::draw(BackBuffer, static_cast<int>(std::lrint(Plane.X)),
+            static_cast<int>(std::lrint(Plane.Y)), Plane.Sprite);
 }
 
 }  // namespace vendra

@@ -1,0 +1,55 @@
+// Sprite rotation: the plane and the bomb are turned pixel by pixel into
+// their targets every tick, first clearing the target, then copying.
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+
+namespace vendra {
+
+namespace {
+
+// The source pixel (29, 10) lands on the target pixel (29, 28).
+constexpr int kPivotX = 29;
+constexpr int kPivotY = 10;
+constexpr int kTargetPivotX = 29;
+constexpr int kTargetPivotY = 28;
+
+}  // namespace
+
+void Game::RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
+                        int FillX, int FillY, double Heading) {
+  ClearRotationTarget(Target, FillX, FillY);
+  CopyRotated(Source, Target, Width, Height, Heading);
+}
+
+void Game::ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY) {
+  gfx::floodFillBorder(Target, FillX, FillY, gfx::kBlack, gfx::kFuchsia);
+}
+
+void Game::CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
+                       double Heading) {
+  const double h = Heading / 57.29;
+  const double c = std::cos(h);
+  const double s = std::sin(h);
+  const int targetWidth = Target.width();
+  const int targetHeight = Target.height();
+  // A source smaller than its used area gives nothing for the pixels it
+  // lacks: those are skipped, so the target keeps what the clearing left.
+  const int columns = std::min(Width, Source.width());
+  const int rows = std::min(Height, Source.height());
+  for (int i = 0; i < columns; ++i) {
+    const double u = i - kPivotX;
+    const double uc = u * c;
+    const double us = u * s;
+    for (int j = 0; j < rows; ++j) {
+      const double v = j - kPivotY;
+      const long x = std::lrint(uc - v * s) + kTargetPivotX;
+      const long y = std::lrint(us + v * c) + kTargetPivotY;
+      if (x < 0 || y < 0 || x >= targetWidth || y >= targetHeight) continue;
+      Target.row(static_cast<int>(y))[x] = Source.row(j)[i];
+    }
+  }
+}
+
+}  // namespace vendra

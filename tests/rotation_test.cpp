@@ -1,0 +1,197 @@
+// Tests of the sprite rotation: where the turned plane lands at the quarter
+// turns, how many target points a 45-degree turn covers, and what the
+// clearing flood fill does and does not reach.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "game/game.h"
+
+namespace vendra {
+namespace {
+
+using gfx::Bitmap;
+using gfx::Colour;
+using gfx::kBlack;
+using gfx::kFuchsia;
+
+constexpr int kPlaneWidth = 58;
+constexpr int kPlaneHeight = 21;
+
+// The source pixel (i, j) gets a colour of its own, never black or fuchsia.
+Colour numbered(int i, int j) {
+  return gfx::rgb(static_cast<std::uint8_t>(1 + i), static_cast<std::uint8_t>(1 + j), 7);
+}
+
+Bitmap numberedPlane() {
+  Bitmap source(kPlaneWidth, kPlaneHeight);
+  for (int j = 0; j < kPlaneHeight; ++j)
+    for (int i = 0; i < kPlaneWidth; ++i) source.setPixel(i, j, numbered(i, j));
+  return source;
+}
+
+// The rotation target as the game has it: 64 x 64, plain fuchsia.
+Bitmap freshTarget() {
+  return Bitmap(64, 64, kFuchsia);
+}
+
+struct Coverage {
+  int minX = 1000, maxX = -1000, minY = 1000, maxY = -1000;
+  std::set<std::pair<int, int>> points;   // target points the copy reached
+  std::set<std::pair<int, int>> sources;  // source pixels that are still seen
+};
+
+Coverage coverageOf(const Bitmap& target) {
+  Coverage c;
+  for (int y = 0; y < target.height(); ++y)
+    for (int x = 0; x < target.width(); ++x) {
+      const Colour colour = target.pixel(x, y);
+      if (colour == kFuchsia) continue;
+      c.points.insert({x, y});
+      c.sources.insert({static_cast<int>((colour >> 16) & 0xFF) - 1,
+                        static_cast<int>((colour >> 8) & 0xFF) - 1});
+      c.minX = std::min(c.minX, x);
+      c.maxX = std::max(c.maxX, x);
+      c.minY = std::min(c.minY, y);
+      c.maxY = std::max(c.maxY, y);
+    }
+  return c;
+}
+
+struct QuarterTurn {
+  double heading;
+  int minX, maxX, minY, maxY;  // covered area inside the target
+  int pixelsSeen;              // source pixels that survive the copy
+};
+
+class RotationQuarterTurns : public ::testing::TestWithParam<QuarterTurn> {};
+
+TEST_P(RotationQuarterTurns, CoversTheAreaTheRulesGive) {
+  const QuarterTurn& turn = GetParam();
+  const Bitmap source = numberedPlane();
+  Bitmap target = freshTarget();
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, turn.heading);
+  const Coverage c = coverageOf(target);
+  EXPECT_EQ(c.minX, turn.minX);
+  EXPECT_EQ(c.maxX, turn.maxX);
+  EXPECT_EQ(c.minY, turn.minY);
+  EXPECT_EQ(c.maxY, turn.maxY);
+  EXPECT_EQ(static_cast<int>(c.sources.size()), turn.pixelsSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plane, RotationQuarterTurns,
+                         ::testing::Values(QuarterTurn{0, 0, 57, 18, 38, 58 * 21},
+                                           // Column 0 lands on row -1 and is lost.
+                                           QuarterTurn{90, 19, 39, 0, 56, 57 * 21},
+                                           QuarterTurn{180, 1, 58, 18, 38, 58 * 21},
+                                           QuarterTurn{270, 19, 39, 0, 57, 58 * 21}),
+                         [](const auto& info) {
+                           return "Heading" + std::to_string(static_cast<int>(info.param.heading));
+                         });
+
+TEST(RotationTest, HeadingZeroCopiesUnturnedEighteenRowsDown) {
+  const Bitmap source = numberedPlane();
+  Bitmap target = freshTarget();
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  for (int j = 0; j < kPlaneHeight; ++j)
+    for (int i = 0; i < kPlaneWidth; ++i) ASSERT_EQ(target.pixel(i, j + 18), numbered(i, j));
+}
+
+TEST(RotationTest, QuarterTurnsPutTheSourceEdgesWhereExpected) {
+  const Bitmap source = numberedPlane();
+  Bitmap target = freshTarget();
+
+  // Half a turn: the tail column 0 lands on column 58, rows upside down.
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 180);
+  for (int y = 18; y <= 38; ++y) {
+    const Colour c = target.pixel(58, y);
+    EXPECT_EQ(static_cast<int>((c >> 16) & 0xFF) - 1, 0) << "row " << y;
+  }
+  EXPECT_EQ(target.pixel(58, 18 + 10), numbered(0, 10));  // the pivot row stays put
+
+  // Pointing down: no pixel of column 0 survives; the pivot stays on (29, 28).
+  target = freshTarget();
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 90);
+  const Coverage c = coverageOf(target);
+  for (const auto& [i, j] : c.sources) EXPECT_NE(i, 0);
+  EXPECT_EQ(target.pixel(29, 28), numbered(29, 10));
+}
+
+TEST(RotationTest, FortyFiveDegreesLeaveHoles) {
+  const Bitmap source = numberedPlane();
+  Bitmap target = freshTarget();
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 45);
+  EXPECT_EQ(coverageOf(target).points.size(), 1016u);
+}
+
+TEST(RotationTest, TheBombUsesItsOwnAreaAndTheSamePivot) {
+  // The bomb's 46 x 26 picture turns about the same source pixel (29, 10).
+  Bitmap source(46, 26);
+  for (int j = 0; j < 26; ++j)
+    for (int i = 0; i < 46; ++i) source.setPixel(i, j, numbered(i, j));
+  Bitmap target = freshTarget();
+  Game::RotateSprite(source, target, 46, 26, 2, 2, 0);
+  const Coverage c = coverageOf(target);
+  EXPECT_EQ(c.points.size(), 46u * 26u);
+  EXPECT_EQ(c.minY, 18);
+  EXPECT_EQ(c.maxY, 43);
+  EXPECT_EQ(target.pixel(29, 28), numbered(29, 10));
+}
+
+TEST(RotationTest, ASourceSmallerThanItsAreaCopiesOnlyWhatItHas) {
+  // The missing pixels are skipped rather than read as black, which the
+  // clearing could never remove again.
+  Bitmap source(20, 5, gfx::rgb(9, 9, 9));
+  Bitmap target = freshTarget();
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  const Coverage c = coverageOf(target);
+  EXPECT_EQ(c.points.size(), 20u * 5u);
+  EXPECT_EQ(c.maxX, 19);
+  EXPECT_EQ(c.maxY, 18 + 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_NE(target.pixel(x, y), kBlack);
+}
+
+TEST(RotationTest, ClearingRepaintsEverythingConnectedToTheFillPoint) {
+  const Bitmap source = numberedPlane();
+  Bitmap target = freshTarget();
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 30);
+  Game::ClearRotationTarget(target, 10, 10);
+  EXPECT_TRUE(coverageOf(target).points.empty());
+}
+
+TEST(RotationTest, ABlackOutlineStaysAndShieldsWhatItEncloses) {
+  // A black 5 x 5 ring with a coloured middle, in an otherwise plain plane.
+  const Colour body = gfx::rgb(40, 50, 60);
+  const Colour middle = gfx::rgb(200, 100, 0);
+  Bitmap source(kPlaneWidth, kPlaneHeight, body);
+  for (int j = 5; j <= 9; ++j)
+    for (int i = 10; i <= 14; ++i)
+      source.setPixel(i, j, (i == 10 || i == 14 || j == 5 || j == 9) ? kBlack : middle);
+
+  Bitmap target = freshTarget();
+  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  // The next tick clears (and copies nothing, to see what the clearing left).
+  Game::RotateSprite(source, target, 0, 0, 10, 10, 0);
+
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool ring = x >= 10 && x <= 14 && y >= 23 && y <= 27;
+      const bool edge = x == 10 || x == 14 || y == 23 || y == 27;
+      const Colour expected = !ring ? kFuchsia : edge ? kBlack : middle;
+      ASSERT_EQ(target.pixel(x, y), expected) << x << "," << y;
+    }
+}
+
+TEST(RotationTest, ABlackFillPointClearsNothing) {
+  Bitmap target = freshTarget();
+  Game::RotateSprite(numberedPlane(), target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  target.setPixel(10, 10, kBlack);
+  const std::vector<Colour> before = target.pixels();
+  Game::ClearRotationTarget(target, 10, 10);
+  EXPECT_EQ(target.pixels(), before);
+}
+
+}  // namespace
+}  // namespace vendra

@@ -1,0 +1,21 @@
+// Telling the player about errors: on stderr and in an error box.
+#pragma once
+
+#include <SDL2/SDL_video.h>
+
+#include <string>
+
+namespace vendra::host {
+
+// The caption of every box and the prefix of every message on stderr.
+inline constexpr const char* kTitle = "Vendra";
+
+// Writes "Vendra: message" on stderr and, when `showBox`, shows the message
+// in a modal error box captioned "Vendra" over `parent` (may be null).
+void reportError(const std::string& message, bool showBox, SDL_Window* parent = nullptr);
+
+// The video driver SDL picked is a real display, not an offscreen or dummy
+// stand-in that SDL falls back to when there is none.
+bool isRealDisplayDriver(const char* driverName);
+
+}  // namespace vendra::host

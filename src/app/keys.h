@@ -1,0 +1,27 @@
+// The table from SDL key events to the game's key codes.
+#pragma once
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <optional>
+
+namespace vendra::host {
+
+// The game's key codes for the keys that mean something in play.
+inline constexpr int kKeyCtrl = 17;
+inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyLeft = 37;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyDown = 40;
+
+// Keys missing from the table get 1024 + their scancode, a range no table
+// row uses, so every key still has a code of its own.
+inline constexpr int kUnlistedKeyBase = 1024;
+
+// The game's code for a key press or release, or nothing when the window
+// keeps the event for itself: Tab without Ctrl or Alt moves the keyboard
+// focus on a desktop form and reaches no handler.
+std::optional<int> gameKeyCode(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers);
+
+}  // namespace vendra::host

@@ -1,6 +1,9 @@
 // Shared helpers for the tests: pictures made in memory and started games.
 #include "support/test_support.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <map>
 
 namespace vendra::testing {
@@ -32,7 +35,9 @@ FakePicture fakePictureFor(const std::string& name) {
 
 }  // namespace
 
-std::string dataDir() { return std::string(VENDRA_SOURCE_DIR) + "/Data"; }
+std::string dataDir() {
+  return std::string(VENDRA_SOURCE_DIR) + "/Data";
+}
 
 PictureLoader fakePictures(std::vector<std::string>* log) {
   return [log](const std::string& name) {
@@ -53,6 +58,39 @@ std::unique_ptr<Game> startedGame(std::uint32_t seed, bool realData) {
   auto game = std::make_unique<Game>();
   game->FormCreate(seed, realData ? pictureFolder(dataDir()) : fakePictures());
   return game;
+}
+
+std::vector<std::string> catalogueFiles() {
+  std::vector<std::string> files = {
+      "bg.bmp",      "bg_help.bmp",     "bg_score.bmp", "bg_nscore.bmp", "bomb.bmp",
+      "grass.bmp",   "bg_gameover.bmp", "bg_level.bmp", "bg_start.bmp",  "bg_start2.bmp",
+      "bg_exit.bmp", "bg_exit2.bmp",    "bullet.bmp",   "plane.bmp"};
+  const auto numbered = [&files](const std::string& prefix, int first, int last) {
+    for (int i = first; i <= last; ++i) files.push_back(prefix + std::to_string(i) + ".bmp");
+  };
+  numbered("cloud0", 1, 4);
+  numbered("n", 0, 10);
+  numbered("oil0", 1, 3);
+  numbered("crate0", 1, 3);
+  numbered("palm0", 1, 3);
+  numbered("zenitka0", 1, 2);
+  numbered("smoke0", 0, 5);
+  numbered("boom0", 1, 2);
+  files.insert(files.end(), {"bg_game.bmp", "planee.bmp", "planee.bmp"});
+  return files;
+}
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("vendra-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace vendra::testing

@@ -1,6 +1,7 @@
 // Shared helpers for the tests: pictures made in memory and started games.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,5 +22,23 @@ PictureLoader fakePictures(std::vector<std::string>* log = nullptr);
 // A game after its start (menu, every picture loaded) with the given seed,
 // on the in-memory pictures or, with `realData`, on the files of Data/.
 std::unique_ptr<Game> startedGame(std::uint32_t seed = 1, bool realData = false);
+
+// The 51 picture loads of the game's start, in order: 50 files, planee.bmp
+// twice.
+std::vector<std::string> catalogueFiles();
+
+// A fresh folder under the system's temporary folder, removed with all its
+// contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace vendra::testing

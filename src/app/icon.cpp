@@ -28,7 +28,6 @@ constexpr PaletteEntry kPalette[] = {
     {'o', 0xFFF08020},  // exhaust flame
 };
 
-// Each row is 32 characters wide.
 constexpr std::string_view kArt[kIconSize] = {
     "................................", "................................",
     "................................", "................................",
@@ -47,6 +46,23 @@ constexpr std::string_view kArt[kIconSize] = {
     "................................", "................................",
     "................................", "................................",
 };
+
+constexpr bool inPalette(char symbol) {
+  for (const PaletteEntry& entry : kPalette)
+    if (entry.symbol == symbol) return true;
+  return false;
+}
+
+// Every row is as wide as the icon and uses only the palette's symbols.
+constexpr bool artIsWellFormed() {
+  for (std::string_view row : kArt) {
+    if (row.size() != kIconSize) return false;
+    for (char symbol : row)
+      if (!inPalette(symbol)) return false;
+  }
+  return true;
+}
+static_assert(artIsWellFormed(), "each icon row needs 32 symbols from the palette");
 
 std::uint32_t colourOf(char symbol) {
   for (const PaletteEntry& entry : kPalette)

@@ -1,0 +1,392 @@
+// Tests of the host's parts that need no window: the key table, the tick
+// schedule, SDL events routed into a real game, and the data folder search.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "app/data_folder.h"
+#include "app/errors.h"
+#include "app/events.h"
+#include "app/keys.h"
+#include "app/tick_clock.h"
+#include "support/test_support.h"
+
+namespace vendra::host {
+namespace {
+
+using namespace std::chrono_literals;
+
+// ---- the key table ---------------------------------------------------------
+
+TEST(KeyTable, GivesTheSixGameKeysTheirCodes) {
+  const struct {
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    int code;
+  } rows[] = {
+      {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 17}, {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 17},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32}, {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
+      {SDLK_UP, SDL_SCANCODE_UP, 38},       {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},
+      {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+  };
+  for (const auto& row : rows)
+    for (Uint16 modifiers : {KMOD_NONE, KMOD_SHIFT, KMOD_CTRL, KMOD_ALT})
+      EXPECT_EQ(gameKeyCode(row.key, row.scancode, modifiers), row.code)
+          << SDL_GetKeyName(row.key) << " with modifiers " << modifiers;
+}
+
+TEST(KeyTable, TabRaisesNothingUnlessCtrlOrAltIsHeld) {
+  const struct {
+    Uint16 modifiers;
+    bool delivered;
+  } rows[] = {
+      {KMOD_NONE, false},
+      {KMOD_LSHIFT, false},
+      {KMOD_CAPS | KMOD_NUM, false},
+      {KMOD_LCTRL, true},
+      {KMOD_RCTRL, true},
+      {KMOD_LALT, true},
+      {KMOD_RALT, true},
+      {KMOD_LCTRL | KMOD_LSHIFT, true},
+  };
+  for (const auto& row : rows) {
+    const auto code = gameKeyCode(SDLK_TAB, SDL_SCANCODE_TAB, row.modifiers);
+    EXPECT_EQ(code.has_value(), row.delivered) << "modifiers " << row.modifiers;
+    if (code) {
+      EXPECT_EQ(*code, 9);
+    }
+  }
+}
+
+// Every key of SDL's default keyboard: what SDL would report for it.
+std::vector<std::pair<SDL_Keycode, SDL_Scancode>> everyKeyOfTheKeyboard() {
+  // The dummy video driver gives SDL its default key map without a display.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  std::vector<std::pair<SDL_Keycode, SDL_Scancode>> keys;
+  for (int scancode = SDL_SCANCODE_UNKNOWN + 1; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    if (key != SDLK_UNKNOWN) keys.emplace_back(key, static_cast<SDL_Scancode>(scancode));
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return keys;
+}
+
+TEST(KeyTable, EveryOtherKeyHasACodeOfItsOwnOutsideTheGameKeys) {
+  const auto keys = everyKeyOfTheKeyboard();
+  ASSERT_GT(keys.size(), 200u);
+  const std::set<int> gameCodes = {17, 32, 37, 38, 39, 40};
+  const std::set<SDL_Keycode> gameKeys = {SDLK_LCTRL, SDLK_RCTRL, SDLK_SPACE, SDLK_LEFT,
+                                          SDLK_UP,    SDLK_RIGHT, SDLK_DOWN};
+  // Keys that share a code on purpose, as on a desktop form: both Shifts,
+  // both Alts, both Ctrls and both Enters.
+  const std::set<std::set<SDL_Keycode>> sharedCodes = {{SDLK_LSHIFT, SDLK_RSHIFT},
+                                                       {SDLK_LALT, SDLK_RALT},
+                                                       {SDLK_LCTRL, SDLK_RCTRL},
+                                                       {SDLK_RETURN, SDLK_KP_ENTER}};
+  std::map<int, std::set<SDL_Keycode>> keysByCode;
+  for (const auto& [key, scancode] : keys) {
+    if (key == SDLK_TAB) continue;
+    const auto code = gameKeyCode(key, scancode, KMOD_NONE);
+    ASSERT_TRUE(code.has_value()) << SDL_GetKeyName(key);
+    if (!gameKeys.contains(key)) {
+      EXPECT_FALSE(gameCodes.contains(*code)) << SDL_GetKeyName(key) << " gives " << *code;
+    }
+    keysByCode[*code].insert(key);
+  }
+  for (const auto& [code, sharing] : keysByCode)
+    if (sharing.size() > 1) {
+      EXPECT_TRUE(sharedCodes.contains(sharing)) << sharing.size() << " keys share code " << code;
+    }
+}
+
+TEST(KeyTable, LettersDigitsAndCommonKeysHaveTheirDesktopCodes) {
+  const struct {
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    int code;
+  } rows[] = {
+      {SDLK_a, SDL_SCANCODE_A, 'A'},          {SDLK_z, SDL_SCANCODE_Z, 'Z'},
+      {SDLK_0, SDL_SCANCODE_0, '0'},          {SDLK_9, SDL_SCANCODE_9, '9'},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13}, {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 16}, {SDLK_RALT, SDL_SCANCODE_RALT, 18},
+      {SDLK_F1, SDL_SCANCODE_F1, 112},        {SDLK_KP_8, SDL_SCANCODE_KP_8, 104},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(gameKeyCode(row.key, row.scancode, KMOD_NONE), row.code) << SDL_GetKeyName(row.key);
+  // A key the table does not know, such as a letter of another alphabet.
+  EXPECT_EQ(gameKeyCode(0x0436, SDL_SCANCODE_SEMICOLON, KMOD_NONE),
+            kUnlistedKeyBase + SDL_SCANCODE_SEMICOLON);
+}
+
+// ---- the tick schedule -----------------------------------------------------
+
+TEST(TickSchedule, KeepsTheGridWhenTicksAreShortOrSlightlyLate) {
+  const TickClock::time_point start{};
+  TickClock::time_point deadline = start + kTickPeriod;
+  // Ticks that end 1 to 14 ms after their deadline: no drift.
+  for (int n = 1; n <= 1000; ++n) {
+    const auto tickEnd = deadline + std::chrono::milliseconds(1 + n % 14);
+    deadline = nextDeadline(deadline, tickEnd);
+    ASSERT_EQ(deadline, start + (n + 1) * kTickPeriod) << "tick " << n;
+  }
+}
+
+TEST(TickSchedule, ALateTickIsNotMadeUp) {
+  // How long each tick runs; the third one stalls for 100 ms.
+  const std::vector<std::chrono::milliseconds> durations = {1ms, 1ms, 100ms, 1ms, 15ms, 1ms};
+  const std::vector<std::chrono::milliseconds> expectedStarts = {15ms,  30ms,  45ms,
+                                                                 160ms, 175ms, 205ms};
+  const TickClock::time_point start{};
+  TickClock::time_point deadline = start + kTickPeriod;
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    EXPECT_EQ(deadline - start, expectedStarts[i]) << "tick " << i;
+    deadline = nextDeadline(deadline, deadline + durations[i]);
+  }
+}
+
+TEST(TickSchedule, WaitsWholeMillisecondsRoundedUp) {
+  const TickClock::time_point deadline = TickClock::time_point{} + 100ms;
+  EXPECT_EQ(millisecondsUntil(deadline, deadline - 14200us), 15);
+  EXPECT_EQ(millisecondsUntil(deadline, deadline - 15ms), 15);
+  EXPECT_EQ(millisecondsUntil(deadline, deadline - 1us), 1);
+  EXPECT_EQ(millisecondsUntil(deadline, deadline), 0);
+  EXPECT_EQ(millisecondsUntil(deadline, deadline + 3ms), 0);
+}
+
+// ---- events into a real game ----------------------------------------------
+
+class EventRouting : public ::testing::Test {
+ protected:
+  void key(Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE,
+           Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    event.key.repeat = repeat;
+    router.handle(event);
+  }
+  void motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    router.handle(event);
+  }
+  void button(Uint32 type, int x, int y, Uint8 clicks = 1, Uint8 which = SDL_BUTTON_LEFT) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.clicks = clicks;
+    event.button.x = x;
+    event.button.y = y;
+    router.handle(event);
+  }
+  int activeShots() const {
+    int count = 0;
+    for (int i = 1; i <= 40; ++i) count += game->Projectiles[i].Active != 0;
+    return count;
+  }
+
+  std::unique_ptr<Game> game = testing::startedGame();
+  EventRouter router{*game};
+};
+
+TEST_F(EventRouting, EveryAutoRepeatOfSpaceFiresAgain) {
+  key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 1);
+  key(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 1);
+  key(SDL_KEYUP, SDLK_SPACE, SDL_SCANCODE_SPACE);
+  EXPECT_EQ(activeShots(), 3);
+  EXPECT_EQ(game->Score, -3);
+}
+
+TEST_F(EventRouting, EitherCtrlDropsTheBomb) {
+  key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+  key(SDL_KEYDOWN, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL);
+  EXPECT_EQ(game->Bomb.State, 1);
+  EXPECT_EQ(game->Score, -10);
+}
+
+TEST_F(EventRouting, ArrowsSetAndClearTheirHeldFlags) {
+  const struct {
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    bool Game::*held;
+  } arrows[] = {{SDLK_LEFT, SDL_SCANCODE_LEFT, &Game::LeftHeld},
+                {SDLK_UP, SDL_SCANCODE_UP, &Game::UpHeld},
+                {SDLK_RIGHT, SDL_SCANCODE_RIGHT, &Game::RightHeld},
+                {SDLK_DOWN, SDL_SCANCODE_DOWN, &Game::DownHeld}};
+  for (const auto& arrow : arrows) {
+    key(SDL_KEYDOWN, arrow.key, arrow.scancode);
+    EXPECT_TRUE((*game).*arrow.held) << SDL_GetKeyName(arrow.key);
+    key(SDL_KEYUP, arrow.key, arrow.scancode);
+    EXPECT_FALSE((*game).*arrow.held) << SDL_GetKeyName(arrow.key);
+  }
+}
+
+TEST_F(EventRouting, OnGameOverOtherKeysLeaveButTabAloneDoesNot) {
+  const struct {
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    Uint16 modifiers;
+    bool leaves;
+  } rows[] = {
+      {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, false},
+      {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT, false},
+      {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL, true},
+      {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LALT, true},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, false},
+      {SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, false},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, true},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, true},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE, true},
+      {SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, true},
+      {SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, true},
+  };
+  for (const auto& row : rows) {
+    game->GameState = gsGameOver;
+    key(SDL_KEYDOWN, row.key, row.scancode, row.modifiers);
+    EXPECT_EQ(game->GameState, row.leaves ? gsMenu : gsGameOver)
+        << SDL_GetKeyName(row.key) << " with modifiers " << row.modifiers;
+  }
+}
+
+TEST_F(EventRouting, MotionIsRecordedAlsoOutsideTheWindow) {
+  motion(60, 560);
+  EXPECT_EQ(game->MouseX, 60);
+  EXPECT_EQ(game->MouseY, 560);
+  motion(-12, 640);  // dragged out of the window with the button held
+  EXPECT_EQ(game->MouseX, -12);
+  EXPECT_EQ(game->MouseY, 640);
+}
+
+TEST_F(EventRouting, MotionOnAScaledWindowIsInPicturePixels) {
+  router.setWindowSize(1600, 1200);
+  motion(121, 1121);
+  EXPECT_EQ(game->MouseX, 60);
+  EXPECT_EQ(game->MouseY, 560);
+  motion(-1, -3);
+  EXPECT_EQ(game->MouseX, -1);
+  EXPECT_EQ(game->MouseY, -2);
+}
+
+TEST_F(EventRouting, PressAndReleaseOverTheWindowClicksStart) {
+  motion(60, 560);
+  button(SDL_MOUSEBUTTONDOWN, 60, 560);
+  EXPECT_EQ(game->GameState, gsMenu) << "the press alone is no click";
+  button(SDL_MOUSEBUTTONUP, 60, 560);
+  EXPECT_EQ(game->GameState, gsLevelIntro);
+}
+
+TEST_F(EventRouting, PressesThatAreNoClick) {
+  const struct {
+    const char* what;
+    Uint8 buttonPressed;
+    Uint8 clicks;
+    int releaseX;
+    int releaseY;
+  } rows[] = {
+      {"released beside the window", SDL_BUTTON_LEFT, 1, 805, 560},
+      {"released above the window", SDL_BUTTON_LEFT, 1, 60, -1},
+      {"the right button", SDL_BUTTON_RIGHT, 1, 60, 560},
+      {"the second press of a double-click", SDL_BUTTON_LEFT, 2, 60, 560},
+      {"the fourth press of two double-clicks", SDL_BUTTON_LEFT, 4, 60, 560},
+  };
+  for (const auto& row : rows) {
+    game->GameState = gsGameOver;
+    button(SDL_MOUSEBUTTONDOWN, 60, 560, row.clicks, row.buttonPressed);
+    button(SDL_MOUSEBUTTONUP, row.releaseX, row.releaseY, row.clicks, row.buttonPressed);
+    EXPECT_EQ(game->GameState, gsGameOver) << row.what;
+  }
+}
+
+TEST_F(EventRouting, ADoubleClickClicksOnceAndATripleClickTwice) {
+  game->GameState = gsGameOver;
+  button(SDL_MOUSEBUTTONDOWN, 400, 300, 1);
+  button(SDL_MOUSEBUTTONUP, 400, 300, 1);
+  EXPECT_EQ(game->GameState, gsMenu);
+  game->GameState = gsGameOver;
+  button(SDL_MOUSEBUTTONDOWN, 400, 300, 2);
+  button(SDL_MOUSEBUTTONUP, 400, 300, 2);
+  EXPECT_EQ(game->GameState, gsGameOver);
+  button(SDL_MOUSEBUTTONDOWN, 400, 300, 3);
+  button(SDL_MOUSEBUTTONUP, 400, 300, 3);
+  EXPECT_EQ(game->GameState, gsMenu);
+}
+
+TEST_F(EventRouting, AClickOnExitClosesTheGame) {
+  motion(740, 560);
+  button(SDL_MOUSEBUTTONDOWN, 740, 560);
+  button(SDL_MOUSEBUTTONUP, 740, 560);
+  EXPECT_TRUE(game->Closed);
+}
+
+// ---- the display check and the data folder --------------------------------
+
+TEST(DisplayCheck, RefusesSdlsStandInDrivers) {
+  EXPECT_TRUE(isRealDisplayDriver("x11"));
+  EXPECT_TRUE(isRealDisplayDriver("wayland"));
+  EXPECT_TRUE(isRealDisplayDriver("KMSDRM"));
+  EXPECT_FALSE(isRealDisplayDriver("offscreen"));
+  EXPECT_FALSE(isRealDisplayDriver("dummy"));
+  EXPECT_FALSE(isRealDisplayDriver("evdev"));
+  EXPECT_FALSE(isRealDisplayDriver(nullptr));
+}
+
+TEST(DataFolder, LooksInTheWorkingDirectoryThenBesideTheProgram) {
+  const auto candidates = dataFolderCandidates("/opt/vendra/bin/");
+  ASSERT_GE(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0], std::filesystem::path("Data"));
+  EXPECT_EQ(candidates[1], std::filesystem::path("/opt/vendra/bin/Data"));
+  EXPECT_EQ(candidates[2], std::filesystem::path("/opt/vendra/Data"));
+  EXPECT_EQ(dataFolderCandidates("/opt/vendra/bin"), candidates);
+}
+
+class DataFolderSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root =
+        std::filesystem::temp_directory_path() /
+        ("vendra_host_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(root / "build" / "bin");
+    std::filesystem::create_directories(root / "work");
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(root / "work");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(root);
+  }
+  std::filesystem::path root;
+  std::filesystem::path previous;
+};
+
+TEST_F(DataFolderSearch, FindsTheNearestFolder) {
+  const auto bin = root / "build" / "bin";
+  std::filesystem::create_directories(root / "build" / "Data");
+  EXPECT_EQ(findDataFolder(bin), root / "build" / "Data") << "beside the program's parent";
+  std::filesystem::create_directories(bin / "Data");
+  EXPECT_EQ(findDataFolder(bin), bin / "Data") << "beside the program";
+  std::filesystem::create_directories(root / "work" / "Data");
+  EXPECT_EQ(findDataFolder(bin), std::filesystem::path("Data")) << "in the working directory";
+}
+
+TEST_F(DataFolderSearch, AFileNamedDataIsNoFolder) {
+  const auto bin = root / "build" / "bin";
+  std::filesystem::create_directories(root / "build" / "Data");
+  { std::ofstream(root / "work" / "Data") << "not a folder"; }
+  EXPECT_EQ(findDataFolder(bin), root / "build" / "Data");
+}
+
+}  // namespace
+}  // namespace vendra::host

@@ -164,6 +164,13 @@ bool splitPath(std::string_view text, Path& path) {
 
 }  // namespace
 
+std::string shownValue(const Json& value) {
+  constexpr std::size_t kLongest = 60;
+  std::string text = value.dump();
+  if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+  return text;
+}
+
 Slot resolveField(Game& game, std::string_view text) {
   const std::string unknown = "unknown field " + inQuotes(text);
   Path path;
@@ -234,19 +241,20 @@ FieldValue checkValue(const Slot& slot, std::string_view path, const Json& value
       const double d = value.get<double>();
       fits = std::isfinite(d) && std::trunc(d) == d && d >= lo && d <= hi;
     }
-    if (!fits) throw ScenarioError(where + " takes a 32-bit integer, not " + value.dump());
+    if (!fits) throw ScenarioError(where + " takes a 32-bit integer, not " + shownValue(value));
     return static_cast<std::int32_t>(value.is_number_float() ? value.get<double>()
                                                              : value.get<std::int64_t>());
   }
   if (std::holds_alternative<double*>(slot)) {
-    if (!value.is_number()) throw ScenarioError(where + " takes a number, not " + value.dump());
+    if (!value.is_number())
+      throw ScenarioError(where + " takes a number, not " + shownValue(value));
     return value.get<double>();
   }
   if (value.is_boolean()) return value.get<bool>();
   if (value.is_number_integer() &&
       (value.get<std::int64_t>() == 0 || value.get<std::int64_t>() == 1))
     return value.get<std::int64_t>() == 1;
-  throw ScenarioError(where + " takes true or false, not " + value.dump());
+  throw ScenarioError(where + " takes true or false, not " + shownValue(value));
 }
 
 void store(const Slot& slot, const FieldValue& value) {

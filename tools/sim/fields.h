@@ -22,6 +22,9 @@ class ScenarioError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A value as a message shows it: its JSON text, cut short when long.
+std::string shownValue(const Json& value);
+
 // The storage of one field inside a Game.
 using Slot = std::variant<std::int32_t*, double*, bool*>;
 

@@ -23,6 +23,9 @@ constexpr int kStartFailed = 1;  // a picture (or the font) could not be loaded
 constexpr int kBadScenario = 2;  // malformed scenario or command line
 constexpr int kGameFailed = 3;   // the game raised an error while a step ran
 
+// The deepest nesting of arrays and objects a scenario may have.
+constexpr int kMaxNesting = 64;
+
 constexpr const char* kUsage = "usage: vendra-sim [--data DIR] [--seed N] SCENARIO.json";
 
 int fail(int code, const std::string& message) {
@@ -115,9 +118,18 @@ int main(int argc, char** argv) {
   if (!text) return fail(kBadScenario, "cannot read " + options.scenarioFile);
   Json document;
   try {
-    document = Json::parse(*text);
+    // No scenario needs deep nesting; refusing it keeps the recursive
+    // checks and messages below from running out of stack.
+    document = Json::parse(*text, [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kMaxNesting)
+        throw vendra::sim::ScenarioError("nested deeper than " + std::to_string(kMaxNesting) +
+                                         " levels");
+      return true;
+    });
   } catch (const Json::parse_error& e) {
     return fail(kBadScenario, options.scenarioFile + " is not JSON: " + e.what());
+  } catch (const vendra::sim::ScenarioError& e) {
+    return fail(kBadScenario, options.scenarioFile + ": " + e.what());
   }
 
   auto game = std::make_unique<vendra::Game>();

@@ -34,7 +34,7 @@ std::int64_t integer(const Json& value, const std::string& what, std::int64_t lo
   }
   if (!n || *n < lo || *n > hi)
     throw ScenarioError(what + " takes a whole number from " + std::to_string(lo) + " to " +
-                        std::to_string(hi) + ", not " + value.dump());
+                        std::to_string(hi) + ", not " + shownValue(value));
   return *n;
 }
 
@@ -44,13 +44,13 @@ std::int32_t int32(const Json& value, const std::string& what) {
 }
 
 double real(const Json& value, const std::string& what) {
-  if (!value.is_number()) throw ScenarioError(what + " takes a number, not " + value.dump());
+  if (!value.is_number()) throw ScenarioError(what + " takes a number, not " + shownValue(value));
   return value.get<double>();
 }
 
 std::string text(const Json& value, const std::string& what) {
   if (!value.is_string() || value.get<std::string>().empty())
-    throw ScenarioError(what + " takes a non-empty string, not " + value.dump());
+    throw ScenarioError(what + " takes a non-empty string, not " + shownValue(value));
   return value.get<std::string>();
 }
 
@@ -75,7 +75,7 @@ std::string argument(const std::string& name, int i) {
 
 TPoint point(const Json& value, const std::string& what) {
   if (!value.is_array() || value.size() != 2)
-    throw ScenarioError(what + " takes a point [x, y], not " + value.dump());
+    throw ScenarioError(what + " takes a point [x, y], not " + shownValue(value));
   return {int32(value[0], what + " x"), int32(value[1], what + " y")};
 }
 
@@ -214,7 +214,8 @@ const StepKind kStepKinds[] = {
      [](const Json& step, Checking&) -> Action {
        const std::string name = text(member(step, "name"), "\"name\"");
        const Json args = step.contains("args") ? step["args"] : Json::array();
-       if (!args.is_array()) throw ScenarioError("\"args\" takes an array, not " + args.dump());
+       if (!args.is_array())
+         throw ScenarioError("\"args\" takes an array, not " + shownValue(args));
        for (const Procedure& procedure : kProcedures) {
          if (procedure.name != name) continue;
          if (args.size() != static_cast<std::size_t>(procedure.arity))
@@ -281,7 +282,7 @@ Scenario parseScenario(const Json& document, Game& game) {
     ++position;
     std::string kind;
     try {
-      if (!step.is_object()) throw ScenarioError("not an object: " + step.dump());
+      if (!step.is_object()) throw ScenarioError("not an object: " + shownValue(step));
       if (!step.contains("do") || !step["do"].is_string())
         throw ScenarioError("needs \"do\" with the step's name");
       kind = step["do"].get<std::string>();

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "gfx/bmp_file.h"
+#include "app/data_folder.h"
 #include "sim/json_text.h"
 #include "sim/scenario.h"
 
@@ -33,19 +33,12 @@ int fail(int code, const std::string& message) {
   return code;
 }
 
-// The pictures as the game finds them: Data/ under the working directory,
-// else the Data/ beside the program or beside its build folder.
+// The pictures where the game finds them: Data/ under the working
+// directory, then beside the program and its build folder, then installed.
 std::string defaultDataDir() {
-  std::vector<fs::path> candidates = {fs::path("Data")};
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    candidates.push_back(program.parent_path() / "Data");
-    candidates.push_back(program.parent_path().parent_path() / "Data");
-  }
-  for (const fs::path& folder : candidates)
-    if (fs::is_directory(folder, error)) return folder.string();
-  return "Data";
+  return vendra::host::findDataFolder(error ? fs::path() : program.parent_path()).string();
 }
 
 struct Options {

@@ -19,6 +19,10 @@ foreach(scenario ${SIM_SCENARIOS})
            COMMAND ${SIM_CHECK} scenario $<TARGET_FILE:vendra-sim> ${SIM_PICTURES} ${scenario})
   set_tests_properties(sim.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures)
 endforeach()
+# The scenario on the committed pictures needs them.
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/Data/bg_game.bmp)
+  set_tests_properties(sim.real_pictures PROPERTIES DISABLED TRUE)
+endif()
 
 # One test per case of the error table.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SIM_ERRORS})

@@ -1,0 +1,100 @@
+# Shared helpers of the window tests: a private Xvfb, the game's window,
+# screenshots compared with the picture files. Sourced by the test scripts.
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vendra-window.XXXXXX")
+XVFB_PID=
+GAME_PID=
+
+cleanup() {
+  if [[ -n $GAME_PID ]] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null; fi
+  if [[ -n $XVFB_PID ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (make test-deps)"
+  done
+}
+
+# Starts Xvfb on a display number of its own choosing and exports DISPLAY.
+# Held keys do not auto-repeat (-ardelay 10000) unless a test wants it.
+start_xvfb() {
+  need Xvfb xdotool import xwininfo /usr/bin/python3
+  exec {display_fd}>"$WORK/display"
+  Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -ardelay 10000 -nolisten tcp \
+    >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec {display_fd}>&-
+  local deadline=$((SECONDS + 10))
+  until [[ -s $WORK/display ]]; do
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    ((SECONDS < deadline)) || fail "Xvfb gave no display number"
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+  unset WAYLAND_DISPLAY
+}
+
+# Prints the id of the window named exactly NAME once it is mapped.
+wait_for_window() {
+  local name=$1 id
+  id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -n1) || true
+  [[ -n $id ]] || fail "no window named \"$name\" appeared"
+  echo "$id"
+}
+
+# Prints the id of a top-level window titled exactly TITLE once it exists,
+# for windows such as SDL's message box whose UTF-8 title xdotool cannot match.
+wait_for_titled_window() {
+  local title=$1 deadline=$((SECONDS + 10)) id
+  while :; do
+    id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$title\":" '$2 == t {print $1; exit}')
+    [[ -n $id ]] && break
+    ((SECONDS < deadline)) || fail "no window titled \"$title\" appeared"
+    sleep 0.05
+  done
+  echo "$id"
+}
+
+# Waits (up to 5 s) until PICTURE shows at (X, Y) of window ID; extra
+# arguments go to picture_check.py (--transparent, --exclude ...).
+wait_for_picture() {
+  local id=$1 picture=$2 x=$3 y=$4
+  shift 4
+  local deadline=$((SECONDS + 5)) shot="$WORK/shot.png"
+  while :; do
+    if import -window "$id" "png:$shot" 2>"$WORK/import.log" &&
+      /usr/bin/python3 "$HERE/picture_check.py" "$shot" "$picture" "$x" "$y" "$@" 2>"$WORK/check.log"; then
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      cp "$shot" "${KEEP_SHOT:-/dev/null}" 2>/dev/null || true
+      fail "$(basename "$picture") not seen at ($x, $y): $(cat "$WORK/check.log" "$WORK/import.log")"
+    fi
+    sleep 0.05
+  done
+}
+
+# Waits (up to 5 s) for the game to end; its exit status goes to
+# GAME_STATUS. Not for use in a subshell: only this shell can wait for it.
+wait_for_game_exit() {
+  local deadline=$((SECONDS + 5))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the game did not end"
+    sleep 0.05
+  done
+  GAME_STATUS=0
+  wait "$GAME_PID" || GAME_STATUS=$?
+  GAME_PID=
+}

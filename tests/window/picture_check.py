@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Checks that a picture file appears at a point of a window screenshot.
+
+Usage: picture_check.py SCREENSHOT PICTURE X Y [--transparent] [--exclude X0,Y0,X1,Y1]...
+
+Every pixel of PICTURE must appear unchanged at (X, Y) of SCREENSHOT. With
+--transparent, pixels of the picture's key colour (its bottom-left pixel) are
+skipped, as the game draws them see-through. --exclude skips a rectangle of
+the screenshot (inclusive corners), where something is drawn over the picture.
+Exit status 0 when the picture is there, 1 when not (with a short report).
+"""
+import argparse
+import sys
+
+from PIL import Image
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("screenshot")
+    parser.add_argument("picture")
+    parser.add_argument("x", type=int)
+    parser.add_argument("y", type=int)
+    parser.add_argument("--transparent", action="store_true")
+    parser.add_argument("--exclude", action="append", default=[])
+    args = parser.parse_args()
+
+    shot = Image.open(args.screenshot).convert("RGB")
+    picture = Image.open(args.picture).convert("RGB")
+    key = picture.getpixel((0, picture.height - 1))
+    excluded = [tuple(int(v) for v in text.split(",")) for text in args.exclude]
+
+    compared = 0
+    wrong = []
+    for py in range(picture.height):
+        for px in range(picture.width):
+            colour = picture.getpixel((px, py))
+            if args.transparent and colour == key:
+                continue
+            sx, sy = args.x + px, args.y + py
+            if any(x0 <= sx <= x1 and y0 <= sy <= y1 for x0, y0, x1, y1 in excluded):
+                continue
+            compared += 1
+            seen = shot.getpixel((sx, sy)) if sx < shot.width and sy < shot.height else None
+            if seen != colour:
+                wrong.append((sx, sy, colour, seen))
+    if compared == 0:
+        print(f"{args.picture}: no pixel to compare", file=sys.stderr)
+        return 1
+    if wrong:
+        sx, sy, colour, seen = wrong[0]
+        print(f"{args.picture} at ({args.x}, {args.y}): {len(wrong)} of {compared} pixels differ, "
+              f"first at ({sx}, {sy}): expected {colour}, seen {seen}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""Checks the game's pictures against the rules the game's drawing depends on.
+
+    /usr/bin/python3 tools/art/check.py DATA_DIR
+    /usr/bin/python3 tools/art/check.py --reproducible DATA_DIR
+
+The first form checks every file: present, a 24-bit bottom-up BMP, the size
+the game's placements need, the key colour where the game expects it, no
+pure black where the game's flood fills would leave ghosts.  The second
+regenerates the pictures into a temporary folder and compares them byte for
+byte with DATA_DIR.  Both print one line per failure, then "N passed, M failed",
+and exit non-zero on any failure.
+"""
+
+import os
+import struct
+import sys
+import tempfile
+
+from PIL import Image
+
+FUCHSIA = (255, 0, 255)
+BLACK = (0, 0, 0)
+
+DIGITS = [f"n{i}.bmp" for i in range(11)]
+
+# name -> (width range, height range, kind).  Kinds: "opaque" is drawn
+# without a key colour; "keyed" is drawn with the key colour of its
+# bottom-left pixel; "plain" must be nothing but the key colour.
+SIZES = {
+    "bg_game.bmp": ((800, 800), (600, 600), "opaque"),
+    "bg.bmp": ((60, 60), (44, 44), "opaque"),
+    "bg_help.bmp": ((160, 200), (270, 330), "opaque"),
+    "bg_start.bmp": ((98, 98), (27, 27), "opaque"),
+    "bg_start2.bmp": ((98, 98), (27, 27), "opaque"),
+    "bg_exit.bmp": ((41, 41), (25, 25), "opaque"),
+    "bg_exit2.bmp": ((41, 41), (25, 25), "opaque"),
+    "bullet.bmp": ((3, 3), (3, 3), "opaque"),
+    "bg_score.bmp": ((200, 240), (28, 44), "keyed"),
+    "bg_nscore.bmp": ((132, 200), (4, 40), "plain"),
+    "bg_level.bmp": ((200, 240), (40, 60), "keyed"),
+    "bg_gameover.bmp": ((180, 220), (70, 90), "keyed"),
+    "plane.bmp": ((58, 58), (21, 21), "keyed"),
+    "bomb.bmp": ((46, 46), (26, 26), "keyed"),
+    "planee.bmp": ((64, 64), (64, 64), "plain"),
+    "grass.bmp": ((141, 141), (30, 30), "keyed"),
+    **{n: ((4, 12), (8, 24), "keyed") for n in DIGITS},
+    **{f"zenitka0{i}.bmp": ((28, 36), (26, 30), "keyed") for i in (1, 2)},
+    **{f"crate0{i}.bmp": ((20, 28), (28, 34), "keyed") for i in (1, 2, 3)},
+    **{f"oil0{i}.bmp": ((16, 24), (28, 34), "keyed") for i in (1, 2, 3)},
+    **{f"palm0{i}.bmp": ((32, 48), (52, 64), "keyed") for i in (1, 2, 3)},
+    **{f"cloud0{i}.bmp": ((20, 75), (18, 40), "keyed") for i in (1, 2, 3, 4)},
+    **{f"smoke0{i}.bmp": ((12, 28), (12, 28), "keyed") for i in range(6)},
+    **{f"boom0{i}.bmp": ((32, 48), (32, 48), "keyed") for i in (1, 2)},
+}
+
+# The plane and bomb are copied into the rotation targets, and the digits
+# into the number strip; those are cleared by fills that stop at black.
+NO_BLACK = ["plane.bmp", "bomb.bmp", "bg_nscore.bmp"] + DIGITS
+
+
+class Report:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, name, rule):
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+            print(f"FAIL {name}: {rule}")
+        return ok
+
+    def finish(self):
+        print(f"{self.passed} passed, {self.failed} failed")
+        return 1 if self.failed else 0
+
+
+def bmp_header_ok(path):
+    """A 24-bit, uncompressed, bottom-up BMP with a BITMAPINFOHEADER."""
+    with open(path, "rb") as f:
+        head = f.read(54)
+    if len(head) < 54 or head[:2] != b"BM":
+        return False
+    size, _w, h, _planes, bits, compression = struct.unpack("<IiiHHI", head[14:34])
+    return size == 40 and h > 0 and bits == 24 and compression == 0
+
+
+def opaque_pixels(img):
+    key = img.getpixel((0, img.size[1] - 1))
+    return [(x, y) for y in range(img.size[1]) for x in range(img.size[0]) if img.getpixel((x, y)) != key]
+
+
+def draw_keyed(dst, src, x0, y0):
+    key = src.getpixel((0, src.size[1] - 1))
+    for y in range(src.size[1]):
+        for x in range(src.size[0]):
+            c = src.getpixel((x, y))
+            if c != key and 0 <= x0 + x < dst.size[0] and 0 <= y0 + y < dst.size[1]:
+                dst.putpixel((x0 + x, y0 + y), c)
+
+
+def flood_fill(img, seed, colour, border):
+    """Border-mode seed fill through the four direct neighbours."""
+    w, h = img.size
+    if img.getpixel(seed) == border:
+        return
+    todo, seen = [seed], {seed}
+    while todo:
+        x, y = todo.pop()
+        img.putpixel((x, y), colour)
+        for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            if 0 <= n[0] < w and 0 <= n[1] < h and n not in seen and img.getpixel(n) != border:
+                seen.add(n)
+                todo.append(n)
+
+
+def check_files(data, report):
+    present = set(os.listdir(data)) if os.path.isdir(data) else set()
+    report.check(present <= set(SIZES), "Data", f"holds only the 50 pictures (extra: {sorted(present - set(SIZES))})")
+    pics = {}
+    for name, ((w0, w1), (h0, h1), kind) in SIZES.items():
+        path = os.path.join(data, name)
+        if not report.check(os.path.isfile(path), name, "exists"):
+            continue
+        try:
+            img = Image.open(path)
+            img.load()
+        except Exception as e:  # any decoding error is a failure of this file
+            report.check(False, name, f"decodes ({e})")
+            continue
+        report.check(img.mode == "RGB" and bmp_header_ok(path), name, "is a 24-bit bottom-up BMP")
+        img = img.convert("RGB")
+        w, h = img.size
+        if not report.check(w0 <= w <= w1 and h0 <= h <= h1, name,
+                            f"size {w}x{h} within {w0}..{w1} x {h0}..{h1}"):
+            continue
+        pics[name] = img
+        colours = {c for _n, c in img.getcolors(w * h)}
+        if kind == "keyed":
+            report.check(img.getpixel((0, h - 1)) == FUCHSIA, name, "bottom-left pixel is fuchsia (the key colour)")
+            report.check(colours != {FUCHSIA}, name, "shows something besides the key colour")
+        elif kind == "plain":
+            report.check(colours == {FUCHSIA}, name, "is plain fuchsia")
+        else:
+            report.check(FUCHSIA not in colours, name, "drawn without a key, so it has no fuchsia")
+        if name in NO_BLACK:
+            report.check(BLACK not in colours, name, "has no pure black (0, 0, 0)")
+    return pics
+
+
+def check_relations(pics, report):
+    digits = [pics[n] for n in DIGITS if n in pics]
+    strip = pics.get("bg_nscore.bmp")
+    if strip and len(digits) == len(DIGITS):
+        tallest = max(d.size[1] for d in digits)
+        report.check(strip.size[1] >= tallest + 2, "bg_nscore.bmp", "at least 2 pixels taller than the digits")
+        # Write the longest number, then clear as the game does: the fill
+        # from (2, 2) must wipe every digit and leave the key colour at the
+        # bottom-left pixel.
+        work = strip.copy()
+        for k, ch in enumerate("-2147483648"):
+            draw_keyed(work, pics["n10.bmp" if ch == "-" else f"n{ch}.bmp"], 12 * k, 0)
+        report.check(work.getpixel((0, work.size[1] - 1)) == FUCHSIA, "bg_nscore.bmp",
+                     "no digit covers the bottom-left pixel")
+        flood_fill(work, (2, 2), FUCHSIA, BLACK)
+        report.check(work.getcolors(work.size[0] * work.size[1]) == [(work.size[0] * work.size[1], FUCHSIA)],
+                     "bg_nscore.bmp", "the fill from (2, 2) wipes a written number completely")
+
+    for a, b in (("bg_start.bmp", "bg_start2.bmp"), ("bg_exit.bmp", "bg_exit2.bmp")):
+        if a in pics and b in pics:
+            w, h = pics[a].size
+            changed = sum(pics[a].getpixel((x, y)) != pics[b].getpixel((x, y)) for y in range(h) for x in range(w))
+            report.check(changed >= w * h // 4, b, "the lit button clearly differs (a quarter of its pixels or more)")
+
+    gun = pics.get("zenitka01.bmp")
+    if gun:
+        report.check(gun.getpixel((16, 5)) != FUCHSIA, "zenitka01.bmp",
+                     "covers the barrel's inner end at (16, 5)")
+
+    for kind in ("crate", "oil"):
+        names = [f"{kind}0{i}.bmp" for i in (1, 2, 3)]
+        if not all(n in pics for n in names):
+            continue
+        rows = {n: [y for (_x, y) in opaque_pixels(pics[n])] for n in names}
+        bottoms = {max(r) for r in rows.values()}
+        h = pics[names[0]].size[1]
+        report.check(len(bottoms) == 1 and min(bottoms) >= h - 3, names[0],
+                     f"{kind} pictures share one bottom line near their lower edge")
+        for wreck in names[1:]:
+            report.check(min(rows[wreck]) > min(rows[names[0]]) + 4, wreck, "the wreck is lower than the intact target")
+
+    smoke = [pics.get(f"smoke0{i}.bmp") for i in range(6)]
+    if all(smoke):
+        sizes = [s.size[0] * s.size[1] for s in smoke]
+        light = []
+        for s in smoke:
+            px = [s.getpixel(p) for p in opaque_pixels(s)]
+            light.append(sum(sum(c) for c in px) / (3 * len(px)))
+        report.check(sizes == sorted(sizes) and sizes[-1] > sizes[0], "smoke00..05.bmp", "the puff grows")
+        report.check(all(a < b for a, b in zip(light, light[1:])), "smoke00..05.bmp", "the puff fades to lighter grey")
+
+    grass = pics.get("grass.bmp")
+    if grass:
+        w, h = grass.size
+        holes = [(x, y) for y in range(h // 2, h) for x in range(w)
+                 if grass.getpixel((x, y)) == FUCHSIA and (x, y) != (0, h - 1)]
+        report.check(not holes, "grass.bmp", "its lower half is solid ground")
+
+
+def check_reproducible(data, report):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import generate
+
+    with tempfile.TemporaryDirectory() as tmp:
+        generate.write_all(tmp)
+        made = sorted(os.listdir(tmp))
+        report.check(made == sorted(SIZES), "generator", "writes exactly the 50 pictures")
+        for name in made:
+            path = os.path.join(data, name)
+            same = os.path.isfile(path) and open(path, "rb").read() == open(os.path.join(tmp, name), "rb").read()
+            report.check(same, name, "matches the generator's output byte for byte")
+
+
+def main(argv):
+    args = [a for a in argv if a != "--reproducible"]
+    if len(args) != 1:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    report = Report()
+    if "--reproducible" in argv:
+        check_reproducible(args[0], report)
+    else:
+        check_relations(check_files(args[0], report), report)
+    return report.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

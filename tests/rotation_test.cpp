@@ -3,6 +3,7 @@
 // clearing flood fill does and does not reach.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -123,6 +124,40 @@ TEST(RotationTest, FortyFiveDegreesLeaveHoles) {
   Bitmap target = freshTarget();
   Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 45);
   EXPECT_EQ(coverageOf(target).points.size(), 1016u);
+}
+
+// The copying rule written as plainly as possible, with the library's
+// rounding, to hold the game's faster copy to it at every heading.
+void referenceCopy(const Bitmap& source, Bitmap& target, int width, int height, double heading) {
+  const double h = heading / 57.29;
+  const double c = std::cos(h);
+  const double s = std::sin(h);
+  for (int i = 0; i < width; ++i)
+    for (int j = 0; j < height; ++j) {
+      const double u = i - 29;
+      const double v = j - 10;
+      target.setPixel(static_cast<int>(std::lrint(u * c - v * s)) + 29,
+                      static_cast<int>(std::lrint(u * s + v * c)) + 28, source.pixel(i, j));
+    }
+}
+
+TEST(RotationTest, MatchesThePlainRuleAtManyHeadings) {
+  const Bitmap source = numberedPlane();
+  for (double heading = -30; heading < 470; heading += 0.37) {
+    Bitmap expected = freshTarget();
+    referenceCopy(source, expected, kPlaneWidth, kPlaneHeight, heading);
+    Bitmap actual = freshTarget();
+    Game::CopyRotated(source, actual, kPlaneWidth, kPlaneHeight, heading);
+    ASSERT_EQ(actual.pixels(), expected.pixels()) << "heading " << heading;
+  }
+}
+
+TEST(RotationTest, AHeadingThatIsNoNumberCopiesNothing) {
+  for (double heading : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    Bitmap target = freshTarget();
+    Game::CopyRotated(numberedPlane(), target, kPlaneWidth, kPlaneHeight, heading);
+    EXPECT_TRUE(coverageOf(target).points.empty());
+  }
 }
 
 TEST(RotationTest, TheBombUsesItsOwnAreaAndTheSamePivot) {

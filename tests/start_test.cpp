@@ -70,6 +70,21 @@ TEST(PictureFolder, LoadsTheWholeCatalogueFromAFolder) {
   EXPECT_TRUE(game.Bomb.Sprite.transparent());
 }
 
+TEST(PictureFolder, TheGamesOwnPicturesLoadWithTheSizesTheScreensRelyOn) {
+  auto game = testing::startedGame(1, /*realData=*/true);
+  EXPECT_EQ(game->BackBuffer.width(), 800);
+  EXPECT_EQ(game->BackBuffer.height(), 600);
+  EXPECT_EQ(game->BgTile.width(), 60);
+  EXPECT_EQ(game->BgTile.height(), 44);
+  EXPECT_GE(game->PlaneSprite.width(), 58);
+  EXPECT_GE(game->PlaneSprite.height(), 21);
+  EXPECT_GE(game->BombSprite.width(), 46);
+  EXPECT_GE(game->BombSprite.height(), 26);
+  for (const gfx::Bitmap& digit : game->DigitSprites) EXPECT_FALSE(digit.empty());
+  game->Timer1Timer();
+  EXPECT_EQ(game->PresentCount, 1u);
+}
+
 // Runs the start on `dir` and returns the error's text, or "" when it started.
 std::string startError(const fs::path& dir) {
   Game game;

@@ -9,4 +9,4 @@ target_link_libraries(vendra_host_test PRIVATE vendra_host GTest::gtest GTest::g
 target_compile_definitions(vendra_host_test PRIVATE
   VENDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   VENDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-gtest_discover_tests(vendra_host_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(vendra_host_test TEST_PREFIX host. WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)

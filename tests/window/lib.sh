@@ -74,7 +74,8 @@ wait_for_titled_window() {
 }
 
 # Waits (up to 5 s) until PICTURE shows at (X, Y) of window ID; extra
-# arguments go to picture_check.py (--transparent, --exclude ...).
+# arguments go to picture_check.py (--transparent, --exclude, and --and with
+# further pictures that must show in the same screenshot).
 wait_for_picture() {
   local id=$1 picture=$2 x=$3 y=$4
   shift 4

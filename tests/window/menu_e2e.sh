@@ -36,16 +36,15 @@ wait_for_picture "$ID" "$DATA/bg_start2.bmp" 30 550
 # A click on Start: the level intro shows the level panel with the level's
 # number strip over it.
 xdotool click 1
-wait_for_picture "$ID" "$DATA/bg_level.bmp" 290 250 --transparent --exclude 365,260,505,279
-wait_for_picture "$ID" "$DATA/n1.bmp" 365 260 --transparent
+wait_for_picture "$ID" "$DATA/bg_level.bmp" 290 250 --transparent --exclude 365,260,505,279 \
+  --and "$DATA/n1.bmp" 365 260 --transparent
 
 # Play starts with 0 on the score panel; Space fires a shot and costs a
 # point, so the panel shows -1 from the next tick.
 wait_for_picture "$ID" "$DATA/n0.bmp" 90 18 --transparent
 xdotool windowfocus "$ID"
 xdotool key space
-wait_for_picture "$ID" "$DATA/n10.bmp" 90 18 --transparent
-wait_for_picture "$ID" "$DATA/n1.bmp" 102 18 --transparent
+wait_for_picture "$ID" "$DATA/n10.bmp" 90 18 --transparent --and "$DATA/n1.bmp" 102 18 --transparent
 
 # The close box ends the program at once with exit code 0.
 /usr/bin/python3 "$HERE/close_window.py" "$ID"

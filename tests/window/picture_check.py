@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""Checks that a picture file appears at a point of a window screenshot.
+"""Checks that picture files appear at points of one window screenshot.
 
 Usage: picture_check.py SCREENSHOT PICTURE X Y [--transparent] [--exclude X0,Y0,X1,Y1]...
+                                   [--and PICTURE X Y [...]]...
 
 Every pixel of PICTURE must appear unchanged at (X, Y) of SCREENSHOT. With
 --transparent, pixels of the picture's key colour (its bottom-left pixel) are
 skipped, as the game draws them see-through. --exclude skips a rectangle of
 the screenshot (inclusive corners), where something is drawn over the picture.
-Exit status 0 when the picture is there, 1 when not (with a short report).
+Each --and starts another picture, checked on the same screenshot.
+Exit status 0 when every picture is there, 1 when not (with a short report).
 """
 import argparse
 import sys
@@ -15,17 +17,15 @@ import sys
 from PIL import Image
 
 
-def main() -> int:
-    parser = argparse.ArgumentParser()
-    parser.add_argument("screenshot")
+def check(shot: Image.Image, words: list) -> bool:
+    parser = argparse.ArgumentParser(prog="picture_check.py SCREENSHOT")
     parser.add_argument("picture")
     parser.add_argument("x", type=int)
     parser.add_argument("y", type=int)
     parser.add_argument("--transparent", action="store_true")
     parser.add_argument("--exclude", action="append", default=[])
-    args = parser.parse_args()
+    args = parser.parse_args(words)
 
-    shot = Image.open(args.screenshot).convert("RGB")
     picture = Image.open(args.picture).convert("RGB")
     key = picture.getpixel((0, picture.height - 1))
     excluded = [tuple(int(v) for v in text.split(",")) for text in args.exclude]
@@ -46,13 +46,28 @@ def main() -> int:
                 wrong.append((sx, sy, colour, seen))
     if compared == 0:
         print(f"{args.picture}: no pixel to compare", file=sys.stderr)
-        return 1
+        return False
     if wrong:
         sx, sy, colour, seen = wrong[0]
         print(f"{args.picture} at ({args.x}, {args.y}): {len(wrong)} of {compared} pixels differ, "
               f"first at ({sx}, {sy}): expected {colour}, seen {seen}", file=sys.stderr)
-        return 1
-    return 0
+        return False
+    return True
+
+
+def main() -> int:
+    if len(sys.argv) < 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    shot = Image.open(sys.argv[1]).convert("RGB")
+    groups = [[]]
+    for word in sys.argv[2:]:
+        if word == "--and":
+            groups.append([])
+        else:
+            groups[-1].append(word)
+    results = [check(shot, group) for group in groups]
+    return 0 if all(results) else 1
 
 
 if __name__ == "__main__":

@@ -486,7 +486,7 @@ TEST_P(MalformedBmpTest, ThrowsPictureErrorNamingTheFileAndTheFault) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MalformedBmpTest, ::testing::ValuesIn(malformedFiles()),
+INSTANTIATE_TEST_SUITE_P(BadFiles, MalformedBmpTest, ::testing::ValuesIn(malformedFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpFileTest, FilesThatAreNotReadablePicturesThrowPictureError) {

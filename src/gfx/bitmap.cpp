@@ -73,9 +73,8 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   for (int r = 0; r < rows; ++r) {
     const Colour* src = sprite.row(spriteTop + r) + spriteLeft;
     Colour* dst = target.row(static_cast<int>(top) + r) + left;
-    for (int i = 0; i < count; ++i) {
-      if ((src[i] & kRgbMask) != key) dst[i] = src[i];
-    }
+    // A select rather than a branch, so that the loop vectorises.
+    for (int i = 0; i < count; ++i) dst[i] = (src[i] & kRgbMask) != key ? src[i] : dst[i];
   }
 }
 

@@ -83,7 +83,9 @@ struct Font::Impl {
 Font::Font(int cellHeight) : impl_(std::make_unique<Impl>()) {
   if (cellHeight < 1) throw FontError("bad text cell height " + std::to_string(cellHeight));
   startFontEngine();
-  const FoundFace face = findFace();
+  // Asking fontconfig costs several milliseconds; the answer does not change
+  // while the process runs, so it is asked once (again after a failure).
+  static const FoundFace face = findFace();
   impl_->cellHeight = cellHeight;
   TTF_Font* font = TTF_OpenFont(face.file.c_str(), cellHeight);
   if (!font) throw FontError(face.file + ": cannot open the font: " + TTF_GetError());

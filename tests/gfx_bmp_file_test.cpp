@@ -292,6 +292,19 @@ TEST_P(BmpVariantTest, DecodesEveryPixel) {
 INSTANTIATE_TEST_SUITE_P(PaintProgramKinds, BmpVariantTest, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A paint program that keeps alpha writes the see-through background with
+// alpha 0: its colour must survive, since it is the key colour.
+TEST(BmpFileTest, ClearAlphaPixelsKeepTheirColour) {
+  const Layout l{"", 124, 32, kBitfields, false, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  Bytes file = buildBmp(l);
+  const std::uint32_t offset = get32(file, 10);
+  for (std::size_t at = offset; at + 4 <= file.size(); at += 4)
+    if ((get32(file, at) & 0xFFFFFF) == kFuchsia) file[at + 3] = 0;
+  const Bitmap b = decodeBmp(file, "alpha.bmp");
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(b.pixel(x, y), kPicture[y][x]) << x << ", " << y;
+}
+
 TEST(BmpFileTest, SaveThenLoadGivesTheSamePixels) {
   TempDir dir;
   for (const auto& [w, h] : {std::pair{7, 5}, std::pair{1, 1}, std::pair{4, 2}}) {

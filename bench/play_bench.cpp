@@ -5,49 +5,20 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "support/test_support.h"
 
 namespace {
 
-// Pictures of the sizes the game's art has, each a plain colour of its own
-// with a fuchsia bottom row (the key of the transparent ones); used when the
-// real Data/ folder is not there.
-gfx::Bitmap picture(const std::string& name) {
-  static const std::map<std::string, std::pair<int, int>> kSizes = {
-      {"bg.bmp", {60, 44}},           {"bg_help.bmp", {180, 300}}, {"bg_score.bmp", {220, 36}},
-      {"bg_nscore.bmp", {140, 20}},   {"bomb.bmp", {46, 26}},      {"grass.bmp", {141, 30}},
-      {"bg_gameover.bmp", {200, 80}}, {"bg_level.bmp", {220, 50}}, {"bg_start.bmp", {98, 27}},
-      {"bg_start2.bmp", {98, 27}},    {"bg_exit.bmp", {41, 25}},   {"bg_exit2.bmp", {41, 25}},
-      {"bullet.bmp", {3, 3}},         {"plane.bmp", {58, 21}},     {"bg_game.bmp", {800, 600}},
-      {"planee.bmp", {64, 64}},
-  };
-  auto size = std::pair{32, 32};
-  if (auto it = kSizes.find(name); it != kSizes.end())
-    size = it->second;
-  else if (name.starts_with("n"))
-    size = {10, 16};
-  std::uint32_t hash = 2166136261u;
-  for (unsigned char ch : name) hash = (hash ^ ch) * 16777619u;
-  gfx::Colour colour = (hash & 0x7F7F7F) | 0x404040;
-  if (name == "planee.bmp" || name == "bg_nscore.bmp") colour = gfx::kFuchsia;
-  gfx::Bitmap b(size.first, size.second, colour);
-  for (int x = 0; x < size.first; ++x) b.setPixel(x, size.second - 1, gfx::kFuchsia);
-  return b;
-}
-
+// The real pictures when Data/ is there, else pictures made in memory at
+// the same sizes.
 std::unique_ptr<vendra::Game> startedGame() {
-  auto game = std::make_unique<vendra::Game>();
-  const std::string data = VENDRA_SOURCE_DIR "/Data";
-  if (std::filesystem::exists(data + "/bg_game.bmp"))
-    game->FormCreate(42, vendra::pictureFolder(data));
-  else
-    game->FormCreate(42, [](const std::string& name) { return picture(name); });
-  return game;
+  const bool realData = std::filesystem::exists(vendra::testing::dataDir() + "/bg_game.bmp");
+  return vendra::testing::startedGame(42, realData);
 }
 
 // Puts the level-6 world back into its busy state: the plane smoking but in

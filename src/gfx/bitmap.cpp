@@ -84,6 +84,15 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
 // most one entry per pixel, so memory is bounded by the bitmap's size.
 void floodFillBorder(Bitmap& target, int x, int y, Colour border, Colour fill) {
   if (!target.contains(x, y) || target.pixel(x, y) == border) return;
+  // With no border pixel anywhere every pixel is reachable: the common case
+  // of the rotation targets and the number strip, whose pictures avoid the
+  // border colour. One branch-free pass decides it.
+  bool anyBorder = false;
+  for (const Colour c : target.pixels()) anyBorder |= (c == border);
+  if (!anyBorder) {
+    target.fill(fill);
+    return;
+  }
   const int w = target.width();
   const int h = target.height();
   std::vector<unsigned char> done(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);

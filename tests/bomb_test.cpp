@@ -228,6 +228,21 @@ TEST_F(BombTest, BlastShowsFromTheNextTickUntilItsClockReachesSixHundred) {
   }
 }
 
+TEST_F(BombTest, ABlastAtTheEndsOf32BitsIsDrawnOffThePicture) {
+  // Only a scenario can put the bomb there: the pictures' offsets from the
+  // rounded X wrap like the game's counters and land outside the picture.
+  for (const double x : {2147483647.0, 2147483646.6, -2147483648.0, -2147483647.5}) {
+    SCOPED_TRACE(x);
+    SetUp();
+    g.Bomb.State = bsExploded;
+    g.Bomb.X = x;
+    g.Bomb.Y = 550;
+    g.BombStep();
+    EXPECT_EQ(g.Bomb.Y, 551);
+    EXPECT_TRUE(bufferUntouched());
+  }
+}
+
 TEST_F(BombTest, ReturnsToThePlaneOnceItsClockPassesSevenHundred) {
   const struct {
     double before;

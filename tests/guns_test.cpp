@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "game/game.h"
 #include "support/test_support.h"
@@ -140,6 +142,22 @@ TEST_F(GunsTest, GunsUseRecordsOneToThirtyNineOnly) {
   EXPECT_EQ(g.Projectiles[5].Active, 0);
   g.GunsStep();
   EXPECT_EQ(g.Projectiles[5].Active, 1);
+}
+
+TEST_F(GunsTest, AGunAtTheEndsOf32BitsWrapsItsMuzzle) {
+  // Only a scenario can place a gun there: the muzzle's offsets wrap like
+  // the game's counters. Both guns aim so that their barrels stay far off
+  // the picture (a barrel whose end wraps round would cross it).
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  g.Guns[1] = TGun{kMax, kMax, 1, 1, 20};
+  g.Guns[2] = TGun{kMax - 10, 0, 1, 1, 20};
+  g.GunsStep();
+  EXPECT_EQ(g.Projectiles[1].X, kMin + 15);
+  EXPECT_EQ(g.Projectiles[1].Y, kMin + 4);
+  EXPECT_EQ(g.Projectiles[2].X, kMin + 5);
+  EXPECT_EQ(g.Projectiles[2].Y, 5);
+  for (const gfx::Colour c : g.BackBuffer.pixels()) ASSERT_EQ(c, kGround);
 }
 
 TEST_F(GunsTest, DestroyedAbsentAndUnknownStates) {

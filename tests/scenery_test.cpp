@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "game/game.h"
 #include "support/test_support.h"
@@ -72,6 +74,21 @@ TEST_F(SceneryTest, CloudsDriftAndReenterAtTheRightEdge) {
       EXPECT_EQ(g.BackBuffer.pixel(std::max(0, c.after), 100), cloud);
     }
   }
+}
+
+TEST_F(SceneryTest, CloudsAtTheEndsOf32BitsWrapLikeTheGamesCounters) {
+  // Only a scenario can set such clouds: the drift wraps at 32 bits.
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  g.Clouds[1] = TCloud{1, 1, kMin, 100};   // wraps to the largest X: far right, stays
+  g.Clouds[2] = TCloud{1, kMin, 0, 100};   // 0 - kMin wraps to kMin: re-enters at 800
+  g.Clouds[3] = TCloud{1, -1, kMax, 100};  // kMax + 1 wraps to kMin: re-enters at 800
+  g.Clouds[4] = TCloud{1, kMax, -2, 100};  // -2 - kMax wraps to kMax: far right
+  g.CloudsStep();
+  EXPECT_EQ(g.Clouds[1].X, kMax);
+  EXPECT_EQ(g.Clouds[2].X, 800);
+  EXPECT_EQ(g.Clouds[3].X, 800);
+  EXPECT_EQ(g.Clouds[4].X, kMax);
 }
 
 TEST_F(SceneryTest, OnlyShownPalmsAreDrawn) {

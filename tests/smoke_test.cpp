@@ -2,6 +2,9 @@
 // sets up, the spawn rhythm and its records, the jitter's random numbers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "game/game.h"
 #include "support/test_support.h"
 
@@ -9,6 +12,8 @@ namespace vendra {
 namespace {
 
 constexpr gfx::Colour kGround = gfx::rgb(10, 200, 10);
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 class SmokeTest : public ::testing::Test {
  protected:
@@ -132,9 +137,14 @@ TEST_F(SmokeTest, ANewPuffSitsBesideTheRoundedPlane) {
   const struct {
     double planeX, planeY;
     int x, y;
-  } cases[] = {
-      {100.5, 50.5, 120, 65}, {101.5, 51.5, 122, 67}, {-20.5, 0.4, 0, 15}, {-20.6, -0.6, -1, 14}};
+  } cases[] = {{100.5, 50.5, 120, 65},
+               {101.5, 51.5, 122, 67},
+               {-20.5, 0.4, 0, 15},
+               {-20.6, -0.6, -1, 14},
+               // Only a scenario puts the plane there: the offsets wrap at 32 bits.
+               {2147483647.0, 2147483640.0, kMin + 19, kMin + 7}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.planeX);
     SetUp();
     g.Plane.X = c.planeX;
     g.Plane.Y = c.planeY;
@@ -143,6 +153,19 @@ TEST_F(SmokeTest, ANewPuffSitsBesideTheRoundedPlane) {
     EXPECT_EQ(g.SmokePuffs[1].X, c.x);
     EXPECT_EQ(g.SmokePuffs[1].Y, c.y);
   }
+}
+
+TEST_F(SmokeTest, PuffsAtTheEndsOf32BitsWrapTheirJitterOffScreen) {
+  // Only a scenario puts puffs there; the jitter wraps like the game's
+  // counters and every such puff lands far outside the picture.
+  g.SmokePuffs[1] = TSmokePuff{kMax, kMax, 3};
+  g.SmokePuffs[2] = TSmokePuff{kMin, kMin, 3};
+  g.SmokePuffs[3] = TSmokePuff{kMax, kMin, 3};
+  g.SmokePuffs[4] = TSmokePuff{kMin, kMax, 3};
+  const auto calls = g.Rng.calls();
+  tick();
+  EXPECT_EQ(g.Rng.calls(), calls + 8) << "two numbers for each of the four puffs";
+  for (const gfx::Colour c : g.BackBuffer.pixels()) ASSERT_EQ(c, kGround);
 }
 
 TEST_F(SmokeTest, JitterDrawsTwoNumbersPerShownPuffYFirst) {

@@ -59,9 +59,9 @@ void Game::BombStep() {
       // Y is the blast's clock from here on.
       Bomb.Y = Bomb.Y + 1;
       if (Bomb.Y < 600) {
-        const int x = static_cast<int>(std::lrint(Bomb.X));
-        gfx::draw(BackBuffer, x - 10, 555, BoomSprites[1]);
-        gfx::draw(BackBuffer, x + 3, 565, BoomSprites[2]);
+        const std::int32_t x = static_cast<std::int32_t>(std::lrint(Bomb.X));
+        gfx::draw(BackBuffer, wrappingAdd(x, -10), 555, BoomSprites[1]);
+        gfx::draw(BackBuffer, wrappingAdd(x, 3), 565, BoomSprites[2]);
       }
       if (Bomb.Y > 700) Bomb.State = bsCarried;
       break;

@@ -19,8 +19,8 @@ void Game::GunsStep() {
   for (int i = 1; i <= 5; ++i) {
     TGun& gun = Guns[i];
     if (gun.State == 1) {
-      const int pivotX = gun.X + 16;
-      const int pivotY = gun.Y + 5;
+      const std::int32_t pivotX = wrappingAdd(gun.X, 16);
+      const std::int32_t pivotY = wrappingAdd(gun.Y, 5);
 
       // Aim at where the plane will be in 50 ticks at this tick's velocity.
       const double dx = (gun.X - Plane.X) - 50 * vx;
@@ -43,8 +43,8 @@ void Game::GunsStep() {
         }
       }
 
-      const int endX = static_cast<int>(std::lrint(gun.X + 16 + 15 * std::cos(a / 57.29)));
-      const int endY = static_cast<int>(std::lrint(gun.Y + 5 + 15 * std::sin(a / 57.29)));
+      const int endX = static_cast<int>(std::lrint(pivotX + 15 * std::cos(a / 57.29)));
+      const int endY = static_cast<int>(std::lrint(pivotY + 15 * std::sin(a / 57.29)));
       gfx::drawLine(BackBuffer, pivotX, pivotY, endX, endY, 2, gfx::kBlack);
       gfx::draw(BackBuffer, gun.X, gun.Y, GunSprites[1]);
     } else if (gun.State == 2) {

@@ -1,5 +1,7 @@
 // The scenery: the grass strip, the palms, the drifting clouds, and the
 // crates and oil tanks drawn by their State.
+#include <cstdint>
+
 #include "game/game.h"
 
 namespace vendra {
@@ -12,6 +14,12 @@ template <class Pictures>
 const gfx::Bitmap* pictureOrNone(const Pictures& pictures, int i) {
   if (i < Pictures::kFirst || i > Pictures::kLast) return nullptr;
   return &pictures[i];
+}
+
+// a - b in 32-bit two's complement, wrapping at the ends like the game's
+// counters (only a scenario can bring a cloud near them).
+std::int32_t wrappingSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
 void drawIfAny(gfx::Bitmap& target, int x, int y, const gfx::Bitmap* picture) {
@@ -32,7 +40,7 @@ void Game::PalmsStep() {
 
 void Game::CloudsStep() {
   for (TCloud& cloud : Clouds) {
-    cloud.X = cloud.X - cloud.Speed;
+    cloud.X = wrappingSub(cloud.X, cloud.Speed);
     if (cloud.X < -75) cloud.X = 800;
     drawIfAny(BackBuffer, cloud.X, cloud.Y, pictureOrNone(CloudSprites, cloud.Image));
   }

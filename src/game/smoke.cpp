@@ -26,8 +26,8 @@ void Game::SmokeStep() {
     while (i <= SmokePuffs.kLast && !(SmokePuffs[i].Frame > 6)) ++i;
     if (i <= kLastSpawnRecord) {
       SmokePuffs[i].Frame = 0;
-      SmokePuffs[i].X = static_cast<std::int32_t>(std::lrint(Plane.X)) + 20;
-      SmokePuffs[i].Y = static_cast<std::int32_t>(std::lrint(Plane.Y)) + 15;
+      SmokePuffs[i].X = wrappingAdd(static_cast<std::int32_t>(std::lrint(Plane.X)), 20);
+      SmokePuffs[i].Y = wrappingAdd(static_cast<std::int32_t>(std::lrint(Plane.Y)), 15);
     }
   }
 
@@ -41,7 +41,8 @@ void Game::SmokeStep() {
     const int rx = Random(4);
     // Frames 0.2 and 0.4 round to 0, which has no picture: show the smallest puff.
     const int picture = static_cast<int>(std::max(k, 1L));
-    gfx::draw(BackBuffer, puff.X + rx - 2, puff.Y + ry - 2, SmokeSprites[picture]);
+    gfx::draw(BackBuffer, wrappingAdd(puff.X, rx - 2), wrappingAdd(puff.Y, ry - 2),
+              SmokeSprites[picture]);
   }
 }
 

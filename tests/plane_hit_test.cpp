@@ -99,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{100, 100, 90, 133, 128, true, "right triangle"},
         HitCase{100, 100, 90, 129, 128, false, "the pivot's column"},
         HitCase{100, 100, 90, 129, 110, false, "tail triangle"},
+        // Pivot sums ending in .5 round to even: corners (100, 118), (158, 118),
+        // (158, 138), (100, 138), where rounding halves away from zero would
+        // give (101, 119), (158, 119), (158, 139), (101, 139).
+        HitCase{100.5, 100.5, 0, 148, 122, false, "nose triangle, just below a diagonal"},
+        HitCase{100.5, 100.5, 0, 128, 129, true, "lower triangle, just below the pivot"},
+        // Heading 45: the turned offsets -13.43, 26.87, 12.73, -27.58 across are
+        // rounded before the pivot's 129.6 is added, giving corners (117, 100),
+        // (157, 141), (143, 155), (102, 115); rounding the sum once would put
+        // the first three one pixel further left.
+        HitCase{100.6, 100, 45, 135, 119, true, "upper triangle near the diagonal"},
+        HitCase{100.6, 100, 45, 118, 103, false, "tail triangle near the diagonal"},
         // Near the top edge the up ray ends at y 0.
         HitCase{100, -30, 0, 128, -5, true, "upper triangle above the screen"},
         HitCase{100, -30, 0, 128, 1, false, "lower triangle, up ray stops at y 0"}),

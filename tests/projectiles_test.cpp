@@ -241,6 +241,23 @@ TEST_F(ProjectilesTest, EveryShotInsideThePlaneCountsAndAnyShotCanHitIt) {
   EXPECT_EQ(game->Projectiles[3].Active, 1);
 }
 
+TEST_F(ProjectilesTest, ThePointTestedAndDrawnIsRoundedTiesToEven) {
+  // The plane at (400, 100), heading 0: row 128 is the pivot's row (no
+  // hit), row 129 at x 428 lies in the lower triangle, and row 126 holds
+  // the upper triangle from x 423 to 434. Halves away from zero would turn
+  // both answers round.
+  TProjectile& onRow = shoot(1, 428, 138.5);   // moves to y 128.5: row 128
+  TProjectile& inside = shoot(2, 434.5, 136);  // moves to x 434.5: column 434
+  game->ProjectilesStep();
+  EXPECT_EQ(onRow.Active, 1);
+  EXPECT_EQ(inside.Active, 0);
+  EXPECT_EQ(game->Plane.Damage, 1);
+  EXPECT_EQ(game->BackBuffer.pixel(428, 128), bullet());
+  EXPECT_EQ(game->BackBuffer.pixel(428, 127), gfx::kWhite);
+  EXPECT_EQ(game->BackBuffer.pixel(434, 126), bullet());
+  EXPECT_EQ(game->BackBuffer.pixel(433, 126), gfx::kWhite);
+}
+
 TEST_F(ProjectilesTest, RecordsFreedInThisUpdateAreStillTestedAndDrawn) {
   // Through the top edge, into the plane's box above the screen.
   game->Plane.X = 100;

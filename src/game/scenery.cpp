@@ -1,8 +1,7 @@
 // The scenery: the grass strip, the palms, the drifting clouds, and the
 // crates and oil tanks drawn by their State.
-#include <cstdint>
-
 #include "game/game.h"
+#include "game/wrapping.h"
 
 namespace vendra {
 
@@ -14,12 +13,6 @@ template <class Pictures>
 const gfx::Bitmap* pictureOrNone(const Pictures& pictures, int i) {
   if (i < Pictures::kFirst || i > Pictures::kLast) return nullptr;
   return &pictures[i];
-}
-
-// a - b in 32-bit two's complement, wrapping at the ends like the game's
-// counters (only a scenario can bring a cloud near them).
-std::int32_t wrappingSub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
 void drawIfAny(gfx::Bitmap& target, int x, int y, const gfx::Bitmap* picture) {

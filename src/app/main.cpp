@@ -11,6 +11,7 @@
 #include "app/data_folder.h"
 #include "app/errors.h"
 #include "app/host.h"
+#include "app/x11_errors.h"
 #include "game/game.h"
 
 namespace {
@@ -60,6 +61,7 @@ void setHints() {
 int main(int, char**) {
   using vendra::host::reportError;
   setHints();
+  vendra::host::tolerateLateWakeupErrors();
 
   // The pictures need no display, so a missing file is reported the same
   // way with or without one.

@@ -6,9 +6,9 @@ BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontc
 TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil x11-utils
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build build-asan deps test-deps art bench clean
+.PHONY: play test build build-game build-asan deps test-deps art bench clean
 
-play: deps build
+play: deps build-game
 	./build/vendra
 
 test: test-deps build build-asan
@@ -18,6 +18,11 @@ test: test-deps build build-asan
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j$(JOBS)
+
+# Only the game and the scenario runner, for a quick start.
+build-game:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j$(JOBS) --target vendra vendra-sim
 
 build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVENDRA_SANITIZE=ON

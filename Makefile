@@ -3,7 +3,7 @@
 
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
                   fonts-dejavu-core nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil x11-utils
+TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil x11-utils python3-mpmath
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test build build-game build-asan deps test-deps art bench clean

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "support/test_support.h"
 
 namespace vendra {
@@ -64,8 +65,8 @@ TEST_F(FlightTest, VelocityComesFromTheHeadingBeforeThisTicksTurns) {
 
   place(300, 200, 90, 5, 0);
   game->PlaneStep();
-  EXPECT_EQ(game->vx, std::cos(90 / 57.29) * 5);
-  EXPECT_EQ(game->vy, std::sin(90 / 57.29) * 5);
+  EXPECT_EQ(game->vx, trig::cos(90 / 57.29) * 5);
+  EXPECT_EQ(game->vy, trig::sin(90 / 57.29) * 5);
   EXPECT_EQ(plane().X, 300 + game->vx);
   EXPECT_EQ(plane().Y, 200 + game->vy);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "support/test_support.h"
 
 namespace vendra {
@@ -47,8 +48,8 @@ TEST_F(ProjectilesTest, ARecordNotInFlightIsNeitherMovedNorDrawn) {
 TEST_F(ProjectilesTest, MovesTenPixelsAlongItsHeading) {
   TProjectile& p = shoot(1, 300, 300, 135);
   game->ProjectilesStep();
-  EXPECT_EQ(p.X, 300 + 10 * std::sin(135 / 57.29));
-  EXPECT_EQ(p.Y, 300 - 10 * std::cos(135 / 57.29));
+  EXPECT_EQ(p.X, 300 + 10 * trig::sin(135 / 57.29));
+  EXPECT_EQ(p.Y, 300 - 10 * trig::cos(135 / 57.29));
   EXPECT_EQ(p.Age, 1);
   EXPECT_EQ(p.Active, 1);
 }

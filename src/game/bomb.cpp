@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -27,8 +28,8 @@ void Game::BombStep() {
       if (Bomb.Heading >= 360) Bomb.Heading = Bomb.Heading - 360;
       if (Bomb.Heading < 0) Bomb.Heading = Bomb.Heading + 360;
 
-      Bomb.X = Bomb.X + std::cos(Bomb.Heading / 57.29) * Bomb.Speed;
-      Bomb.Y = Bomb.Y + std::sin(Bomb.Heading / 57.29) * Bomb.Speed;
+      Bomb.X = Bomb.X + trig::cos(Bomb.Heading / 57.29) * Bomb.Speed;
+      Bomb.Y = Bomb.Y + trig::sin(Bomb.Heading / 57.29) * Bomb.Speed;
 
       if (Bomb.X > 800) Bomb.X = -10;
       if (Bomb.X < -10) Bomb.X = 800;

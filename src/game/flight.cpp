@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -22,8 +23,8 @@ void Game::PlaneStep() {
   ClearRotationTarget(Plane.Sprite, 10, 10);
 
   // The tick's velocity, also used by the guns' aim later in this tick.
-  vx = std::cos(Plane.Heading / 57.29) * Plane.Speed;
-  vy = std::sin(Plane.Heading / 57.29) * Plane.Speed;
+  vx = trig::cos(Plane.Heading / 57.29) * Plane.Speed;
+  vy = trig::sin(Plane.Heading / 57.29) * Plane.Speed;
   Plane.X = Plane.X + vx;
   Plane.Y = Plane.Y + vy;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -25,7 +26,7 @@ void Game::GunsStep() {
       // Aim at where the plane will be in 50 ticks at this tick's velocity.
       const double dx = (gun.X - Plane.X) - 50 * vx;
       const double dy = (gun.Y - Plane.Y) - 50 * vy;
-      double a = dx == 0 ? 90 : std::atan(dy / dx) * 57.29;
+      double a = dx == 0 ? 90 : trig::atan(dy / dx) * 57.29;
       if (a > 0) a = a + 180;
 
       gun.FireTicks = wrappingAdd(gun.FireTicks, 1);
@@ -43,8 +44,8 @@ void Game::GunsStep() {
         }
       }
 
-      const int endX = static_cast<int>(std::lrint(pivotX + 15 * std::cos(a / 57.29)));
-      const int endY = static_cast<int>(std::lrint(pivotY + 15 * std::sin(a / 57.29)));
+      const int endX = static_cast<int>(std::lrint(pivotX + 15 * trig::cos(a / 57.29)));
+      const int endY = static_cast<int>(std::lrint(pivotY + 15 * trig::sin(a / 57.29)));
       gfx::drawLine(BackBuffer, pivotX, pivotY, endX, endY, 2, gfx::kBlack);
       gfx::draw(BackBuffer, gun.X, gun.Y, GunSprites[1]);
     } else if (gun.State == 2) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/trig.h"
 
 namespace vendra {
 
@@ -69,8 +70,8 @@ TPoint Game::SegmentIntersection(TPoint P1, TPoint P2, TPoint P3, TPoint P4) {
 }
 
 bool Game::PlaneHitTest(std::int32_t X, std::int32_t Y) const {
-  const double c = std::cos(Plane.Heading / 57.29);
-  const double s = std::sin(Plane.Heading / 57.29);
+  const double c = trig::cos(Plane.Heading / 57.29);
+  const double s = trig::sin(Plane.Heading / 57.29);
 
   // The plane picture's box about its pivot: tail upper, nose upper, nose
   // lower, tail lower.

@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "game/menu_buttons.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -22,8 +23,8 @@ void fireShot(Game& game) {
     // The nose is the point (29, 1) from the pivot, turned by the heading and
     // rounded to whole pixels; the pivot keeps its fraction.
     const double a = game.Plane.Heading / 57.29;
-    shot.X = std::nearbyint(29 * std::cos(a) - std::sin(a)) + (game.Plane.X + 29);
-    shot.Y = std::nearbyint(29 * std::sin(a) + std::cos(a)) + (game.Plane.Y + 28);
+    shot.X = std::nearbyint(29 * trig::cos(a) - trig::sin(a)) + (game.Plane.X + 29);
+    shot.Y = std::nearbyint(29 * trig::sin(a) + trig::cos(a)) + (game.Plane.Y + 28);
     return;
   }
 }

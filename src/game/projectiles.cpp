@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -21,8 +22,8 @@ void Game::ProjectilesStep() {
     if (P.Active != 1) continue;
 
     // A projectile's heading is a quarter turn on: 0 moves up, 90 right.
-    P.X = P.X + 10 * std::sin(P.Heading / 57.29);
-    P.Y = P.Y - 10 * std::cos(P.Heading / 57.29);
+    P.X = P.X + 10 * trig::sin(P.Heading / 57.29);
+    P.Y = P.Y - 10 * trig::cos(P.Heading / 57.29);
 
     P.Age = wrappingAdd(P.Age, 1);
     if (P.Age > 80) P.Active = 0;

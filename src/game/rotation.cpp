@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/trig.h"
 
 namespace vendra {
 
@@ -38,8 +39,8 @@ void Game::ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY) {
 void Game::CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
                        double Heading) {
   const double h = Heading / 57.29;
-  const double c = std::cos(h);
-  const double s = std::sin(h);
+  const double c = trig::cos(h);
+  const double s = trig::sin(h);
   // A heading that is no number turns nothing into the target.
   if (!std::isfinite(c) || !std::isfinite(s)) return;
   const int targetWidth = Target.width();

@@ -130,16 +130,17 @@ DoubleDouble twoProduct(double a, double b) {
   return {p, error};
 }
 
+// x + y for double-doubles that do not nearly cancel: everywhere below,
+// |x + y| >= (|x| + |y|) / 4 (or the result is thrown away, in the Cody-Waite
+// reduction), and then the relative error is below 2^-103.
 DoubleDouble add(DoubleDouble x, DoubleDouble y) {
   const DoubleDouble s = twoSum(x.hi, y.hi);
-  const DoubleDouble t = twoSum(x.lo, y.lo);
-  const DoubleDouble v = twoSum(s.hi, s.lo + t.hi);
-  return twoSum(v.hi, t.lo + v.lo);
+  return fastTwoSum(s.hi, s.lo + (x.lo + y.lo));
 }
 
 DoubleDouble add(DoubleDouble x, double y) {
   const DoubleDouble s = twoSum(x.hi, y);
-  return twoSum(s.hi, x.lo + s.lo);
+  return fastTwoSum(s.hi, s.lo + x.lo);
 }
 
 DoubleDouble mul(DoubleDouble x, DoubleDouble y) {
@@ -152,13 +153,13 @@ DoubleDouble mul(DoubleDouble x, double y) {
   return fastTwoSum(p.hi, p.lo + x.lo * y);
 }
 
+// x / y: the quotient of the leading parts, corrected by the remainder.
 DoubleDouble divide(DoubleDouble x, DoubleDouble y) {
-  const double q1 = x.hi / y.hi;
-  const DoubleDouble r1 = add(x, neg(mul(y, q1)));
-  const double q2 = r1.hi / y.hi;
-  const DoubleDouble r2 = add(r1, neg(mul(y, q2)));
-  const double q3 = r2.hi / y.hi;
-  return add(fastTwoSum(q1, q2), q3);
+  const double q = x.hi / y.hi;
+  const DoubleDouble p = mul(y, q);
+  // x.hi - p.hi is exact: the two agree to within a few places.
+  const double remainder = ((x.hi - p.hi) - p.lo) + x.lo;
+  return fastTwoSum(q, remainder / y.hi);
 }
 
 // The double nearest to y.hi + y.lo, when every value within the fast path's

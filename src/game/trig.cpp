@@ -6,10 +6,11 @@
 // (an unevaluated sum hi + lo of two doubles, about 106 bits) whose relative
 // error is far below 2^-80, then rounds hi + lo to a double. When every
 // value within the error bound rounds to the same double, that double is the
-// correctly rounded result. Otherwise (about once in 2^25 calls) the result is
-// computed again by a slow path in 320-bit fixed point, whose error is below
-// 2^-200: far closer than the nearest any of these functions comes to the
-// middle between two doubles at a double argument, so its rounding is right.
+// correctly rounded result. Otherwise (measured: twice in 150 million calls)
+// the result is computed again by a slow path in 320-bit fixed point, whose
+// relative error is below 2^-200, far beyond what the hardest known cases of
+// these functions (the doubles whose values lie nearest to the middle between
+// two doubles) need; its rounding is taken as it is.
 //
 // Double-doubles rest on error-free transformations: the sum and the product
 // of two doubles, each given exactly as a double plus its rounding error
@@ -60,8 +61,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSinIsX = 0x1p-26;
 constexpr double kAtanIsX = 0x1p-27;
 constexpr double kCosIsOne = 0x1p-27;
-// Above this, atan x rounds to the double nearest pi/2: 1/x is then under
-// a tenth of that double's last place.
+// Above this, atan x rounds to the double nearest pi/2: that double lies 0.28
+// of a place below pi/2, and atan x lies less than 1/x (2^-8 of a place)
+// below pi/2.
 constexpr double kAtanIsHalfPi = 0x1p60;
 
 // The fast path's relative error is far below this; a result is taken only

@@ -11,9 +11,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 play: deps build-game
 	./build/vendra
 
+# The sanitizer suite runs even when the normal one fails; either failing
+# fails the target.
 test: test-deps build build-asan
-	cd build && ctest --output-on-failure -j$(JOBS)
-	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE window
+	@status=0; \
+	(cd build && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	(cd build-asan && ctest --output-on-failure -j$(JOBS) -LE window) || status=1; \
+	exit $$status
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -45,7 +45,7 @@ void busyScene(vendra::Game& g) {
     g.Crates[j].State = 1;
     g.OilTanks[j].State = 1;
   }
-  g.Bomb = TBomb{100, 150, 10, 5, bsFalling, std::move(g.Bomb.Sprite)};
+  g.Bomb = TBomb{100, 150, 10, 5, bsFalling};
 }
 
 void BM_PlayFrameBusyLevel6(benchmark::State& state) {

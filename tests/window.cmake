@@ -6,5 +6,6 @@ foreach(script menu_e2e start_errors exit_codes)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/${script}.sh $<TARGET_FILE:vendra>
                    ${PROJECT_SOURCE_DIR}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-  set_tests_properties(window.${script} PROPERTIES LABELS window TIMEOUT 60)
+  set_tests_properties(window.${script} PROPERTIES LABELS window TIMEOUT 60
+                       ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endforeach()

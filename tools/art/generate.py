@@ -15,14 +15,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image, ImageDraw  # noqa: E402
 
+import catalogue  # noqa: E402
 import panels  # noqa: E402
 import world  # noqa: E402
 from pixels import FUCHSIA, bmp_bytes, font  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# file name -> builder, in the order the game loads them.  Builders that
-# need other pictures (the help panel shows the targets) come last.
+# file name -> builder, one for each file of the game's catalogue.  Builders
+# that need other pictures (the help panel shows the targets) run last.
 BUILDERS = {
     "bg.bmp": world.sky_tile,
     "bg_score.bmp": panels.score_panel,
@@ -58,13 +59,20 @@ BUILDERS = {
     "planee.bmp": lambda: panels.plain(64, 64),
 }
 
-# Pictures the game draws without a key colour.
-OPAQUE = {"bg.bmp", "bg_help.bmp", "bg_start.bmp", "bg_start2.bmp", "bg_exit.bmp", "bg_exit2.bmp",
-          "bullet.bmp", "bg_game.bmp"}
+# The rotation sources: never drawn, but copied pixel by pixel into keyed
+# targets, so they are painted on the key colour whatever the catalogue says.
+ROTATION_SOURCES = {"plane.bmp", "bomb.bmp"}
+
+# Pictures painted without a key colour: the sprites the game draws opaque.
+OPAQUE = catalogue.drawn_opaque() - ROTATION_SOURCES
 
 
 def build_all():
     """All 50 pictures as RGB images, by file name."""
+    wanted = catalogue.files()
+    if set(wanted) != set(BUILDERS) | {"bg_help.bmp"}:
+        raise ValueError("the builders do not match the catalogue: missing %s, extra %s" % (
+            sorted(set(wanted) - set(BUILDERS) - {"bg_help.bmp"}), sorted(set(BUILDERS) - set(wanted))))
     pictures = {name: build() for name, build in BUILDERS.items()}
     pictures["bg_help.bmp"] = panels.help_panel(pictures)
     for name, pic in pictures.items():

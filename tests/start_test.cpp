@@ -25,7 +25,6 @@ TEST(FormCreate, StartsOnTheMenuWithEverythingLoadedAndNoNumberDrawn) {
   EXPECT_EQ(log.size(), 51u);
   EXPECT_EQ(game.BackBuffer.width(), 800);
   EXPECT_EQ(game.BackBuffer.height(), 600);
-  EXPECT_NE(game.CreditFont, nullptr);
   EXPECT_EQ(game.Rng.calls(), 0u);
   EXPECT_EQ(game.PresentCount, 0u);
 }

@@ -5,14 +5,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "game/random.h"
 #include "game/world.h"
 #include "gfx/bitmap.h"
-#include "gfx/text.h"
 
 namespace vendra {
 
@@ -38,7 +36,7 @@ class Game {
 
   // ---- start and clock -------------------------------------------------
   // The program's start: seed the generator, show the menu, load every
-  // picture and the credit line's font.
+  // picture.
   void FormCreate(std::uint32_t seed, const PictureLoader& load);
   // Loads the sprite catalogue in order: 25 rows, 51 loads of 50 files.
   void LoadSprites(const PictureLoader& load);
@@ -151,9 +149,6 @@ class Game {
   IndexedArray<gfx::Bitmap, 6> SmokeSprites;
   IndexedArray<gfx::Bitmap, 2> BoomSprites;
   gfx::Bitmap BackBuffer;
-
-  // The credit line's font on the menu (cell height 20, bold).
-  std::unique_ptr<gfx::Font> CreditFont;
 
   RandomGenerator Rng;
 

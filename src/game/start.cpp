@@ -13,7 +13,6 @@ void Game::FormCreate(std::uint32_t seed, const PictureLoader& load) {
   Rng.seed(seed);
   GameState = gsMenu;
   LoadSprites(load);
-  CreditFont = std::make_unique<gfx::Font>(20);
 }
 
 void Game::Timer1Timer() {

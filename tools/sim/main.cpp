@@ -19,7 +19,7 @@ using vendra::sim::Json;
 
 // Exit codes.
 constexpr int kOk = 0;
-constexpr int kStartFailed = 1;  // a picture (or the font) could not be loaded
+constexpr int kStartFailed = 1;  // a picture could not be loaded
 constexpr int kBadScenario = 2;  // malformed scenario or command line
 constexpr int kGameFailed = 3;   // the game raised an error while a step ran
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
+#include "pictures/picture_folder.h"
 #include "support/test_support.h"
 
 namespace vendra {

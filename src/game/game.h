@@ -21,12 +21,10 @@ struct TPoint {
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-// Loads one picture file by its name in the data folder ("bg.bmp").
-// Throws gfx::PictureError naming the file when it cannot.
+// Loads one picture file by its name in the data folder ("bg.bmp"); the
+// front end provides it (the desktop and vendra-sim read BMP files with
+// pictureFolder). Throws an exception naming the file when it cannot.
 using PictureLoader = std::function<gfx::Bitmap(const std::string& fileName)>;
-
-// A loader that reads the pictures from `dataDir`.
-PictureLoader pictureFolder(const std::string& dataDir);
 
 class Game {
  public:
@@ -82,11 +80,11 @@ class Game {
 
   // Turns the upright `Source` into `Target` by `Heading` degrees: the
   // clearing phase and then the copying phase.
-  static void RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width,
-                           int Height, int FillX, int FillY, double Heading);
+  static void RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
+                           int FillX, int FillY, double Heading);
   static void ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY);
-  static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width,
-                          int Height, double Heading);
+  static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
+                          double Heading);
 
   // ---- random ----------------------------------------------------------
   // A uniform integer in 0 .. n - 1 from the game's one generator.

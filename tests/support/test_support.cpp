@@ -6,6 +6,8 @@
 #include <atomic>
 #include <map>
 
+#include "pictures/picture_folder.h"
+
 namespace vendra::testing {
 
 namespace {

@@ -1,6 +1,10 @@
 # The host's own tests: the key table, the tick schedule, the event routing
 # into a real game, the data folder search. They link the host library, so
-# they live apart from the core's one-binary-per-file tests.
+# they live apart from the core's one-binary-per-file tests. A core-only
+# build has no host.
+if(NOT TARGET vendra_host)
+  return()
+endif()
 add_executable(vendra_host_test
   ${CMAKE_CURRENT_SOURCE_DIR}/host/host_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/test_support.cpp)

@@ -1,9 +1,11 @@
 # Vendra: `make play` builds and starts the game, `make test` builds and runs
 # every test. Both first install the Debian packages they need.
 
-BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
-                  fonts-dejavu-core nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil x11-utils python3-mpmath
+BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev nlohmann-json3-dev libgtest-dev libgmock-dev \
+                  libbenchmark-dev
+# python3-pil and fonts-dejavu-core: the art generator, which the tests run
+# to check Data/ and src/gfx/text_face.h.
+TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil fonts-dejavu-core x11-utils python3-mpmath
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test build build-game build-asan deps test-deps art bench clean
@@ -35,7 +37,7 @@ build-asan:
 bench: deps build
 	for b in build/bench/*_bench; do $$b; done
 
-# Regenerates the pictures in Data/ from tools/art/.
+# Regenerates the pictures in Data/ and the text face from tools/art/.
 art: test-deps
 	/usr/bin/python3 tools/art/generate.py
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
 
 namespace gfx {
 namespace {

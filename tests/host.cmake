@@ -1,6 +1,10 @@
 # The host's own tests: the key table, the tick schedule, the event routing
 # into a real game, the data folder search. They link the host library, so
-# they live apart from the core's one-binary-per-file tests.
+# they live apart from the core's one-binary-per-file tests. A core-only
+# build has no host.
+if(NOT TARGET vendra_host)
+  return()
+endif()
 add_executable(vendra_host_test ${CMAKE_CURRENT_SOURCE_DIR}/host/host_test.cpp)
 target_link_libraries(vendra_host_test PRIVATE vendra_host vendra_test_support GTest::gtest
                                                GTest::gtest_main GTest::gmock)

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
+#include "pictures/picture_folder.h"
 #include "support/test_support.h"
 
 namespace vendra {
@@ -25,7 +26,6 @@ TEST(FormCreate, StartsOnTheMenuWithEverythingLoadedAndNoNumberDrawn) {
   EXPECT_EQ(log.size(), 51u);
   EXPECT_EQ(game.BackBuffer.width(), 800);
   EXPECT_EQ(game.BackBuffer.height(), 600);
-  EXPECT_NE(game.CreditFont, nullptr);
   EXPECT_EQ(game.Rng.calls(), 0u);
   EXPECT_EQ(game.PresentCount, 0u);
 }

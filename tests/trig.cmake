@@ -2,13 +2,6 @@
 # game's range through a small driver program, and the constants in
 # src/game/trig_tables.h regenerated. The table of hard cases is
 # trig_test.cpp's.
-# Debian's interpreter, which has the packages the Makefile installs (the
-# first python3 on PATH may be another).
-if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
-  set(Python3_EXECUTABLE /usr/bin/python3)
-endif()
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
 add_executable(trig_driver ${CMAKE_CURRENT_SOURCE_DIR}/trig/driver.cpp)
 target_link_libraries(trig_driver PRIVATE vendra_game)
 

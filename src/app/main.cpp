@@ -8,21 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "app/data_folder.h"
 #include "app/errors.h"
 #include "app/host.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
+#include "pictures/data_folder.h"
+#include "pictures/picture_folder.h"
 
 namespace {
-
-std::filesystem::path executableFolder() {
-  char* base = SDL_GetBasePath();
-  if (!base) return {};
-  std::filesystem::path folder = base;
-  SDL_free(base);
-  return folder;
-}
 
 // The game's generator is seeded from the clock here: the core never reads one.
 std::uint32_t clockSeed() {
@@ -67,7 +60,7 @@ int main(int, char**) {
   // way with or without one.
   auto game = std::make_unique<vendra::Game>();
   try {
-    const std::filesystem::path data = vendra::host::findDataFolder(executableFolder());
+    const std::filesystem::path data = vendra::findDataFolder(vendra::programFolder());
     game->FormCreate(clockSeed(), vendra::pictureFolder(data.string()));
   } catch (const std::exception& error) {
     std::string problem;

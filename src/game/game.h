@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "game/key_codes.h"
 #include "game/state.h"
 #include "gfx/bitmap.h"
-#include "gfx/text.h"
 
 namespace vendra {
 
@@ -25,12 +23,10 @@ struct TPoint {
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-// Loads one picture file by its name in the data folder ("bg.bmp").
-// Throws gfx::PictureError naming the file when it cannot.
+// Loads one picture file by its name in the data folder ("bg.bmp"); the
+// front end provides it (the desktop and vendra-sim read BMP files with
+// pictureFolder). Throws an exception naming the file when it cannot.
 using PictureLoader = std::function<gfx::Bitmap(const std::string& fileName)>;
-
-// A loader that reads the pictures from `dataDir`.
-PictureLoader pictureFolder(const std::string& dataDir);
 
 // How the catalogue has a sprite drawn.
 enum class Keying {
@@ -63,7 +59,7 @@ class Game : public State {
 
   // ---- start and clock -------------------------------------------------
   // The program's start: seed the generator, show the menu, load every
-  // picture and the credit line's font.
+  // picture.
   void FormCreate(std::uint32_t seed, const PictureLoader& load);
   // Loads the sprite catalogue in order: 25 rows, 51 loads of 50 files.
   void LoadSprites(const PictureLoader& load);
@@ -158,8 +154,6 @@ class Game : public State {
   gfx::Bitmap PlaneRotated;
   gfx::Bitmap BombRotated;
 
-  // The credit line's font on the menu (cell height 20, bold).
-  std::unique_ptr<gfx::Font> CreditFont;
 
   // ---- what the host watches ---------------------------------------------
   // Called by Present with the finished picture; may be empty.

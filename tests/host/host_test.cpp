@@ -10,11 +10,11 @@
 #include <set>
 #include <vector>
 
-#include "app/data_folder.h"
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/keys.h"
 #include "app/tick_clock.h"
+#include "pictures/data_folder.h"
 #include "support/test_support.h"
 
 namespace vendra::host {

@@ -9,6 +9,8 @@
 
 #include "gfx/bmp_file.h"
 
+#include "pictures/picture_folder.h"
+
 namespace vendra::testing {
 
 namespace {

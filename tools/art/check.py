@@ -8,7 +8,8 @@ The first form checks every file: present, a 24-bit bottom-up BMP, the size
 the game's placements need, the key colour where the game expects it, no
 pure black where the game's flood fills would leave ghosts.  The second
 regenerates the pictures into a temporary folder and compares them byte for
-byte with DATA_DIR.  Both print one line per failure, then "N passed, M failed",
+byte with DATA_DIR, and the text face (src/gfx/text_face.h) with the
+generator's output.  Both print one line per failure, then "N passed, M failed",
 and exit non-zero on any failure.
 """
 
@@ -239,7 +240,11 @@ def check_relations(pics, report):
 def check_reproducible(data, report):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import generate
+    import glyphs
 
+    committed = open(glyphs.HEADER, "rb").read() if os.path.isfile(glyphs.HEADER) else b""
+    report.check(committed == glyphs.source().encode("ascii"), os.path.relpath(glyphs.HEADER, glyphs.REPO),
+                 "matches the text face the generator makes byte for byte")
     with tempfile.TemporaryDirectory() as tmp:
         generate.write_all(tmp)
         made = sorted(os.listdir(tmp))

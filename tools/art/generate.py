@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Writes the game's 50 pictures into Data/ (and, on request, a contact sheet of them all).
+"""Writes the game's 50 pictures into Data/ and its text face into src/gfx/ (and, on request, a contact sheet).
 
-    /usr/bin/python3 tools/art/generate.py [--out DIR] [--sheet FILE.png]
+    /usr/bin/python3 tools/art/generate.py [--out DIR] [--sheet FILE.png] [--glyphs FILE]
 
 The output is the same byte for byte on every run: no clock, and every
 random choice comes from a generator seeded with the picture's name.
@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from PIL import Image, ImageDraw  # noqa: E402
 
 import catalogue  # noqa: E402
+import glyphs  # noqa: E402
 import panels  # noqa: E402
 import world  # noqa: E402
 from pixels import FUCHSIA, bmp_bytes, font  # noqa: E402
@@ -152,11 +153,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(REPO, "Data"), help="folder for the BMP files")
     parser.add_argument("--sheet", help="also write a PNG contact sheet here")
+    parser.add_argument("--glyphs", default=glyphs.HEADER, help="where the text face goes")
     args = parser.parse_args()
     pictures = write_all(args.out)
     if args.sheet:
         contact_sheet(pictures, args.sheet)
-    print(f"wrote {len(pictures)} pictures to {args.out}")
+    glyphs.write(args.glyphs)
+    print(f"wrote {len(pictures)} pictures to {args.out} and the text face to {args.glyphs}")
 
 
 if __name__ == "__main__":

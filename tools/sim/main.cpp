@@ -3,23 +3,22 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "app/data_folder.h"
+#include "pictures/data_folder.h"
+#include "pictures/picture_folder.h"
 #include "sim/json_text.h"
 #include "sim/scenario.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using vendra::sim::Json;
 
 // Exit codes.
 constexpr int kOk = 0;
-constexpr int kStartFailed = 1;  // a picture (or the font) could not be loaded
+constexpr int kStartFailed = 1;  // a picture could not be loaded
 constexpr int kBadScenario = 2;  // malformed scenario or command line
 constexpr int kGameFailed = 3;   // the game raised an error while a step ran
 
@@ -36,9 +35,7 @@ int fail(int code, const std::string& message) {
 // The pictures where the game finds them: Data/ under the working
 // directory, then beside the program and its build folder, then installed.
 std::string defaultDataDir() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return vendra::host::findDataFolder(error ? fs::path() : program.parent_path()).string();
+  return vendra::findDataFolder(vendra::programFolder()).string();
 }
 
 struct Options {

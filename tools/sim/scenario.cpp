@@ -7,7 +7,7 @@
 #include <set>
 #include <string_view>
 
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
 
 namespace vendra::sim {
 

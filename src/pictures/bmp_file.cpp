@@ -1,6 +1,6 @@
 // Loading and saving BMP picture files: every header is checked on the raw
 // bytes before SDL2's reader decodes it, since players replace the pictures.
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
 
 #include <SDL.h>
 #include <fcntl.h>

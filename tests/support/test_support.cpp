@@ -7,8 +7,7 @@
 #include <map>
 #include <set>
 
-#include "gfx/bmp_file.h"
-
+#include "pictures/bmp_file.h"
 #include "pictures/picture_folder.h"
 
 namespace vendra::testing {

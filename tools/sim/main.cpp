@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <new>
 #include <optional>
 
 #include "app/data_folder.h"
+#include "common/last_resort.h"
 #include "sim/json_text.h"
 #include "sim/scenario.h"
 #include "sim/scenario_text.h"
@@ -138,13 +138,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return fail(kInternal, "out of memory");
-  } catch (const std::exception& e) {
-    return fail(kInternal, std::string("unexpected error: ") + e.what());
-  } catch (...) {
-    return fail(kInternal, "unexpected error of an unknown kind");
-  }
+  return vendra::tools::runToTheEnd("vendra-sim", kInternal, [&] { return run(argc, argv); });
 }

@@ -1,14 +1,16 @@
 #!/bin/bash
-# Running out of memory ends each program with its documented exit code and
-# a message, never with an abort: the game (exit code 1, the picture named)
-# and vendra-sim at the start (exit code 1) and while reading a scenario
-# (exit code 4). Memory is held short with a data limit (ulimit -d), which
-# the ordinary pictures and scenarios stay far below.
-# Usage: out_of_memory.sh VENDRA VENDRA_SIM SOURCE_DIR
+# Every program ends every failure with its documented exit code and one
+# line of message, never with an abort: running out of memory while loading
+# a picture (the game 1, vendra-sim 1, vendra-soak 3) or reading a scenario
+# (vendra-sim 4), and vendra-soak's command line (2) and missing pictures
+# (3). Memory is held short with a data limit (ulimit -d), which the
+# ordinary pictures and scenarios stay far below.
+# Usage: exit_codes.sh VENDRA VENDRA_SIM VENDRA_SOAK SOURCE_DIR
 set -euo pipefail
 VENDRA=$(realpath "$1")
 SIM=$(realpath "$2")
-SOURCE=$(realpath "$3")
+SOAK=$(realpath "$3")
+SOURCE=$(realpath "$4")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vendra-memory.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 LIMIT_KB=60000
@@ -66,4 +68,15 @@ expect "vendra-sim on a huge picture" 1 "bg_game.bmp: "
   >"$WORK/huge.json"
 run_limited "$SIM" --data "$SOURCE/Data" "$WORK/huge.json"
 expect "vendra-sim on a huge scenario" 4 "vendra-sim: out of memory"
-echo "out of memory: passed"
+run_limited "$SOAK" --ticks 10 --data "$WORK/game/Data"
+expect "vendra-soak on a huge picture" 3 "bg_game.bmp: "
+
+# Not under the limit: the soak's own faults.
+LIMIT_KB=unlimited
+run_limited "$SOAK" --ticks 10 --data "$SOURCE/Data"
+[[ $STATUS == 0 ]] || fail "vendra-soak for 10 ticks: exit code $STATUS ($ERR)"
+run_limited "$SOAK" --ticks ten
+expect "vendra-soak with a bad tick count" 2 "--ticks takes a whole number, not \"ten\""
+run_limited "$SOAK" --data "$WORK/nothing"
+expect "vendra-soak without pictures" 3 "the game cannot start: $WORK/nothing/bg.bmp"
+echo "exit codes: passed"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
+#include <string_view>
 #include <utility>
 
 namespace vendra::soak {
@@ -64,15 +64,22 @@ std::pair<Snapshot, Snapshot> around(const Game& g, Call call) {
   return {before, take(g)};
 }
 
-void require(bool holds, const std::string& rule) {
-  if (!holds) throw Unsound(rule);
+// The checks run after every call, a few million times a run: their
+// messages are made only when a check fails.
+void require(bool holds, std::string_view rule) {
+  if (!holds) throw Unsound(std::string(rule));
+}
+
+template <class Describe>
+void requireLazy(bool holds, Describe describe) {
+  if (!holds) throw Unsound(describe());
 }
 
 template <class T>
-void requireIn(T value, T lo, T hi, const std::string& what) {
+void requireIn(T value, T lo, T hi, std::string_view what) {
   if (!(value >= lo && value <= hi))
-    throw Unsound(what + " is " + std::to_string(value) + ", outside " + std::to_string(lo) +
-                  " .. " + std::to_string(hi));
+    throw Unsound(std::string(what) + " is " + std::to_string(value) + ", outside " +
+                  std::to_string(lo) + " .. " + std::to_string(hi));
 }
 
 // Targets standing on a fresh level: guns, oil tanks and crates by level.
@@ -81,6 +88,9 @@ int targetsOnLevel(std::int32_t level) {
   const int each = std::clamp(level + 1, 0, 6);
   return guns + 2 * each;
 }
+
+constexpr const char* kOilTank = "an oil tank";
+constexpr const char* kCrate = "a crate";
 
 int standing(const Snapshot& s) {
   int n = 0;
@@ -96,11 +106,12 @@ bool inRegion(const Snapshot& s, int x0, int x1, int y0, int y1) {
 // Nothing but the named parts may change in an input handler, and no
 // handler shows a picture.
 void requireQuietHandler(const Snapshot& a, const Snapshot& b, const char* what) {
-  require(b.PresentCount == a.PresentCount, std::string(what) + " showed a picture");
-  require(b.Level == a.Level && b.PhaseTicks == a.PhaseTicks,
-          std::string(what) + " changed the level or its tick count");
-  require(b.PlaneX == a.PlaneX && b.PlaneY == a.PlaneY && b.PlaneHeading == a.PlaneHeading,
-          std::string(what) + " moved the plane");
+  requireLazy(b.PresentCount == a.PresentCount,
+              [what] { return std::string(what) + " showed a picture"; });
+  requireLazy(b.Level == a.Level && b.PhaseTicks == a.PhaseTicks,
+              [what] { return std::string(what) + " changed the level or its tick count"; });
+  requireLazy(b.PlaneX == a.PlaneX && b.PlaneY == a.PlaneY && b.PlaneHeading == a.PlaneHeading,
+              [what] { return std::string(what) + " moved the plane"; });
 }
 
 }  // namespace
@@ -206,12 +217,12 @@ void Driver::tick() {
       for (int i = 0; i < 6; ++i)
         others +=
             (a.oilTanks[i] == 1 && b.oilTanks[i] != 1) + (a.crates[i] == 1 && b.crates[i] != 1);
-      const std::int64_t rest =
-          std::int64_t{b.Score} - std::int64_t{a.Score} - 20 * guns - 7 * others;
-      require(rest <= 0 && rest % 2 == 0 && rest >= -2 * 41,
-              "a play tick changed the score by " + std::to_string(b.Score - a.Score) + " with " +
-                  std::to_string(guns) + " guns and " + std::to_string(others) +
-                  " other targets down");
+      const std::int64_t change = std::int64_t{b.Score} - std::int64_t{a.Score};
+      const std::int64_t rest = change - 20 * guns - 7 * others;
+      requireLazy(rest <= 0 && rest % 2 == 0 && rest >= -2 * 41, [change, guns, others] {
+        return "a play tick changed the score by " + std::to_string(change) + " with " +
+               std::to_string(guns) + " guns and " + std::to_string(others) + " other targets down";
+      });
       tally_.targetsDestroyed += static_cast<std::uint64_t>(guns + others);
       tally_.hitsTaken += static_cast<std::uint64_t>(-rest / 2);
       if (b.GameState == gsLevelIntro) {
@@ -258,11 +269,13 @@ void Driver::checkBounds() const {
     requireIn(g.Bomb.Y, 545.0, 701.0 + 6.5, "an exploded bomb's clock");
   for (int i = 1; i <= 40; ++i) {
     const TProjectile& p = g.Projectiles[i];
+    if ((p.Active == 0 || p.Active == 1) && p.Age >= 0 && p.Age <= 81 && std::isfinite(p.X) &&
+        std::isfinite(p.Y) && std::isfinite(p.Heading))
+      continue;
     const std::string name = "Projectiles[" + std::to_string(i) + "]";
     requireIn(p.Active, 0, 1, name + ".Active");
     requireIn(p.Age, 0, 81, name + ".Age");
-    require(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Heading),
-            name + " is not finite");
+    throw Unsound(name + " is not finite");
   }
   if (g.Level == 0) return;  // no game yet: the world holds zeros
 
@@ -282,12 +295,15 @@ void Driver::checkBounds() const {
     requireIn(gun.FireTicks, 0, 20, "a gun's FireTicks");
   }
   for (int i = 1; i <= 6; ++i) {
-    for (const auto& [state, x, what] :
-         {std::tuple{g.OilTanks[i].State, g.OilTanks[i].X, "an oil tank"},
-          std::tuple{g.Crates[i].State, g.Crates[i].X, "a crate"}}) {
-      requireIn(state, 1, 3, std::string(what) + "'s State");
-      require((x >= 50 && x <= 749) || (x == -100 && state == 2),
-              std::string(what) + " at x " + std::to_string(x));
+    struct Target {
+      std::int32_t state, x;
+      const char* what;
+    };
+    for (const Target& t : {Target{g.OilTanks[i].State, g.OilTanks[i].X, kOilTank},
+                            Target{g.Crates[i].State, g.Crates[i].X, kCrate}}) {
+      requireIn(t.state, 1, 3, t.what == kOilTank ? "an oil tank's State" : "a crate's State");
+      requireLazy((t.x >= 50 && t.x <= 749) || (t.x == -100 && t.state == 2),
+                  [&t] { return std::string(t.what) + " at x " + std::to_string(t.x); });
     }
     requireIn(g.SmokePuffs[i].Frame, 0.0, 7.2, "a smoke puff's Frame");
   }

@@ -11,7 +11,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 600
 SOAK_TICKS ?= 1000000
 
-.PHONY: play test build build-game build-asan build-fuzz fuzz soak deps test-deps art bench clean
+.PHONY: play test build build-game build-asan build-fuzz fuzz soak deps test-deps fuzz-deps art bench \
+        clean
 
 play: deps build-game
 	./build/vendra
@@ -41,10 +42,10 @@ build-fuzz:
 	  -DVENDRA_FUZZ=ON -DVENDRA_TESTS=OFF -DVENDRA_BENCH=OFF
 	cmake --build build-fuzz -j$(JOBS) --target fuzz-harnesses vendra-soak
 
-fuzz: test-deps build-fuzz
+fuzz: fuzz-deps build-fuzz
 	/usr/bin/python3 fuzz/run.py build-fuzz $(FUZZ_SECONDS)
 
-soak: test-deps build-fuzz
+soak: fuzz-deps build-fuzz
 	./build-fuzz/vendra-soak --ticks $(SOAK_TICKS) --data Data
 
 bench: deps build
@@ -59,6 +60,9 @@ deps:
 
 test-deps:
 	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES)
+
+fuzz-deps:
+	@./tools/install-packages $(BUILD_PACKAGES) python3 $(FUZZ_PACKAGES)
 
 clean:
 	rm -rf build build-asan build-fuzz

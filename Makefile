@@ -6,19 +6,27 @@ BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev nlohmann-json3-dev libgt
 # python3-pil and fonts-dejavu-core: the art generator, which the tests run
 # to check Data/ and src/gfx/text_face.h.
 TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil fonts-dejavu-core x11-utils python3-mpmath
+# clang with libFuzzer and the sanitizers' run-time: the fuzzing build.
+FUZZ_PACKAGES  := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# `make fuzz` runs each harness this long; `make soak` this many ticks.
+FUZZ_SECONDS ?= 600
+SOAK_TICKS ?= 1000000
 
-.PHONY: play test build build-game build-asan deps test-deps art bench clean
+.PHONY: play test build build-game build-asan build-fuzz fuzz soak deps test-deps fuzz-deps art bench \
+        clean
 
 play: deps build-game
 	./build/vendra
 
-# The sanitizer suite runs even when the normal one fails; either failing
-# fails the target.
-test: test-deps build build-asan
+# The sanitizer suite, the fuzzers and the soak run even when an earlier
+# suite fails; any failing fails the target.
+test: test-deps build build-asan build-fuzz
 	@status=0; \
 	(cd build && ctest --output-on-failure -j$(JOBS)) || status=1; \
 	(cd build-asan && ctest --output-on-failure -j$(JOBS) -LE window) || status=1; \
+	/usr/bin/python3 fuzz/run.py build-fuzz 60 --fresh || status=1; \
+	./build-fuzz/vendra-soak --ticks 100000 --data Data || status=1; \
 	exit $$status
 
 build:
@@ -34,6 +42,18 @@ build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVENDRA_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 
+# The libFuzzer harnesses and the soak, with clang, ASan and UBSan.
+build-fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVENDRA_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build build-fuzz -j$(JOBS) --target fuzz-harnesses vendra-soak
+
+fuzz: fuzz-deps build-fuzz
+	/usr/bin/python3 fuzz/run.py build-fuzz $(FUZZ_SECONDS)
+
+soak: fuzz-deps build-fuzz
+	./build-fuzz/vendra-soak --ticks $(SOAK_TICKS) --data Data
+
 bench: deps build
 	for b in build/bench/*_bench; do $$b; done
 
@@ -45,7 +65,10 @@ deps:
 	@./tools/install-packages $(BUILD_PACKAGES)
 
 test-deps:
-	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
+	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES)
+
+fuzz-deps:
+	@./tools/install-packages $(BUILD_PACKAGES) python3 $(FUZZ_PACKAGES)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/errors.h"
@@ -51,7 +52,9 @@ void setHints() {
 
 }  // namespace
 
-int main(int, char**) {
+// Every error ends the program with exit code 1 and a message: those it
+// foresees below, and (the outermost handlers) anything else.
+int main(int, char**) try {
   using vendra::host::reportError;
   setHints();
   vendra::host::tolerateLateWakeupErrors();
@@ -89,4 +92,16 @@ int main(int, char**) {
   game.reset();
   SDL_Quit();
   return exitCode;
+} catch (const std::bad_alloc&) {
+  vendra::host::reportError("out of memory", false);
+  SDL_Quit();
+  return 1;
+} catch (const std::exception& error) {
+  vendra::host::reportError(std::string("unexpected error: ") + error.what(), false);
+  SDL_Quit();
+  return 1;
+} catch (...) {
+  vendra::host::reportError("unexpected error of an unknown kind", false);
+  SDL_Quit();
+  return 1;
 }

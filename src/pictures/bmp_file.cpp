@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -239,14 +240,106 @@ Geometry checkHeader(std::span<const std::uint8_t> b, const std::string& name) {
   return Geometry{width, height};
 }
 
-}  // namespace
-
-Bitmap loadBmp(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  return decodeBmp(readWholeFile(file, name), name);
+// Writes all of `bytes` to `fd`; false with errno set when it cannot.
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
-Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
+// The file a name leads to, through any chain of symbolic links, so that a
+// link keeps pointing where it pointed and its target is what gets written.
+std::filesystem::path followLinks(std::filesystem::path file, const std::string& name) {
+  namespace fs = std::filesystem;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(file, error)) return file;
+    const fs::path next = fs::read_symlink(file, error);
+    if (error) throw PictureError(name + ": cannot write: " + error.message());
+    file = next.is_absolute() ? next : file.parent_path() / next;
+  }
+  throw PictureError(name + ": cannot write: " + errnoText(ELOOP));
+}
+
+// Writes a whole file without ever removing anything it did not make: a
+// new file beside the target takes the bytes and is renamed over the target
+// only once complete, so a failed write leaves the target as it was and
+// removes only that new file. A target that exists but is no regular file
+// (a device, a pipe) is written in place and never removed.
+void writeFileSafely(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+  const std::string name = file.string();
+  const std::filesystem::path target = followLinks(file, name);
+  auto failure = [&name](int err) {
+    return PictureError(name + ": cannot write: " + errnoText(err));
+  };
+
+  struct stat info {};
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) throw failure(EISDIR);
+  if (exists && !S_ISREG(info.st_mode)) {
+    // O_NONBLOCK: a pipe without a reader is an error, not a wait.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) throw failure(errno);
+    FileCloser closer(fd);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!writeAll(fd, bytes)) throw failure(errno);
+    return;
+  }
+
+  // The new file's name: hidden, beside the target, unique to this process.
+  const std::filesystem::path folder = target.parent_path();
+  std::filesystem::path temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += '.';
+    hidden += std::to_string(::getpid());
+    hidden += '-';
+    hidden += std::to_string(attempt);
+    hidden += ".tmp";
+    temporary = folder / hidden;
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 99)) throw failure(errno);
+  }
+  bool ok = writeAll(fd, bytes);
+  int err = ok ? 0 : errno;
+  // A file written over keeps its permissions.
+  if (ok && exists && ::fchmod(fd, info.st_mode & 07777) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    throw failure(err);
+  }
+}
+
+}  // namespace
+
+Bitmap loadBmp(const std::filesystem::path& file) try {
+  const std::string name = file.string();
+  return decodeBmp(readWholeFile(file, name), name);
+} catch (const std::bad_alloc&) {
+  throw PictureError(file.string() + ": not enough memory to load it");
+}
+
+Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) try {
   if (bytes.size() > kMaxFileBytes) {
     throw PictureError(name + ": too large (" + std::to_string(bytes.size()) +
                        " bytes; a picture file may have at most 64 MiB)");
@@ -278,6 +371,8 @@ Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
   }
   SDL_UnlockSurface(rgb.get());
   return out;
+} catch (const std::bad_alloc&) {
+  throw PictureError(name + ": not enough memory to load it");
 }
 
 // A plain 24-bit bottom-up BMP with a 40-byte header, the kind every
@@ -311,27 +406,19 @@ void saveBmp(const Bitmap& bitmap, const std::filesystem::path& file) {
   put32(38, 2835);  // 72 dots per inch
   put32(42, 2835);
 
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) throw PictureError(name + ": cannot write: " + errnoText(errno));
-  bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+  std::vector<std::uint8_t> bytes(header.begin(), header.end());
+  bytes.reserve(static_cast<std::size_t>(fileSize));
   std::vector<std::uint8_t> line(static_cast<std::size_t>(stride), 0);
-  for (int y = bitmap.height() - 1; ok && y >= 0; --y) {
+  for (int y = bitmap.height() - 1; y >= 0; --y) {
     const Colour* src = bitmap.row(y);
     for (int x = 0; x < bitmap.width(); ++x) {
       line[3 * x] = static_cast<std::uint8_t>(src[x]);
       line[3 * x + 1] = static_cast<std::uint8_t>(src[x] >> 8);
       line[3 * x + 2] = static_cast<std::uint8_t>(src[x] >> 16);
     }
-    ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    bytes.insert(bytes.end(), line.begin(), line.end());
   }
-  const int writeErr = ok ? 0 : errno;
-  const bool closed = std::fclose(out) == 0;
-  if (!ok || !closed) {
-    const int err = ok ? errno : writeErr;
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-    throw PictureError(name + ": cannot write: " + errnoText(err));
-  }
+  writeFileSafely(file, bytes);
 }
 
 }  // namespace gfx

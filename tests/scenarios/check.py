@@ -23,6 +23,8 @@ every file of the catalogue, PICS/missing all but oil02.bmp.
             printed state by tools/sim/state_checksum.py
   "files":  {"name.bmp": [width, height]}: 24-bit BMP files the run must write
   "absent": files the run must not write
+  "links":  {"name.bmp": "/dev/full"}: symbolic links made in the run's folder before
+            the run, which must still be there, pointing at the same place, after it
   "same_with" / "differs_with": lists of argument lists; the run's stdout must be
             equal to / differ from a run with those arguments instead of "args"
 Files are written in a fresh folder, which is the run's working directory.
@@ -93,6 +95,9 @@ def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False, 
     failures = []
     workdir = tempfile.mkdtemp(prefix="vendra-sim-")
     try:
+        links = expect.get("links", {})
+        for name, target in links.items():
+            os.symlink(target, os.path.join(workdir, name))
         result = run(sim, pictures, scenario_file, expect, workdir)
         code = expect.get("exit", 0)
         if result.returncode != code:
@@ -130,6 +135,10 @@ def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False, 
             path = os.path.join(workdir, name)
             if not os.path.exists(path) or bmp_size(path) != size:
                 failures.append("%s: not a 24-bit BMP of %s" % (name, size))
+        for name, target in links.items():
+            path = os.path.join(workdir, name)
+            if not os.path.islink(path) or os.readlink(path) != target:
+                failures.append("%s: the link to %s was removed or replaced" % (name, target))
         for name in expect.get("absent", []):
             if os.path.exists(os.path.join(workdir, name)):
                 failures.append("%s was written" % name)

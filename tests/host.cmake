@@ -1,8 +1,8 @@
 # The host's own tests: the key table, the tick schedule, the event routing
 # into a real game, the data folder search. They link the host library, so
 # they live apart from the core's one-binary-per-file tests.
-add_executable(vendra_host_test
-  ${CMAKE_CURRENT_SOURCE_DIR}/host/host_test.cpp
+file(GLOB HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/*_test.cpp)
+add_executable(vendra_host_test ${HOST_TEST_SOURCES}
   ${CMAKE_CURRENT_SOURCE_DIR}/support/test_support.cpp)
 target_include_directories(vendra_host_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vendra_host_test PRIVATE vendra_host GTest::gtest GTest::gtest_main GTest::gmock)

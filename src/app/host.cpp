@@ -21,13 +21,14 @@ constexpr int kPictureHeight = 600;
 
 // Runs one handler or tick; an error is shown and the game goes on.
 template <typename Action>
-void guarded(SDL_Window* window, Action&& action) {
+void guarded(GameWindow& window, Action&& action) {
+  const auto refresh = [&window] { window.refresh(); };
   try {
     action();
   } catch (const std::exception& error) {
-    reportError(error.what(), true, window);
+    reportError(error.what(), true, window.handle(), refresh);
   } catch (...) {
-    reportError("an unknown error occurred", true, window);
+    reportError("an unknown error occurred", true, window.handle(), refresh);
   }
 }
 
@@ -81,7 +82,7 @@ int runGame(Game& game, GameWindow& window) {
   TickClock::time_point deadline = TickClock::now() + kTickPeriod;
   for (;;) {
     if (TickClock::now() >= deadline) {
-      guarded(window.handle(), [&] { game.Timer1Timer(); });
+      guarded(window, [&] { game.Timer1Timer(); });
       if (game.Closed) return 0;
       deadline = nextDeadline(deadline, TickClock::now());
       continue;
@@ -95,7 +96,7 @@ int runGame(Game& game, GameWindow& window) {
         router.setWindowSize(event.window.data1, event.window.data2);
       continue;
     }
-    guarded(window.handle(), [&] { router.handle(event); });
+    guarded(window, [&] { router.handle(event); });
     if (game.Closed) return 0;
   }
 }

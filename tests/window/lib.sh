@@ -34,12 +34,14 @@ need() {
 }
 
 # Starts Xvfb on a display number of its own choosing and exports DISPLAY.
-# Held keys do not auto-repeat (-ardelay 10000) unless a test wants it.
+# Held keys do not auto-repeat (-ardelay 10000) unless a test wants it. The
+# server gets only its built-in fonts (-fp built-ins), as on a fresh machine
+# without the X font packages, whatever else this machine has installed.
 start_xvfb() {
   need Xvfb xdotool import xwininfo /usr/bin/python3
   exec {display_fd}>"$WORK/display"
-  Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -ardelay 10000 -nolisten tcp \
-    >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -fp built-ins -ardelay 10000 \
+    -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec {display_fd}>&-
   local deadline=$((SECONDS + 10))

@@ -4,6 +4,7 @@
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vendra-window.XXXXXX")
 XVFB_PID=
+WM_PID=
 GAME_PID=
 
 cleanup() {
@@ -13,6 +14,10 @@ cleanup() {
     while kill -0 "$GAME_PID" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
     kill -9 "$GAME_PID" 2>/dev/null || true
     wait "$GAME_PID" 2>/dev/null || true
+  fi
+  if [[ -n $WM_PID ]] && kill -0 "$WM_PID" 2>/dev/null; then
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
   fi
   if [[ -n $XVFB_PID ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
     kill "$XVFB_PID" 2>/dev/null
@@ -33,14 +38,16 @@ need() {
   done
 }
 
-# Starts Xvfb on a display number of its own choosing and exports DISPLAY.
-# Held keys do not auto-repeat (-ardelay 10000) unless a test wants it. The
-# server gets only its built-in fonts (-fp built-ins), as on a fresh machine
-# without the X font packages, whatever else this machine has installed.
+# Starts Xvfb on a display number of its own choosing and exports DISPLAY;
+# the screen is 1024 x 768 unless given as WIDTHxHEIGHT. Held keys do not
+# auto-repeat (-ardelay 10000) unless a test wants it. The server gets only
+# its built-in fonts (-fp built-ins), as on a fresh machine without the X
+# font packages, whatever else this machine has installed.
 start_xvfb() {
+  local screen=${1:-1024x768}
   need Xvfb xdotool import xwininfo /usr/bin/python3
   exec {display_fd}>"$WORK/display"
-  Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -fp built-ins -ardelay 10000 \
+  Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -fp built-ins -ardelay 10000 \
     -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec {display_fd}>&-
@@ -52,6 +59,20 @@ start_xvfb() {
   done
   export DISPLAY=":$(head -n1 "$WORK/display")"
   unset WAYLAND_DISPLAY
+}
+
+# Starts the small window manager openbox on the display (fullscreen needs a
+# window manager to honour it) and waits until it manages the screen.
+start_window_manager() {
+  need openbox xprop
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  WM_PID=$!
+  local deadline=$((SECONDS + 10))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+    ((SECONDS < deadline)) || fail "openbox did not take the screen"
+    sleep 0.05
+  done
 }
 
 # Prints the id of the window named exactly NAME once it is mapped.

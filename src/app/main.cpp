@@ -3,14 +3,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/data_folder.h"
 #include "app/errors.h"
 #include "app/host.h"
+#include "app/options.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
 
@@ -58,8 +61,25 @@ void setHints() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  using vendra::host::CommandLine;
   using vendra::host::reportError;
+  const CommandLine line =
+      vendra::host::parseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::help:
+      std::fputs(vendra::host::helpText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::version:
+      std::puts(vendra::host::versionText().c_str());
+      return 0;
+    case CommandLine::Action::error:
+      std::fprintf(stderr, "vendra: %s\n%s\nTry 'vendra --help' for more.\n", line.error.c_str(),
+                   vendra::host::usageLine().c_str());
+      return 2;
+    case CommandLine::Action::run:
+      break;
+  }
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 
@@ -67,7 +87,8 @@ int main(int, char**) {
   // way with or without one.
   auto game = std::make_unique<vendra::Game>();
   try {
-    const std::filesystem::path data = vendra::host::findDataFolder(executableFolder());
+    const std::filesystem::path data =
+        line.dataFolder ? *line.dataFolder : vendra::host::findDataFolder(executableFolder());
     game->FormCreate(clockSeed(), vendra::pictureFolder(data.string()));
   } catch (const std::exception& error) {
     std::string problem;
@@ -87,7 +108,7 @@ int main(int, char**) {
 
   int exitCode = 0;
   try {
-    vendra::host::GameWindow window;
+    vendra::host::GameWindow window(line.window);
     exitCode = vendra::host::runGame(*game, window);
   } catch (const std::exception& error) {
     reportError(error.what(), true);

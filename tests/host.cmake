@@ -8,5 +8,6 @@ target_include_directories(vendra_host_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vendra_host_test PRIVATE vendra_host GTest::gtest GTest::gtest_main GTest::gmock)
 target_compile_definitions(vendra_host_test PRIVATE
   VENDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  VENDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  VENDRA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+  VENDRA_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/vendra/Data")
 gtest_discover_tests(vendra_host_test TEST_PREFIX host. WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)

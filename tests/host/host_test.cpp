@@ -428,6 +428,17 @@ TEST(DataFolder, LooksInTheWorkingDirectoryThenBesideTheProgram) {
   EXPECT_EQ(dataFolderCandidates("/opt/vendra/bin"), candidates);
 }
 
+TEST(DataFolder, AnInstalledGameLooksBesideItsBinBeforeTheBuildsPrefix) {
+  const auto candidates = dataFolderCandidates("/home/player/games/vendra/bin");
+  ASSERT_EQ(candidates.size(), 5u);
+  EXPECT_EQ(candidates[3], std::filesystem::path("/home/player/games/vendra/share/vendra/Data"));
+  EXPECT_EQ(candidates[4], std::filesystem::path(VENDRA_INSTALLED_DATA_DIR));
+  // Without the program's folder only the working directory and the
+  // build's prefix are left.
+  EXPECT_EQ(dataFolderCandidates({}),
+            (std::vector<std::filesystem::path>{"Data", VENDRA_INSTALLED_DATA_DIR}));
+}
+
 class DataFolderSearch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -456,6 +467,13 @@ TEST_F(DataFolderSearch, FindsTheNearestFolder) {
   EXPECT_EQ(findDataFolder(bin), bin / "Data") << "beside the program";
   std::filesystem::create_directories(root / "work" / "Data");
   EXPECT_EQ(findDataFolder(bin), std::filesystem::path("Data")) << "in the working directory";
+}
+
+TEST_F(DataFolderSearch, FindsAnInstallationMovedElsewhere) {
+  const auto bin = root / "moved" / "usr" / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(root / "moved" / "usr" / "share" / "vendra" / "Data");
+  EXPECT_EQ(findDataFolder(bin), root / "moved" / "usr" / "share" / "vendra" / "Data");
 }
 
 TEST_F(DataFolderSearch, AFileNamedDataIsNoFolder) {

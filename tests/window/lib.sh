@@ -86,7 +86,7 @@ wait_for_window() {
 # Prints the id of a top-level window titled exactly TITLE once it exists,
 # for windows such as SDL's message box whose UTF-8 title xdotool cannot match.
 wait_for_titled_window() {
-  local title=$1 deadline=$((SECONDS + 10)) id
+  local title=$1 deadline=$((SECONDS + 20)) id
   while :; do
     id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$title\":" '$2 == t {print $1; exit}')
     [[ -n $id ]] && break

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Writes the game's 50 pictures into Data/ (and, on request, a contact sheet of them all).
+"""Writes the game's 50 pictures into Data/ and its icon (and, on request, a contact sheet).
 
     /usr/bin/python3 tools/art/generate.py [--out DIR] [--sheet FILE.png]
+
+The icon goes to desktop/icons/ (the desktop's sizes) and src/app/icon_art.inc
+(the window's, built into the program).
 
 The output is the same byte for byte on every run: no clock, and every
 random choice comes from a generator seeded with the picture's name.
@@ -15,11 +18,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image, ImageDraw  # noqa: E402
 
+import icon  # noqa: E402
 import panels  # noqa: E402
 import world  # noqa: E402
 from pixels import FUCHSIA, bmp_bytes, font  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ICON_DIR = os.path.join(REPO, "desktop", "icons")
+ICON_SOURCE = os.path.join(REPO, "src", "app", "icon_art.inc")
 
 # file name -> builder, in the order the game loads them.  Builders that
 # need other pictures (the help panel shows the targets) come last.
@@ -148,7 +154,8 @@ def main():
     pictures = write_all(args.out)
     if args.sheet:
         contact_sheet(pictures, args.sheet)
-    print(f"wrote {len(pictures)} pictures to {args.out}")
+    icon.write_all(ICON_DIR, ICON_SOURCE)
+    print(f"wrote {len(pictures)} pictures to {args.out}, the icon to {ICON_DIR} and {ICON_SOURCE}")
 
 
 if __name__ == "__main__":

@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +37,35 @@ std::uint32_t clockSeed() {
   return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
 }
 
+// Sets an environment variable until the object goes, then puts back what
+// was there.
+class TemporaryEnvironment {
+ public:
+  TemporaryEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~TemporaryEnvironment() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  TemporaryEnvironment(const TemporaryEnvironment&) = delete;
+  TemporaryEnvironment& operator=(const TemporaryEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // Starts SDL's video on a real display; false when there is none (SDL would
 // otherwise carry on with an invisible offscreen or dummy driver).
 bool startDisplay(std::string& problem) {
+  // The game takes keys, never text, so Xlib need not read the locale's
+  // table of compose sequences (thousands of lines) when SDL opens its input
+  // method on X11: that was half the time SDL's video took to start.
+  const TemporaryEnvironment noComposeTable("XCOMPOSEFILE", "/dev/null");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return false;
@@ -83,23 +112,25 @@ int main(int argc, char** argv) {
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 
-  // The pictures need no display, so a missing file is reported the same
-  // way with or without one.
+  // The pictures need no display: they load while SDL's video starts (the
+  // two take about as long), and a file that cannot be loaded is reported
+  // the same way with or without a display.
   auto game = std::make_unique<vendra::Game>();
-  try {
-    const std::filesystem::path data =
-        line.dataFolder ? *line.dataFolder : vendra::host::findDataFolder(executableFolder());
+  const std::filesystem::path data =
+      line.dataFolder ? *line.dataFolder : vendra::host::findDataFolder(executableFolder());
+  std::future<void> loading = std::async(std::launch::async, [&game, &data] {
     game->FormCreate(clockSeed(), vendra::pictureFolder(data.string()));
+  });
+  std::string problem;
+  const bool display = startDisplay(problem);
+  try {
+    loading.get();
   } catch (const std::exception& error) {
-    std::string problem;
-    const bool display = startDisplay(problem);
     reportError(error.what(), display);
     SDL_Quit();
     return 1;
   }
-
-  std::string problem;
-  if (!startDisplay(problem)) {
+  if (!display) {
     reportError("no display: set DISPLAY or run under a desktop (" + problem + ")", false);
     SDL_Quit();
     return 1;

@@ -54,12 +54,13 @@ run_headless "$SOURCE" "$VENDRA"
 expect_failure "no display" "no display"
 
 # With a display the missing picture shows in an error box captioned
-# "Vendra", also where SDL's own box cannot show (this Xvfb has only its
-# built-in fonts, as a fresh machine without the X font packages); the
+# "Vendra", also where SDL's own box cannot show: this Xvfb has only its
+# built-in fonts, as a fresh machine without the X font packages, and no
+# zenity can be found on the game's PATH, whether installed or not. The
 # program ends with exit code 1 once the box is dismissed, whichever way.
 start_xvfb
 for how in Enter Escape "a click on OK" "the close box"; do
-  (cd "$WORK/one-missing" && exec "$WORK/bin/vendra") 2>"$WORK/err" &
+  (cd "$WORK/one-missing" && exec env PATH="$WORK/nothing" "$WORK/bin/vendra") 2>"$WORK/err" &
   GAME_PID=$!
   BOX=$(wait_for_titled_window Vendra)
   sleep 0.3

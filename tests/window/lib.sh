@@ -42,12 +42,14 @@ need() {
 # the screen is 1024 x 768 unless given as WIDTHxHEIGHT. Held keys do not
 # auto-repeat (-ardelay 10000) unless a test wants it. The server gets only
 # its built-in fonts (-fp built-ins), as on a fresh machine without the X
-# font packages, whatever else this machine has installed.
+# font packages, whatever else this machine has installed. -noreset: by
+# default the server resets when its last client leaves, and a game started
+# in that moment finds no display and falls back to SDL's invisible one.
 start_xvfb() {
   local screen=${1:-1024x768}
   need Xvfb xdotool import xwininfo /usr/bin/python3
   exec {display_fd}>"$WORK/display"
-  Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -fp built-ins -ardelay 10000 \
+  Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -fp built-ins -noreset -ardelay 10000 \
     -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec {display_fd}>&-

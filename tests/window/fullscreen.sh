@@ -83,7 +83,9 @@ wait_for_picture "$ID" "$DATA/n0.bmp" 180 36 --scale 2 --transparent
 wait_for_game_exit
 [[ $GAME_STATUS == 0 ]] || fail "exit code $GAME_STATUS after closing: $(cat "$WORK/game.err")"
 
-# --fullscreen starts on the whole screen.
+# --fullscreen starts on the whole screen (the pointer out of the way of
+# Start, where the last click left it).
+xdotool mousemove 0 0
 (cd "$SOURCE" && exec "$VENDRA" --fullscreen) 2>"$WORK/game.err" &
 GAME_PID=$!
 ID=$(wait_for_window Vendra)

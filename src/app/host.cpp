@@ -81,10 +81,11 @@ void GameWindow::present(const gfx::Bitmap& picture) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;  // no surface while the window is hidden away; the next tick retries
   // A surface of another size than the view's: the window changed its size
-  // before its event came.
+  // before its event came. The pointer follows with the event.
   if (target->w != view_.pixelWidth() || target->h != view_.pixelHeight()) {
-    view_ = PictureView(target->w, target->h, target->w, target->h);
-    barsPainted_ = false;
+    resized();
+    if (target->w != view_.pixelWidth() || target->h != view_.pixelHeight())
+      view_ = PictureView(target->w, target->h, target->w, target->h);
   }
   // The pixels are 0x00RRGGBB, one 32-bit word each: SDL's RGB888.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -66,6 +66,12 @@ bool startDisplay(std::string& problem) {
   // table of compose sequences (thousands of lines) when SDL opens its input
   // method on X11: that was half the time SDL's video took to start.
   const TemporaryEnvironment noComposeTable("XCOMPOSEFILE", "/dev/null");
+  // Without a session bus (a bare X server) SDL's input method support would
+  // have D-Bus start one, forking the whole program to run dbus-launch;
+  // a desktop's own bus is used as always.
+  std::optional<TemporaryEnvironment> noBusStart;
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+    noBusStart.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return false;

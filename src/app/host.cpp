@@ -92,11 +92,7 @@ void GameWindow::present(const gfx::Bitmap& picture) {
       const_cast<gfx::Colour*>(picture.pixels().data()), picture.width(), picture.height(), 32,
       picture.width() * 4, SDL_PIXELFORMAT_RGB888);
   if (!source) return;
-  const bool wholeSurface = !barsPainted_;
-  if (!barsPainted_) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    barsPainted_ = true;
-  }
+  if (!barsPainted_) paintBars(target);
   const PixelRect& rect = view_.picture();
   SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
   if (view_.wholeFactor() == 1) {
@@ -111,11 +107,23 @@ void GameWindow::present(const gfx::Bitmap& picture) {
   }
   SDL_FreeSurface(source);
   // Only the picture changes from one tick to the next; the bars stay.
-  if (wholeSurface || view_.oneToOne())
-    SDL_UpdateWindowSurface(window_);
-  else
+  if (barsShown_ && !view_.oneToOne()) {
     SDL_UpdateWindowSurfaceRects(window_, &destination, 1);
+  } else {
+    SDL_UpdateWindowSurface(window_);
+    barsShown_ = true;
+  }
   presented_ = true;
+}
+
+void GameWindow::prepare() {
+  if (SDL_Surface* target = SDL_GetWindowSurface(window_)) paintBars(target);
+}
+
+void GameWindow::paintBars(SDL_Surface* target) {
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  barsPainted_ = true;
+  barsShown_ = false;
 }
 
 void GameWindow::refresh() {
@@ -125,6 +133,7 @@ void GameWindow::refresh() {
 void GameWindow::resized() {
   view_ = currentView(window_);
   barsPainted_ = false;
+  barsShown_ = false;
 }
 
 void GameWindow::toggleFullscreen() {
@@ -139,6 +148,7 @@ int runGame(Game& game, GameWindow& window) {
   game.OnPresent = [&window](const gfx::Bitmap& picture) { window.present(picture); };
 
   TickClock::time_point deadline = TickClock::now() + kTickPeriod;
+  window.prepare();  // while the first tick is awaited
   for (;;) {
     if (TickClock::now() >= deadline) {
       guarded(window, [&] { game.Timer1Timer(); });

@@ -39,6 +39,10 @@ class GameWindow {
   // Where the picture lies in the window now.
   const PictureView& view() const { return view_; }
 
+  // Readies the window's surface for the first picture: made, its memory
+  // touched and the bars painted, so that the first present costs no more
+  // than the others.
+  void prepare();
   // Copies the 800 x 600 picture to the window, scaled by the view.
   void present(const gfx::Bitmap& picture);
   // Shows the last picture again after the desktop uncovered the window.
@@ -50,10 +54,13 @@ class GameWindow {
   void toggleFullscreen();
 
  private:
+  void paintBars(SDL_Surface* target);
+
   SDL_Window* window_ = nullptr;
   PictureView view_;
   bool presented_ = false;
-  bool barsPainted_ = false;
+  bool barsPainted_ = false;  // on the surface
+  bool barsShown_ = false;    // sent to the display
 };
 
 // Runs the game in the window until it closes: one tick every 15 ms, the

@@ -2,6 +2,10 @@
 # the installed program started from elsewhere (needs Xvfb); and the Debian
 # package with lintian, which takes longer. Label `install`: not run in the
 # sanitizer build.
+# A core-only build has nothing to install.
+if(NOT TARGET vendra)
+  return()
+endif()
 add_test(NAME install.destdir
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/destdir.sh ${PROJECT_BINARY_DIR}
                  ${PROJECT_SOURCE_DIR})

@@ -2,7 +2,7 @@
 # every test. Both first install the Debian packages they need.
 
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
-                  fonts-dejavu-core nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+                  fonts-dejavu-core nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
 TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil x11-utils
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 

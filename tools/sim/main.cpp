@@ -8,13 +8,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/data_folder.h"
 #include "sim/json_text.h"
+#include "sim/pictures.h"
 #include "sim/scenario.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using vendra::sim::Json;
 
 // Exit codes.
@@ -31,14 +30,6 @@ constexpr const char* kUsage = "usage: vendra-sim [--data DIR] [--seed N] SCENAR
 int fail(int code, const std::string& message) {
   std::cerr << "vendra-sim: " << message << '\n';
   return code;
-}
-
-// The pictures where the game finds them: Data/ under the working
-// directory, then beside the program and its build folder, then installed.
-std::string defaultDataDir() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return vendra::host::findDataFolder(error ? fs::path() : program.parent_path()).string();
 }
 
 struct Options {
@@ -75,7 +66,7 @@ Options readOptions(int argc, char** argv) {
     }
   }
   if (options.scenarioFile.empty()) throw std::invalid_argument("no scenario file");
-  if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+  if (options.dataDir.empty()) options.dataDir = vendra::sim::defaultPictureFolder();
   return options;
 }
 
@@ -135,7 +126,7 @@ int main(int argc, char** argv) {
 
   try {
     game->FormCreate(options.seed.value_or(scenario.seed.value_or(1)),
-                     vendra::pictureFolder(options.dataDir));
+                     vendra::sim::pictures(options.dataDir));
   } catch (const std::exception& e) {
     return fail(kStartFailed, std::string("the game cannot start: ") + e.what());
   }

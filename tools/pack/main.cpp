@@ -2,13 +2,16 @@
 // writes them as a picture pack, for the builds that have no BMP decoder.
 //
 //   vendra-pack [--keep-fault] FOLDER OUT.pack
+//   vendra-pack --picture FILE.bmp OUT.pack
 //
 // The pictures are asked for exactly as the game's start asks for them, so
 // the pack holds what the game loads and nothing else. A picture the loader
 // refuses ends the run with its message (exit 1); with --keep-fault the
 // refusal goes into the pack instead, so that a build reading the pack
-// refuses it with the same message.
+// refuses it with the same message. --picture packs one file, for tests that
+// compare pixels against what the desktop's loader reads from it.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -22,7 +25,8 @@ namespace {
 
 using vendra::pack::PackEntry;
 
-constexpr const char* kUsage = "usage: vendra-pack [--keep-fault] FOLDER OUT.pack";
+constexpr const char* kUsage =
+    "usage: vendra-pack [--keep-fault] FOLDER OUT.pack | vendra-pack --picture FILE.bmp OUT.pack";
 
 int fail(const std::string& message) {
   std::cerr << "vendra-pack: " << message << '\n';
@@ -62,17 +66,22 @@ std::vector<PackEntry> loadAsTheGameDoes(const std::string& folder, bool keepFau
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool keepFault = false;
-  if (!args.empty() && args.front() == "--keep-fault") {
-    keepFault = true;
+  bool onePicture = false;
+  if (!args.empty() && (args.front() == "--keep-fault" || args.front() == "--picture")) {
+    keepFault = args.front() == "--keep-fault";
+    onePicture = args.front() == "--picture";
     args.erase(args.begin());
   }
   if (args.size() != 2)
     return fail(std::string("expected a folder and a pack file (") + kUsage + ")");
-  const std::string& folder = args[0];
+  const std::string& source = args[0];
   const std::string& out = args[1];
   try {
-    const std::vector<std::uint8_t> bytes =
-        vendra::pack::writePack(loadAsTheGameDoes(folder, keepFault));
+    const std::vector<std::uint8_t> bytes = vendra::pack::writePack(
+        onePicture ? std::vector<PackEntry>{{std::filesystem::path(source).filename().string(),
+                                             gfx::loadBmp(source),
+                                             {}}}
+                   : loadAsTheGameDoes(source, keepFault));
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

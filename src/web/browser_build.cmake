@@ -1,0 +1,33 @@
+# The browser build, included by the top-level CMakeLists.txt under
+# emscripten: the same core as the desktop's, the picture pack, vendra-sim
+# for node, the page and the web tests. Pictures come from a pack that the
+# desktop build's vendra-pack makes (VENDRA_PACK_TOOL).
+
+# The core throws and catches (bad pictures, errors shown in the page):
+# WebAssembly's own exceptions, which cost nothing until one is thrown.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+# Header-only libraries come from the build machine's Debian packages; only
+# their own folder goes on the include path, never /usr/include, whose C
+# headers are not emscripten's.
+function(vendra_machine_headers target header)
+  get_filename_component(folder ${header} DIRECTORY)
+  find_path(root NAMES ${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_CACHE REQUIRED)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/machine-include)
+  file(CREATE_LINK ${root}/${folder} ${PROJECT_BINARY_DIR}/machine-include/${folder} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} SYSTEM INTERFACE ${PROJECT_BINARY_DIR}/machine-include)
+endfunction()
+vendra_machine_headers(nlohmann_json::nlohmann_json nlohmann/json.hpp)
+vendra_machine_headers(fmt::fmt-header-only fmt/format.h)
+set_property(TARGET fmt::fmt-header-only PROPERTY INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
+
+add_subdirectory(src/gfx)
+add_subdirectory(src/game)
+add_subdirectory(src/pack)
+add_subdirectory(tools/sim)
+add_subdirectory(src/web)
+
+enable_testing()
+include(tests/web/browser_tests.cmake)

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Runs one scenario through the desktop's vendra-sim and the browser build's
+(build-web/vendra-sim.js under node) and requires the same exit code, the
+same stdout and stderr byte for byte, and the same files written.
+
+  compare_sim.py pictures PACK_TOOL DIR
+      after `check.py pictures DIR`: packs DIR/fake and DIR/missing with the
+      desktop's loader (a refused picture goes into the pack as a refusal)
+  compare_sim.py scenario NATIVE WASM DIR FILE
+  compare_sim.py error NATIVE WASM DIR TABLE NAME
+
+Scenario files and error cases are those of tests/scenarios (their "_expect"
+gives the arguments and the picture folder, see check.py). A scenario with
+"_reaches" also has to show, in its labelled states, what it was made for:
+"damage" (the plane hit), "game_over" (the plane crashed), "next_level" (a
+level completed).
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# TEMPORARY, while the browser build has no text (the core's text still goes
+# through SDL_ttf): pictures may differ in the credit line's band of the
+# menu, rows 19 to 42 left of the help panel. Empty once the game draws its
+# own glyphs: then every pixel must agree.
+TEXT_PENDING_BAND = os.environ.get("VENDRA_WEB_TEXT_PENDING") == "1"
+
+
+def node_command(script):
+    return ["node", "--no-experimental-fetch", script]
+
+
+def run(command, pictures, scenario_file, expect, workdir):
+    data = expect.get("data", "fake")
+    if data != "default":
+        command = command + ["--data", os.path.join(pictures, data)]
+    command = command + expect.get("args", []) + [scenario_file]
+    return subprocess.run(command, cwd=workdir, capture_output=True, timeout=900)
+
+
+def files_in(folder):
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
+def bmp_rows_outside_text(data):
+    """The bytes of a 24-bit bottom-up BMP with the credit line's band blanked."""
+    if len(data) < 54 or data[:2] != b"BM":
+        return data
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    if width != 800 or height != 600:
+        return data
+    stride = (width * 3 + 3) // 4 * 4
+    out = bytearray(data)
+    for y in range(19, 43):
+        start = 54 + (height - 1 - y) * stride
+        out[start:start + 600 * 3] = bytes(600 * 3)
+    return bytes(out)
+
+
+def same_file(a, b):
+    if a == b:
+        return True
+    return TEXT_PENDING_BAND and bmp_rows_outside_text(a) == bmp_rows_outside_text(b)
+
+
+def reaches(output, wanted):
+    """Which of the wanted events the labelled states show."""
+    states = list(output.get("states", {}).values()) + [output.get("final", {})]
+    levels = [s.get("Level", 0) for s in states]
+    seen = {
+        "damage": any(s.get("Plane", {}).get("Damage", 0) > 0 for s in states),
+        "game_over": any(s.get("GameState") == 2 for s in states),
+        "next_level": any(b > a for a, b in zip(levels, levels[1:])),
+    }
+    return [event for event in wanted if not seen.get(event, False)]
+
+
+def compare(native, wasm, pictures, scenario_file, expect, reached):
+    failures = []
+    dirs = [tempfile.mkdtemp(prefix="vendra-compare-") for _ in range(2)]
+    try:
+        results = [run([native], pictures, scenario_file, expect, dirs[0]),
+                   run(node_command(wasm), pictures, scenario_file, expect, dirs[1])]
+        native_run, wasm_run = results
+        if native_run.returncode != wasm_run.returncode:
+            failures.append("exit codes differ: desktop %d, browser build %d" %
+                            (native_run.returncode, wasm_run.returncode))
+        for stream in ("stdout", "stderr"):
+            a, b = getattr(native_run, stream), getattr(wasm_run, stream)
+            if a != b:
+                at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+                failures.append("%s differs from byte %d: desktop ...%r... browser build ...%r..." %
+                                (stream, at, a[max(0, at - 60):at + 60], b[max(0, at - 60):at + 60]))
+        written = [files_in(d) for d in dirs]
+        if sorted(written[0]) != sorted(written[1]):
+            failures.append("files written differ: %s and %s" % (sorted(written[0]), sorted(written[1])))
+        for name in sorted(set(written[0]) & set(written[1])):
+            if not same_file(written[0][name], written[1][name]):
+                failures.append("%s differs" % name)
+        if reached and native_run.returncode == 0:
+            missing = reaches(json.loads(native_run.stdout), reached)
+            if missing:
+                failures.append("the scenario does not reach %s" % ", ".join(missing))
+    finally:
+        for d in dirs:
+            shutil.rmtree(d)
+    if failures:
+        sys.stderr.buffer.write(native_run.stderr)
+        print("\n".join(failures))
+        return 1
+    print("same output (%d bytes, exit %d)" % (len(native_run.stdout), native_run.returncode))
+    return 0
+
+
+def main(argv):
+    if argv[1] == "pictures":
+        tool, folder = argv[2], argv[3]
+        for kind in ("fake", "missing"):
+            target = os.path.join(folder, kind)
+            subprocess.run([tool, "--keep-fault", target, os.path.join(target, "pictures.pack")],
+                           check=True)
+        return 0
+    if argv[1] == "scenario":
+        native, wasm, pictures, scenario_file = map(os.path.abspath, argv[2:6])
+        with open(scenario_file) as f:
+            document = json.load(f)
+        return compare(native, wasm, pictures, scenario_file, document.get("_expect", {}),
+                       document.get("_reaches", []))
+    if argv[1] == "error":
+        native, wasm, pictures, table_file = map(os.path.abspath, argv[2:6])
+        with open(table_file) as f:
+            case = json.load(f)["cases"][argv[6]]
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+            f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
+            scenario_file = f.name
+        try:
+            return compare(native, wasm, pictures, scenario_file, case, [])
+        finally:
+            os.unlink(scenario_file)
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

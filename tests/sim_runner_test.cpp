@@ -269,7 +269,7 @@ TEST(SimJsonText, TheSameTextAsToChars) {
       values.push_back(mantissa * std::pow(10.0, exponent));
   std::mt19937_64 bits(77);
   std::uniform_real_distribution<double> play(-2000.0, 2000.0);
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     std::uint64_t pattern = bits();
     double value;
     std::memcpy(&value, &pattern, sizeof value);

@@ -54,8 +54,8 @@ void write(std::string& out, const Json& value, int depth) {
 }
 
 // The shortest decimal that reads back as `value`, laid out as
-// std::to_chars lays it out: plain or with an exponent, whichever is shorter,
-// plain on a tie. The digits come from {fmt}'s shortest round-trip
+// std::to_chars lays it out: plain (as printf's %f) or with an exponent,
+// whichever is shorter, plain on a tie. The digits come from {fmt}'s shortest round-trip
 // conversion: the browser build's C++ library has no to_chars for reals.
 std::string shortestText(double value) {
   std::string digits = fmt::format("{}", value);  // "158", "0.001", "-1.2345678901234568e+17"
@@ -83,7 +83,9 @@ std::string shortestText(double value) {
   const int count = static_cast<int>(digits.size());
   std::string plain;
   if (point >= count) {
-    plain = digits + std::string(static_cast<std::size_t>(point - count), '0');
+    // A whole number written out in full shows all of its exact digits, as
+    // printf's %f does, not the shortest digits padded with zeros.
+    plain = fmt::format("{:.0f}", std::fabs(value));
   } else if (point > 0) {
     plain = digits.substr(0, static_cast<std::size_t>(point)) + "." +
             digits.substr(static_cast<std::size_t>(point));

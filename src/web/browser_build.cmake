@@ -7,6 +7,11 @@
 # WebAssembly's own exceptions, which cost nothing until one is thrown.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# The drawing loops vectorise as on the desktop (WebAssembly's 128-bit SIMD)
+# and the row copies become single memory.copy instructions instead of a
+# byte loop in the C library: both run on node 20 and current browsers.
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-msimd128 -mbulk-memory)
 
 # Header-only libraries come from the build machine's Debian packages; only
 # their own folder goes on the include path, never /usr/include, whose C
@@ -24,10 +29,15 @@ vendra_machine_headers(fmt::fmt-header-only fmt/format.h)
 set_property(TARGET fmt::fmt-header-only PROPERTY INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
 
 add_subdirectory(src/gfx)
+# LLVM 14's cost model judges the key-colour loop not worth vectorising for
+# WebAssembly; it is (a tenth off a busy play tick), so the graphics layer
+# asks for four lanes. Lane by lane the arithmetic is unchanged.
+target_compile_options(vendra_gfx PRIVATE "SHELL:-mllvm -force-vector-width=4")
 add_subdirectory(src/game)
 add_subdirectory(src/pack)
 add_subdirectory(tools/sim)
 add_subdirectory(src/web)
+add_subdirectory(bench)
 
 enable_testing()
 include(tests/web/browser_tests.cmake)

@@ -184,7 +184,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraTick() {
   vendra::web::tick();
 }
 
-// Ticks run since start, and the game's screen and score, for tests and the
+// Ticks run since start, and a few of the game's fields, for tests and the
 // page's own figures.
 extern "C" EMSCRIPTEN_KEEPALIVE double vendraTickCount() {
   return host ? static_cast<double>(host->ticks) : 0;
@@ -194,4 +194,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraGameState() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraScore() {
   return host ? host->game.Score : 0;
+}
+// The held arrows as bits: Up 1, Down 2, Left 4, Right 8.
+extern "C" EMSCRIPTEN_KEEPALIVE int vendraHeldArrows() {
+  if (!host) return 0;
+  const vendra::Game& g = host->game;
+  return (g.UpHeld ? 1 : 0) | (g.DownHeld ? 2 : 0) | (g.LeftHeld ? 4 : 0) | (g.RightHeld ? 8 : 0);
 }

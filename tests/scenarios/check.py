@@ -25,6 +25,7 @@
 Files are written in a fresh folder, which is the run's working directory.
 """
 
+import contextlib
 import json
 import os
 import re
@@ -86,6 +87,19 @@ def make_pictures(folder):
                 continue
             width, height = SIZES.get(name, (10, 16) if name.startswith("n") else (32, 32))
             write_bmp(os.path.join(target, name), width, height, (40 + i, 90, 160))
+
+
+@contextlib.contextmanager
+def error_case(table_file, name):
+    """One case of the error table, with its scenario in a temporary file."""
+    with open(table_file) as f:
+        case = json.load(f)["cases"][name]
+    with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+        f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
+    try:
+        yield case, f.name
+    finally:
+        os.unlink(f.name)
 
 
 def lookup(document, path):
@@ -193,16 +207,8 @@ def main(argv):
                      argv[1] == "write-golden")
     if argv[1] == "error":
         sim, pictures, table_file = map(os.path.abspath, argv[2:5])
-        name = argv[5]
-        with open(table_file) as f:
-            case = json.load(f)["cases"][name]
-        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
-            f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
-            scenario_file = f.name
-        try:
+        with error_case(table_file, argv[5]) as (case, scenario_file):
             return check(sim, pictures, scenario_file, case, os.path.dirname(table_file))
-        finally:
-            os.unlink(scenario_file)
     print(__doc__)
     return 2
 

@@ -23,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenarios"))
+import check  # noqa: E402  (the fixtures' own runner: the error table)
+
 # TEMPORARY, while the browser build has no text (the core's text still goes
 # through SDL_ttf): pictures may differ in the credit line's band of the
 # menu, rows 19 to 42 left of the help panel. Empty once the game draws its
@@ -139,15 +142,8 @@ def main(argv):
                        document.get("_reaches", []))
     if argv[1] == "error":
         native, wasm, pictures, table_file = map(os.path.abspath, argv[2:6])
-        with open(table_file) as f:
-            case = json.load(f)["cases"][argv[6]]
-        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
-            f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
-            scenario_file = f.name
-        try:
+        with check.error_case(table_file, argv[6]) as (case, scenario_file):
             return compare(native, wasm, pictures, scenario_file, case, [])
-        finally:
-            os.unlink(scenario_file)
     print(__doc__)
     return 2
 

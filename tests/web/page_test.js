@@ -6,7 +6,11 @@
 // CHECK is one of:
 //   menu       the menu's pictures show at their places, pixel for pixel as
 //              the desktop's loader decoded them (read from the picture pack)
-//   play       hover and click Start, the level panel, Space changes the score
+//   play       on a page twice the picture's size: hover and click Start, the
+//              level panel, Space changes the score; the arrows and Space do
+//              nothing of the page's own; held keys are let go on blur
+//   exit       Exit on the menu ends the game with a message; Play again
+//   errors     a damaged picture pack: a box captioned "Vendra" says so
 //   same-as-sim  the page's picture equals vendra-sim's BackBuffer for the same
 //              seed and inputs (NATIVE_SIM: the desktop build's runner; its
 //              BMP file is read back by the desktop's loader through PACK_TOOL)
@@ -83,12 +87,12 @@ function readPack(file) {
 
 // ---- the page ---------------------------------------------------------------
 
-async function openPage(port, query) {
+async function openPage(port, query, viewport = { width: 1000, height: 700 }, prepare = null) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
     headless: true,
-    viewport: { width: 1000, height: 700 },
+    viewport,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync"],
   });
@@ -97,11 +101,12 @@ async function openPage(port, query) {
   page.on("console", (m) => { if (m.type() === "error") problems.push("console: " + m.text()); });
   page.on("pageerror", (e) => problems.push("page error: " + e.message));
   page.on("requestfailed", (r) => problems.push("request failed: " + r.url()));
+  if (prepare) await prepare(page);
   await page.goto(`http://127.0.0.1:${port}/index.html${query}`);
   // The page marks its body "running" once the game has started.
   await page.waitForFunction(() => document.body.dataset.state, null, { timeout: 30000 });
   const state = await page.evaluate(() => document.body.dataset.state);
-  if (state !== "running") throw new Error("the game did not start: " + problems.join("; "));
+  if (state !== "running" && !prepare) throw new Error("the game did not start: " + problems.join("; "));
   const close = async () => {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -185,8 +190,15 @@ async function checkMenu(port, pictures, failures) {
 }
 
 async function checkPlay(port, pictures, failures) {
-  const { page, problems, close } = await openPage(port, "?seed=11");
+  // 1700 x 1300: the picture is shown twice its size, the pointer mapped back.
+  const { page, problems, close } = await openPage(port, "?seed=11", { width: 1700, height: 1300 });
   try {
+    const shown = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().width);
+    expect(failures, "the canvas at the largest whole scale", shown === 1600 ? "" : `${shown} pixels wide`);
+    await page.evaluate(() => {
+      window.keptKeys = [];
+      window.addEventListener("keydown", (e) => window.keptKeys.push(e.code + ":" + e.defaultPrevented));
+    });
     await ticksTo(page, 2);
     await page.mouse.move(...(await pagePoint(page, 60, 560)));
     let done = await page.evaluate(() => Module._vendraTickCount());
@@ -217,8 +229,19 @@ async function checkPlay(port, pictures, failures) {
     for (let y = 18; y < 38; ++y)
       for (let x = 90; x < 230; ++x) changed += before[y * WIDTH + x] !== after[y * WIDTH + x];
     expect(failures, "the score's digits change on the page", changed > 0 ? "" : "no pixel changed");
-    const scrolled = await page.evaluate(() => window.scrollY + document.scrollingElement.scrollTop);
-    expect(failures, "arrows and Space leave the page where it is", scrolled === 0 ? "" : `scrolled by ${scrolled}`);
+    await page.keyboard.down("ArrowUp");
+    await page.keyboard.down("ArrowRight");
+    await page.keyboard.press("KeyA");
+    const held = await page.evaluate(() => Module._vendraHeldArrows());
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    const afterBlur = await page.evaluate(() => Module._vendraHeldArrows());
+    expect(failures, "held arrows are let go when the page loses the focus",
+           held === 9 && afterBlur === 0 ? "" : `held ${held}, after blur ${afterBlur}`);
+    await page.keyboard.up("ArrowUp");
+    await page.keyboard.up("ArrowRight");
+    const kept = await page.evaluate(() => window.keptKeys.join(" "));
+    expect(failures, "Space and the arrows do nothing of the page's own, other keys do",
+           kept === "Space:true ArrowUp:true ArrowRight:true KeyA:false" ? "" : kept);
     failures.push(...problems);
   } finally {
     await close();
@@ -258,6 +281,48 @@ async function checkSameAsSim(port, nativeSim, packTool, buildWeb, failures) {
     failures.push(...problems);
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
+    await close();
+  }
+}
+
+async function checkExit(port, failures) {
+  const { page, problems, close } = await openPage(port, "?seed=2");
+  try {
+    await page.mouse.move(...(await pagePoint(page, 740, 560)));
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });
+    const ticks = await page.evaluate(() => Module._vendraTickCount());
+    await page.waitForTimeout(300);
+    const later = await page.evaluate(() => Module._vendraTickCount());
+    expect(failures, "Exit stops the clock", later === ticks ? "" : `${later - ticks} ticks after Exit`);
+    const message = await page.locator("#ended").innerText();
+    expect(failures, "the page says the game has ended", /ended/.test(message) ? "" : message);
+    await page.click("#again");
+    await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 30000 });
+    await ticksTo(page, 2);
+    expect(failures, "Play again starts a new game", "");
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
+async function checkErrors(port, failures) {
+  const damaged = Buffer.from("VNDRPAK1\xff\xff\xff\xff", "latin1");
+  const { page, problems, close } = await openPage(port, "", undefined, async (p) => {
+    await p.route("**/pictures.pack.gz", (route) => route.fulfill({ status: 200, body: damaged }));
+  });
+  try {
+    const caption = await page.locator("#error h1").innerText();
+    const text = await page.locator("#error-text").innerText();
+    expect(failures, "the error box is captioned Vendra", caption === "Vendra" ? "" : caption);
+    expect(failures, "the message names the pack and the fault",
+           /Data\/pictures\.pack: too many entries/.test(text) ? "" : text);
+    expect(failures, "the box is shown", (await page.locator("#error").isVisible()) ? "" : "hidden");
+    const logged = problems.filter((p) => p.includes("Data/pictures.pack")).length;
+    expect(failures, "the error also goes to the console", logged === 1 ? "" : problems.join("; "));
+  } finally {
     await close();
   }
 }
@@ -320,6 +385,8 @@ async function main() {
     else if (check === "play") await checkPlay(port, pictures, failures);
     else if (check === "same-as-sim") await checkSameAsSim(port, path.resolve(nativeSim), path.resolve(packTool), root, failures);
     else if (check === "clock") await checkClock(port, failures);
+    else if (check === "exit") await checkExit(port, failures);
+    else if (check === "errors") await checkErrors(port, failures);
     else failures.push("unknown check " + check);
   } finally {
     server.close();

@@ -1,24 +1,37 @@
 # Vendra: `make play` builds and starts the game, `make test` builds and runs
 # every test. Both first install the Debian packages they need.
 
-BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
-                  fonts-dejavu-core nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
-TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil x11-utils
+BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev nlohmann-json3-dev libfmt-dev libgtest-dev \
+                  libgmock-dev libbenchmark-dev
+# python3-pil and fonts-dejavu-core: the art generator, which the tests run
+# to check Data/ and src/gfx/text_face.h.
+TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil fonts-dejavu-core x11-utils python3-mpmath
+# clang with libFuzzer and the sanitizers' run-time: the fuzzing build.
+FUZZ_PACKAGES  := clang libclang-rt-14-dev
 # The browser build (emscripten, offline: none of its ports) and its tests in
 # headless Chromium; playwright-core comes from npm, pinned in tests/web.
 WEB_PACKAGES   := emscripten chromium gzip
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# `make fuzz` runs each harness this long; `make soak` this many ticks.
+FUZZ_SECONDS ?= 600
+SOAK_TICKS ?= 1000000
 
-.PHONY: play test build build-game build-asan deps test-deps art bench clean web web-deps \
-        web-tools web-test-deps
+.PHONY: play test build build-game build-asan build-fuzz fuzz soak deps test-deps fuzz-deps art bench \
+        clean web web-deps web-tools web-test-deps
 
 play: deps build-game
 	./build/vendra
 
-test: test-deps web-test-deps build build-asan web
-	cd build && ctest --output-on-failure -j$(JOBS)
-	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE window
-	cd build-web && ctest --output-on-failure -j$(JOBS) -L web
+# The sanitizer suite, the fuzzers and the soak run even when an earlier
+# suite fails; any failing fails the target.
+test: test-deps web-test-deps build build-asan build-fuzz web
+	@status=0; \
+	(cd build && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	(cd build-asan && ctest --output-on-failure -j$(JOBS) -LE window) || status=1; \
+	(cd build-web && ctest --output-on-failure -j$(JOBS) -L web) || status=1; \
+	/usr/bin/python3 fuzz/run.py build-fuzz 60 --fresh || status=1; \
+	./build-fuzz/vendra-soak --ticks 100000 --data Data || status=1; \
+	exit $$status
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -35,23 +48,36 @@ build-asan:
 
 # The game for the browser, into build-web/: index.html, vendra.js and
 # vendra.wasm, Data/ with the pictures and their pack, and vendra-sim.js for
-# node. The desktop build's vendra-pack makes the pack at build time.
+# node. The desktop build's vendra-pack makes the pack at build time, and its
+# vendra-sim and stand-in pictures serve the comparison tests.
 # emscripten's optimiser finds its JavaScript parser through NODE_PATH.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 web: web-deps web-tools
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-	  -DVENDRA_PACK_TOOL=$(CURDIR)/build/vendra-pack -DVENDRA_NATIVE_SIM=$(CURDIR)/build/vendra-sim
+	  -DVENDRA_NATIVE_BUILD=$(CURDIR)/build
 	$(EMSCRIPTEN_ENV) cmake --build build-web -j$(JOBS)
 
 web-tools:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j$(JOBS) --target vendra-pack vendra-sim
+	cmake --build build -j$(JOBS) --target vendra-pack vendra-sim vendra-fake-pictures
+
+# The libFuzzer harnesses and the soak, with clang, ASan and UBSan.
+build-fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVENDRA_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build build-fuzz -j$(JOBS) --target fuzz-harnesses vendra-soak
+
+fuzz: fuzz-deps build-fuzz
+	/usr/bin/python3 fuzz/run.py build-fuzz $(FUZZ_SECONDS)
+
+soak: fuzz-deps build-fuzz
+	./build-fuzz/vendra-soak --ticks $(SOAK_TICKS) --data Data
 
 bench: deps build
 	for b in build/bench/*_bench; do $$b; done
 
-# Regenerates the pictures in Data/ from tools/art/.
+# Regenerates the pictures in Data/ and the text face from tools/art/.
 art: test-deps
 	/usr/bin/python3 tools/art/generate.py
 
@@ -59,7 +85,7 @@ deps:
 	@./tools/install-packages $(BUILD_PACKAGES)
 
 test-deps:
-	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES)
+	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES)
 
 web-deps:
 	@./tools/install-packages $(BUILD_PACKAGES) $(WEB_PACKAGES)
@@ -69,5 +95,8 @@ web-test-deps: tests/web/node_modules/.package-lock.json
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
+fuzz-deps:
+	@./tools/install-packages $(BUILD_PACKAGES) python3 $(FUZZ_PACKAGES)
+
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-fuzz build-web

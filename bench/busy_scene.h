@@ -2,8 +2,6 @@
 // desktop's benchmark and the WebAssembly timing run so both time the same.
 #pragma once
 
-#include <utility>
-
 #include "game/game.h"
 
 namespace vendra::bench {
@@ -31,7 +29,7 @@ inline void busyScene(Game& g) {
     g.Crates[j].State = 1;
     g.OilTanks[j].State = 1;
   }
-  g.Bomb = TBomb{100, 150, 10, 5, bsFalling, std::move(g.Bomb.Sprite)};
+  g.Bomb = TBomb{100, 150, 10, 5, bsFalling};
 }
 
 // Ticks after which the scene starts over, before the plane can be shot

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/text.h"
 
 namespace {
 
@@ -69,6 +70,16 @@ void BM_BarrelLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarrelLine);
+
+// The menu's credit line, drawn glyph by glyph every tick.
+void BM_CreditLine(benchmark::State& state) {
+  Bitmap target(800, 600);
+  for (auto _ : state) {
+    gfx::textOut(target, 21, 20, "Vendra (c) 2026 the Vendra team");
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CreditLine);
 
 // The baseline: copying a whole 800 x 600 picture.
 void BM_MemcpyBackBuffer(benchmark::State& state) {

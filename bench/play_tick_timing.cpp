@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   }
   std::sort(perTick.begin(), perTick.end());
   std::printf(
-      "play tick, busy level 6: %.1f us of CPU (median of %d runs of %d ticks; min %.1f, max %.1f)\n",
+      "play tick, busy level 6: %.1f us of CPU (median of %d runs of %d ticks; min %.1f, max "
+      "%.1f)\n",
       perTick[perTick.size() / 2], kRuns, kTicks, perTick.front(), perTick.back());
   return seen == 1 ? 3 : 0;  // keeps the frames from being optimised away
 }

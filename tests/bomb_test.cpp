@@ -301,11 +301,11 @@ TEST_F(BombTest, ReleasedWhileExplodedItExplodesAgainNextTick) {
 TEST_F(BombTest, TargetIsClearedEveryTickEvenWhileExploded) {
   g.Bomb.State = bsExploded;
   g.Bomb.Y = 650;
-  g.Bomb.Sprite.setPixel(5, 5, gfx::rgb(200, 0, 0));
-  g.Bomb.Sprite.setPixel(40, 50, gfx::rgb(0, 0, 200));
+  g.BombRotated.setPixel(5, 5, gfx::rgb(200, 0, 0));
+  g.BombRotated.setPixel(40, 50, gfx::rgb(0, 0, 200));
   g.BombStep();
-  EXPECT_EQ(g.Bomb.Sprite.pixel(5, 5), gfx::kFuchsia);
-  EXPECT_EQ(g.Bomb.Sprite.pixel(40, 50), gfx::kFuchsia);
+  EXPECT_EQ(g.BombRotated.pixel(5, 5), gfx::kFuchsia);
+  EXPECT_EQ(g.BombRotated.pixel(40, 50), gfx::kFuchsia);
 }
 
 }  // namespace

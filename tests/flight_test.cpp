@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "support/test_support.h"
 
 namespace vendra {
@@ -62,10 +63,12 @@ TEST_F(FlightTest, VelocityComesFromTheHeadingBeforeThisTicksTurns) {
   EXPECT_EQ(plane().X, 305.0);
   EXPECT_EQ(plane().Y, 200.0);
 
+  // At 90 the divisor 57.29 turns the plane a little past straight down, so
+  // it drifts left (worked out to 40 digits with mpmath).
   place(300, 200, 90, 5, 0);
   game->PlaneStep();
-  EXPECT_EQ(game->vx, std::cos(90 / 57.29) * 5);
-  EXPECT_EQ(game->vy, std::sin(90 / 57.29) * 5);
+  EXPECT_NEAR(game->vx, -0.0007923230827699298, 1e-12);
+  EXPECT_NEAR(game->vy, 4.9999999372224129, 1e-12);
   EXPECT_EQ(plane().X, 300 + game->vx);
   EXPECT_EQ(plane().Y, 200 + game->vy);
 }
@@ -198,11 +201,11 @@ TEST_F(FlightTest, TheSpriteIsClearedAndTurnedEveryTick) {
   // Last tick's picture at heading 90 must not survive a tick at heading 0.
   place(300, 200, 90, 0, 0);
   game->PlaneStep();
-  EXPECT_NE(game->Plane.Sprite.pixel(29, 5), gfx::kFuchsia);
+  EXPECT_NE(game->PlaneRotated.pixel(29, 5), gfx::kFuchsia);
   place(300, 200, 0, 0, 0);
   game->PlaneStep();
-  EXPECT_EQ(game->Plane.Sprite.pixel(29, 5), gfx::kFuchsia);
-  EXPECT_NE(game->Plane.Sprite.pixel(5, 28), gfx::kFuchsia);
+  EXPECT_EQ(game->PlaneRotated.pixel(29, 5), gfx::kFuchsia);
+  EXPECT_NE(game->PlaneRotated.pixel(5, 28), gfx::kFuchsia);
 }
 
 TEST_F(FlightTest, ACrashDoesNotEndTheTick) {

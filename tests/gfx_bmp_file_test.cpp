@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
 
 namespace gfx {
 namespace {
@@ -580,6 +581,48 @@ TEST(BmpFileTest, CorruptedFilesLoadOrThrowButNeverMisbehave) {
   // Both outcomes occur: the loop really reached the decoder.
   EXPECT_GT(loaded, 100);
   EXPECT_GT(refused, 100);
+}
+
+// A save never removes what it did not make: a failed write leaves the
+// target as it was, a link keeps pointing where it pointed, and no
+// half-written file is left behind.
+TEST(BmpFileTest, SaveWritesThroughLinksAndLeavesTargetsAloneOnFailure) {
+  const TempDir dir;
+  const auto names = [&dir] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  Bitmap picture(3, 2, rgb(1, 2, 3));
+
+  // A link to a device that refuses every write: an error, and the link
+  // and the device both stay.
+  const fs::path full = dir.path() / "full.bmp";
+  fs::create_symlink("/dev/full", full);
+  EXPECT_THROW(saveBmp(picture, full), PictureError);
+  EXPECT_TRUE(fs::is_symlink(full));
+  EXPECT_EQ(fs::read_symlink(full), "/dev/full");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(names(), std::vector<std::string>{"full.bmp"});
+
+  // A link to a file, even a dangling one: the file is written, the link stays.
+  const fs::path link = dir.path() / "link.bmp";
+  fs::create_symlink("real.bmp", link);
+  saveBmp(picture, link);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(loadBmp(dir.path() / "real.bmp").pixels(), picture.pixels());
+  picture.fill(rgb(4, 5, 6));
+  saveBmp(picture, link);
+  EXPECT_EQ(loadBmp(link).pixels(), picture.pixels());
+
+  // A file written over keeps its permissions.
+  fs::permissions(dir.path() / "real.bmp", fs::perms::owner_read | fs::perms::owner_write);
+  saveBmp(picture, link);
+  EXPECT_EQ(fs::status(link).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(names(), (std::vector<std::string>{"full.bmp", "link.bmp", "real.bmp"}));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 # The host's own tests: the key table, the tick schedule, the event routing
 # into a real game, the data folder search. They link the host library, so
-# they live apart from the core's one-binary-per-file tests.
-add_executable(vendra_host_test
-  ${CMAKE_CURRENT_SOURCE_DIR}/host/host_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/test_support.cpp)
-target_include_directories(vendra_host_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(vendra_host_test PRIVATE vendra_host GTest::gtest GTest::gtest_main GTest::gmock)
-target_compile_definitions(vendra_host_test PRIVATE
-  VENDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  VENDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-gtest_discover_tests(vendra_host_test TEST_PREFIX host. WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+# they live apart from the core's one-binary-per-file tests. A core-only
+# build has no host.
+if(NOT TARGET vendra_host)
+  return()
+endif()
+add_executable(vendra_host_test ${CMAKE_CURRENT_SOURCE_DIR}/host/host_test.cpp)
+target_link_libraries(vendra_host_test PRIVATE vendra_host vendra_test_support GTest::gtest
+                                               GTest::gtest_main GTest::gmock)
+gtest_discover_tests(vendra_host_test TEST_PREFIX host. WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                     DISCOVERY_TIMEOUT 60 PROPERTIES LABELS host)

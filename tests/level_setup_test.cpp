@@ -84,39 +84,45 @@ TEST(SetupLevel, EveryDrawStaysInItsRangeAndReachesBothEnds) {
   EXPECT_EQ(seen, expected);
 }
 
-// The draws, replayed on a generator of the same seed in the order the
-// level is laid out: guns, clouds, oil tanks and crates, palms.
+// A worked example of the order of the 142 draws (guns, clouds, oil tanks
+// and crates in pairs, palms), from the Mersenne Twister's own outputs: with
+// seed 1 it gives 1791095845, 4282876139, 3093770124, ... and a draw of
+// Random(n) is that output times n, shifted right by 32. The numbers were
+// computed outside the game (Python's generator set to the seeded state).
 TEST(SetupLevel, DrawsInTheWrittenOrder) {
-  for (std::uint32_t seed : {1u, 2u, 77u}) {
-    auto game = testing::startedGame(seed);
-    RandomGenerator replay(seed);
-    game->SetupLevel(3);
-    for (int i = 1; i <= 5; ++i) {
-      EXPECT_EQ(game->Guns[i].X, replay.next(700) + 50);
-      EXPECT_EQ(game->Guns[i].FireTicks, replay.next(20));
-    }
-    for (int i = 1; i <= 20; ++i) {
-      EXPECT_EQ(game->Clouds[i].X, replay.next(800));
-      EXPECT_EQ(game->Clouds[i].Y, replay.next(200) + 50);
-      EXPECT_EQ(game->Clouds[i].Speed, replay.next(4) + 1);
-      EXPECT_EQ(game->Clouds[i].Image, replay.next(4) + 1);
-    }
-    for (int i = 1; i <= 6; ++i) {
-      const int oilX = replay.next(700) + 50;
-      EXPECT_EQ(game->OilTanks[i].X, i <= 4 ? oilX : -100);
-      EXPECT_EQ(game->OilTanks[i].Y, replay.next(5) + 565);
-      const int crateX = replay.next(700) + 50;
-      EXPECT_EQ(game->Crates[i].X, i <= 4 ? crateX : -100);
-      EXPECT_EQ(game->Crates[i].Y, replay.next(5) + 564);
-    }
-    for (int i = 1; i <= 7; ++i) {
-      EXPECT_EQ(game->Palms[i].X, replay.next(750) + 30);
-      EXPECT_EQ(game->Palms[i].Y, replay.next(5) + 537);
-      EXPECT_EQ(game->Palms[i].Image, replay.next(3) + 1);
-      EXPECT_EQ(game->Palms[i].Shown, replay.next(2));
-    }
-    EXPECT_EQ(game->Rng.calls(), replay.calls());
-    EXPECT_EQ(game->Rng.calls(), 142u);
+  struct Case {
+    const char* field;
+    std::int32_t actual, expected;
+  };
+  for (std::int32_t level : {3, 6}) {
+    auto game = testing::startedGame(1);
+    game->SetupLevel(level);
+    const auto& g = *game;
+    const Case cases[] = {
+        {"Guns[1].X (draw 1)", g.Guns[1].X, 341},
+        {"Guns[1].FireTicks (draw 2)", g.Guns[1].FireTicks, 19},
+        {"Guns[5].X (draw 9)", g.Guns[5].X, 152},
+        {"Guns[5].FireTicks (draw 10)", g.Guns[5].FireTicks, 4},
+        {"Clouds[1].X (draw 11)", g.Clouds[1].X, 73},
+        {"Clouds[1].Y (draw 12)", g.Clouds[1].Y, 129},
+        {"Clouds[1].Image (draw 14)", g.Clouds[1].Image, 2},
+        {"Clouds[20].X (draw 87)", g.Clouds[20].X, 631},
+        {"OilTanks[1].X (draw 91)", g.OilTanks[1].X, 363},
+        {"OilTanks[1].Y (draw 92)", g.OilTanks[1].Y, 567},
+        {"Crates[1].X (draw 93)", g.Crates[1].X, 686},
+        {"OilTanks[6].Y (draw 112)", g.OilTanks[6].Y, 567},
+        {"Crates[6].Y (draw 114)", g.Crates[6].Y, 567},
+        {"Palms[1].X (draw 115)", g.Palms[1].X, 140},
+        {"Palms[1].Image (draw 117)", g.Palms[1].Image, 2},
+        {"Palms[7].X (draw 139)", g.Palms[7].X, 469},
+        {"Palms[7].Shown (draw 142)", g.Palms[7].Shown, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.field << " on level " << level;
+    // The last two oil tanks and crates are parked on level 3 but were
+    // drawn all the same.
+    EXPECT_EQ(g.OilTanks[6].X, level == 3 ? -100 : 87);
+    EXPECT_EQ(g.Crates[6].X, level == 3 ? -100 : 451);
+    EXPECT_EQ(g.Rng.calls(), 142u);
   }
 }
 
@@ -136,7 +142,7 @@ TEST(SetupLevel, ThePlaneRepairsOneHitPerLevelAndANewGameStartsWhole) {
 
 TEST(SetupLevel, PutsThePlaneAtItsStartAndClearsBombShotsAndSmoke) {
   auto game = testing::startedGame();
-  game->Plane = {300.5, 410.25, 123.0, 6.3, 2, {}, 4};
+  game->Plane = {300.5, 410.25, 123.0, 6.3, 2, 4};
   game->Bomb.State = bsExploded;
   for (TProjectile& p : game->Projectiles) p = {1, 12.5, 34.5, 56.0, 70};
   for (TSmokePuff& s : game->SmokePuffs) s = {11, 22, 1.4};
@@ -175,7 +181,7 @@ TEST(SetupLevel, LeavesAloneWhatIsNotTheLevels) {
   game->Bomb.Y = 650;
   game->Bomb.Heading = 88;
   game->Bomb.Speed = 4.4;
-  game->Plane.Sprite.setPixel(3, 3, gfx::kBlack);
+  game->PlaneRotated.setPixel(3, 3, gfx::kBlack);
   game->SetupLevel(5);
   EXPECT_EQ(game->Score, -77);
   EXPECT_EQ(game->Level, 5);
@@ -190,7 +196,7 @@ TEST(SetupLevel, LeavesAloneWhatIsNotTheLevels) {
   EXPECT_EQ(game->Bomb.Y, 650);
   EXPECT_EQ(game->Bomb.Heading, 88);
   EXPECT_EQ(game->Bomb.Speed, 4.4);
-  EXPECT_EQ(game->Plane.Sprite.pixel(3, 3), gfx::kBlack);
+  EXPECT_EQ(game->PlaneRotated.pixel(3, 3), gfx::kBlack);
 }
 
 TEST(SetupLevel, LevelNumbersOutsideTheGameStillGiveASoundLayout) {

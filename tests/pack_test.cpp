@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_file.h"
 #include "pack/picture_pack.h"
+#include "pictures/bmp_file.h"
 #include "support/test_support.h"
 
 namespace vendra::pack {
@@ -30,11 +30,13 @@ std::string messageOf(const std::function<void()>& action) {
 TEST(PicturePack, HoldsTheDesktopLoadersPixelsOfEveryPicture) {
   const std::string data = testing::dataDir();
   if (!std::filesystem::exists(data + "/bg_game.bmp")) GTEST_SKIP() << "no Data/";
+  std::vector<std::string> files;
+  for (const SpriteLoad& load : spriteLoads()) files.push_back(load.file);
   std::vector<PackEntry> entries;
-  for (const std::string& file : testing::catalogueFiles())
+  for (const std::string& file : files)
     entries.push_back({file, gfx::loadBmp(data + "/" + file), {}});
   const PictureLoader loader = packLoader(readPack(writePack(entries), "test.pack"), "Data");
-  for (const std::string& file : testing::catalogueFiles()) {
+  for (const std::string& file : files) {
     const gfx::Bitmap expected = gfx::loadBmp(data + "/" + file);
     const gfx::Bitmap packed = loader(file);
     EXPECT_EQ(packed.width(), expected.width()) << file;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/trig.h"
 #include "support/test_support.h"
 
 namespace vendra {
@@ -44,13 +45,29 @@ TEST_F(ProjectilesTest, ARecordNotInFlightIsNeitherMovedNorDrawn) {
   for (gfx::Colour c : game->BackBuffer.pixels()) ASSERT_EQ(c, gfx::kWhite);
 }
 
+// Ten pixels along the heading, 0 up and 90 right, degrees divided by 57.29
+// (so 90 is not quite a right angle, and 450 is not quite 90). The points
+// were worked out to 40 digits with mpmath.
 TEST_F(ProjectilesTest, MovesTenPixelsAlongItsHeading) {
-  TProjectile& p = shoot(1, 300, 300, 135);
-  game->ProjectilesStep();
-  EXPECT_EQ(p.X, 300 + 10 * std::sin(135 / 57.29));
-  EXPECT_EQ(p.Y, 300 - 10 * std::cos(135 / 57.29));
-  EXPECT_EQ(p.Age, 1);
-  EXPECT_EQ(p.Active, 1);
+  const struct {
+    double heading, x, y;
+  } cases[] = {
+      {0, 300.0, 290.0},
+      {90, 309.99999987444483, 300.00158464616554},
+      {135, 307.06938684104306, 307.07274838317378},
+      {270, 290.00000112999655, 299.99524606166255},
+      {450, 309.9999968611208, 300.00792323003186},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    TProjectile& p = shoot(1, 300, 300, c.heading);
+    game->ProjectilesStep();
+    EXPECT_NEAR(p.X, c.x, 1e-9);
+    EXPECT_NEAR(p.Y, c.y, 1e-9);
+    EXPECT_EQ(p.Heading, c.heading);
+    EXPECT_EQ(p.Age, 1);
+    EXPECT_EQ(p.Active, 1);
+  }
 }
 
 TEST_F(ProjectilesTest, WrapsAtTheSidesWithTwoPlainTests) {

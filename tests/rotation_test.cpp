@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/trig.h"
 
 namespace vendra {
 namespace {
@@ -130,8 +131,8 @@ TEST(RotationTest, FortyFiveDegreesLeaveHoles) {
 // rounding, to hold the game's faster copy to it at every heading.
 void referenceCopy(const Bitmap& source, Bitmap& target, int width, int height, double heading) {
   const double h = heading / 57.29;
-  const double c = std::cos(h);
-  const double s = std::sin(h);
+  const double c = trig::cos(h);
+  const double s = trig::sin(h);
   for (int i = 0; i < width; ++i)
     for (int j = 0; j < height; ++j) {
       const double u = i - 29;

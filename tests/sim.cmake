@@ -1,12 +1,15 @@
 # vendra-sim's checks: scenario files under scenarios/ and the table of bad
 # scenarios in scenarios/errors.json, each run by scenarios/check.py on
 # stand-in pictures; and the field table's own test.
-set(SIM_CHECK /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/check.py)
+set(SIM_CHECK ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/check.py)
 set(SIM_PICTURES ${PROJECT_BINARY_DIR}/sim-pictures)
 set(SIM_ERRORS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/errors.json)
 
-add_test(NAME sim.pictures COMMAND ${SIM_CHECK} pictures ${SIM_PICTURES})
-set_tests_properties(sim.pictures PROPERTIES FIXTURES_SETUP sim_pictures)
+# The stand-in pictures: the tests' own, one for each file of the catalogue.
+add_executable(vendra-fake-pictures ${CMAKE_CURRENT_SOURCE_DIR}/support/fake_pictures_main.cpp)
+target_link_libraries(vendra-fake-pictures PRIVATE vendra_test_support)
+add_test(NAME sim.pictures COMMAND vendra-fake-pictures ${SIM_PICTURES})
+set_tests_properties(sim.pictures PROPERTIES FIXTURES_SETUP sim_pictures LABELS sim)
 
 file(GLOB SIM_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*.json)
 foreach(scenario ${SIM_SCENARIOS})
@@ -17,7 +20,7 @@ foreach(scenario ${SIM_SCENARIOS})
   string(REGEX REPLACE "\\.json$" "" name ${file_name})
   add_test(NAME sim.${name}
            COMMAND ${SIM_CHECK} scenario $<TARGET_FILE:vendra-sim> ${SIM_PICTURES} ${scenario})
-  set_tests_properties(sim.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures)
+  set_tests_properties(sim.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures LABELS sim)
 endforeach()
 # The scenario on the committed pictures needs them.
 if(NOT EXISTS ${PROJECT_SOURCE_DIR}/Data/bg_game.bmp)
@@ -33,9 +36,11 @@ foreach(i RANGE ${last})
   string(JSON name MEMBER "${errors}" cases ${i})
   add_test(NAME sim.error.${name}
            COMMAND ${SIM_CHECK} error $<TARGET_FILE:vendra-sim> ${SIM_PICTURES} ${SIM_ERRORS} ${name})
-  set_tests_properties(sim.error.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures)
+  set_tests_properties(sim.error.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures LABELS sim)
 endforeach()
 
-if(TARGET sim_runner_test)
-  target_link_libraries(sim_runner_test PRIVATE vendra_sim)
-endif()
+foreach(test sim_runner_test sim_scenario_text_test)
+  if(TARGET ${test})
+    target_link_libraries(${test} PRIVATE vendra_sim)
+  endif()
+endforeach()

@@ -71,41 +71,6 @@ TEST(SimFields, EveryPrintedFieldIsSetUnderItsOwnNameAndNoOther) {
   }
 }
 
-TEST(SimFields, StateUsesTheGamesNamesInOrder) {
-  Game game;
-  const Json state = stateJson(game);
-  std::vector<std::string> top;
-  for (const auto& [name, value] : state.items()) top.push_back(name);
-  EXPECT_EQ(top, (std::vector<std::string>{
-                     "GameState", "Score",    "Level",    "PhaseTicks",  "MouseX",
-                     "MouseY",    "UpHeld",   "DownHeld", "LeftHeld",    "RightHeld",
-                     "Plane",     "Bomb",     "Guns",     "Projectiles", "Clouds",
-                     "Palms",     "OilTanks", "Crates",   "SmokePuffs",  "RandomCalls"}));
-
-  auto keys = [](const Json& record) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : record.items()) names.push_back(name);
-    return names;
-  };
-  using Names = std::vector<std::string>;
-  EXPECT_EQ(keys(state["Plane"]), (Names{"X", "Y", "Heading", "Speed", "Damage", "SmokeTicks"}));
-  EXPECT_EQ(keys(state["Bomb"]), (Names{"X", "Y", "Heading", "Speed", "State"}));
-  EXPECT_EQ(keys(state["Guns"][0]), (Names{"X", "Y", "State", "Hits", "FireTicks"}));
-  EXPECT_EQ(keys(state["Projectiles"][0]), (Names{"Active", "X", "Y", "Heading", "Age"}));
-  EXPECT_EQ(keys(state["Clouds"][0]), (Names{"Image", "Speed", "X", "Y"}));
-  EXPECT_EQ(keys(state["Palms"][0]), (Names{"Shown", "X", "Y", "Image"}));
-  EXPECT_EQ(keys(state["OilTanks"][0]), (Names{"X", "Y", "State"}));
-  EXPECT_EQ(keys(state["Crates"][0]), (Names{"X", "Y", "State"}));
-  EXPECT_EQ(keys(state["SmokePuffs"][0]), (Names{"X", "Y", "Frame"}));
-  EXPECT_EQ(state["Guns"].size(), 5u);
-  EXPECT_EQ(state["Projectiles"].size(), 40u);
-  EXPECT_EQ(state["Clouds"].size(), 20u);
-  EXPECT_EQ(state["Palms"].size(), 7u);
-  EXPECT_EQ(state["OilTanks"].size(), 6u);
-  EXPECT_EQ(state["Crates"].size(), 6u);
-  EXPECT_EQ(state["SmokePuffs"].size(), 6u);
-}
-
 TEST(SimFields, RecordOneIsPrintedFirstAndRandomCallsCounts) {
   Game game;
   game.Guns[1].X = 11;

@@ -2,7 +2,7 @@
 // the transparency of each sprite, a failing picture, and lookups by name.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,15 +14,34 @@
 namespace vendra {
 namespace {
 
-using testing::catalogueFiles;
+// The files of the catalogue's loads, in order.
+std::vector<std::string> catalogueFiles() {
+  std::vector<std::string> files;
+  for (const SpriteLoad& load : spriteLoads()) files.push_back(load.file);
+  return files;
+}
 
-TEST(LoadSprites, LoadsTheCatalogueInOrderFiftyOneLoadsOfFiftyFiles) {
+TEST(LoadSprites, FiftyOneLoadsOfFiftyFilesInTheCataloguesOrder) {
   std::vector<std::string> log;
   Game game;
   game.LoadSprites(testing::fakePictures(&log));
+  // The order the Python tools read from the catalogue file is the order of
+  // the loads.
   EXPECT_EQ(log, catalogueFiles());
-  EXPECT_EQ(log.size(), 51u);
+  // Every file once, but planee.bmp, loaded last for each rotation target.
+  ASSERT_EQ(log.size(), 51u);
   EXPECT_EQ(std::set<std::string>(log.begin(), log.end()).size(), 50u);
+  EXPECT_EQ(log[49], "planee.bmp");
+  EXPECT_EQ(log[50], "planee.bmp");
+}
+
+TEST(LoadSprites, LoadsExactlyThePicturesOfTheDataFolder) {
+  if (!std::filesystem::exists(testing::dataDir())) GTEST_SKIP() << "no Data/";
+  std::set<std::string> inData;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::dataDir()))
+    inData.insert(entry.path().filename().string());
+  const std::vector<std::string> files = catalogueFiles();
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), inData);
 }
 
 // Every load gets a 1 x 1 picture whose colour is its load number, so each
@@ -35,83 +54,53 @@ struct NumberedLoads {
       return gfx::Bitmap(1, 1, static_cast<gfx::Colour>(files.size()));
     };
   }
-  // The file that the picture now in `sprite` came from.
-  std::string fileOf(const gfx::Bitmap& sprite) const {
-    if (sprite.empty()) return "(nothing)";
-    const auto n = sprite.pixel(0, 0);
-    return n >= 1 && n <= files.size() ? files[n - 1] : "(unknown)";
-  }
 };
 
-TEST(LoadSprites, EachPictureGoesToItsSprite) {
+TEST(LoadSprites, EveryLoadLandsInASpriteOfItsOwn) {
   Game game;
   NumberedLoads loads;
   game.LoadSprites(loads.loader());
-  struct Case {
-    const gfx::Bitmap& sprite;
-    std::string file;
-  };
-  const Case cases[] = {
-      {game.BgTile, "bg.bmp"},
-      {game.HelpPanel, "bg_help.bmp"},
-      {game.ScorePanel, "bg_score.bmp"},
-      {game.NumberStrip, "bg_nscore.bmp"},
-      {game.BombSprite, "bomb.bmp"},
-      {game.GrassSprite, "grass.bmp"},
-      {game.GameOverPanel, "bg_gameover.bmp"},
-      {game.LevelPanel, "bg_level.bmp"},
-      {game.StartButton, "bg_start.bmp"},
-      {game.StartButtonLit, "bg_start2.bmp"},
-      {game.ExitButton, "bg_exit.bmp"},
-      {game.ExitButtonLit, "bg_exit2.bmp"},
-      {game.BulletSprite, "bullet.bmp"},
-      {game.PlaneSprite, "plane.bmp"},
-      {game.CloudSprites[1], "cloud01.bmp"},
-      {game.CloudSprites[4], "cloud04.bmp"},
-      {game.DigitSprites[0], "n0.bmp"},
-      {game.DigitSprites[9], "n9.bmp"},
-      {game.DigitSprites[10], "n10.bmp"},
-      {game.OilSprites[1], "oil01.bmp"},
-      {game.OilSprites[3], "oil03.bmp"},
-      {game.CrateSprites[2], "crate02.bmp"},
-      {game.PalmSprites[3], "palm03.bmp"},
-      {game.GunSprites[1], "zenitka01.bmp"},
-      {game.GunSprites[2], "zenitka02.bmp"},
-      {game.SmokeSprites[1], "smoke00.bmp"},
-      {game.SmokeSprites[6], "smoke05.bmp"},
-      {game.BoomSprites[1], "boom01.bmp"},
-      {game.BoomSprites[2], "boom02.bmp"},
-      {game.BackBuffer, "bg_game.bmp"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(loads.fileOf(c.sprite), c.file);
+  const std::vector<SpriteLoad> catalogue = spriteLoads();
+  std::set<const gfx::Bitmap*> slots;
+  for (std::size_t n = 0; n < catalogue.size(); ++n) {
+    const gfx::Bitmap* sprite = game.FindSprite(catalogue[n].sprite);
+    ASSERT_NE(sprite, nullptr) << catalogue[n].sprite;
+    EXPECT_EQ(sprite->pixel(0, 0), n + 1) << catalogue[n].sprite << " holds another load";
+    slots.insert(sprite);
+  }
+  EXPECT_EQ(slots.size(), catalogue.size()) << "two loads share one sprite";
 
-  // The two rotation targets are separate bitmaps from the two loads of
-  // planee.bmp: the plane's first, the bomb's second.
-  EXPECT_EQ(game.Plane.Sprite.pixel(0, 0), 50u);
-  EXPECT_EQ(game.Bomb.Sprite.pixel(0, 0), 51u);
-  game.Plane.Sprite.setPixel(0, 0, gfx::kBlack);
-  EXPECT_EQ(game.Bomb.Sprite.pixel(0, 0), 51u);
+  // The numbering rules, by the design's own examples: the smoke files
+  // count from 00 into records from 1, the digits from n0 with the minus
+  // as n10, the two rotation targets are the plane's load and then the
+  // bomb's, and drawing into one leaves the other alone.
+  const auto fileOf = [&](const gfx::Bitmap& sprite) {
+    return loads.files[sprite.pixel(0, 0) - 1];
+  };
+  EXPECT_EQ(fileOf(game.SmokeSprites[1]), "smoke00.bmp");
+  EXPECT_EQ(fileOf(game.SmokeSprites[6]), "smoke05.bmp");
+  EXPECT_EQ(fileOf(game.DigitSprites[0]), "n0.bmp");
+  EXPECT_EQ(fileOf(game.DigitSprites[10]), "n10.bmp");
+  EXPECT_EQ(fileOf(game.CloudSprites[4]), "cloud04.bmp");
+  EXPECT_EQ(fileOf(game.GunSprites[2]), "zenitka02.bmp");
+  EXPECT_EQ(game.PlaneRotated.pixel(0, 0), 50u);
+  EXPECT_EQ(game.BombRotated.pixel(0, 0), 51u);
+  game.PlaneRotated.setPixel(0, 0, gfx::kBlack);
+  EXPECT_EQ(game.BombRotated.pixel(0, 0), 51u);
 }
 
-TEST(LoadSprites, TransparencyFollowsTheCatalogue) {
-  Game game;
-  game.LoadSprites(testing::fakePictures());
-  const std::vector<std::string> opaque = {"BgTile",         "HelpPanel",   "StartButton",
-                                           "StartButtonLit", "ExitButton",  "ExitButtonLit",
-                                           "BulletSprite",   "PlaneSprite", "BackBuffer"};
-  const std::vector<std::string> transparent = {
-      "ScorePanel",      "NumberStrip",      "BombSprite",      "GrassSprite",
-      "GameOverPanel",   "LevelPanel",       "CloudSprites[1]", "CloudSprites[4]",
-      "DigitSprites[0]", "DigitSprites[10]", "OilSprites[2]",   "CrateSprites[3]",
-      "PalmSprites[1]",  "GunSprites[2]",    "SmokeSprites[1]", "SmokeSprites[6]",
-      "BoomSprites[1]",  "BoomSprites[2]",   "Plane.Sprite",    "Bomb.Sprite"};
-  for (const auto& name : opaque) {
-    ASSERT_NE(game.FindSprite(name), nullptr) << name;
-    EXPECT_FALSE(game.FindSprite(name)->transparent()) << name;
-  }
-  for (const auto& name : transparent) {
-    ASSERT_NE(game.FindSprite(name), nullptr) << name;
-    EXPECT_TRUE(game.FindSprite(name)->transparent()) << name;
+// On the game's own pictures: a sprite is drawn with a key colour exactly
+// when its picture was painted for one (its bottom-left pixel is fuchsia),
+// so no opaque sprite shows a fuchsia box and no keyed one loses pixels.
+// The two rotation sources are never drawn; their pixels are copied.
+TEST(LoadSprites, TransparencyMatchesThePicturesOwnKeyColour) {
+  if (!std::filesystem::exists(testing::dataDir() + "/bg_game.bmp")) GTEST_SKIP() << "no Data/";
+  auto game = testing::startedGame(1, /*realData=*/true);
+  for (const SpriteLoad& load : spriteLoads()) {
+    if (load.sprite == "PlaneSprite" || load.sprite == "BombSprite") continue;
+    const gfx::Bitmap* sprite = game->FindSprite(load.sprite);
+    ASSERT_NE(sprite, nullptr) << load.sprite;
+    EXPECT_EQ(sprite->transparent(), sprite->keyColour() == gfx::kFuchsia) << load.sprite;
   }
 }
 
@@ -151,7 +140,7 @@ TEST(LoadSprites, AFailingPictureStopsTheLoadingThereAndTheErrorReachesTheCaller
   EXPECT_TRUE(game.OilSprites[2].empty());
   EXPECT_TRUE(game.CrateSprites[1].empty());
   EXPECT_TRUE(game.BackBuffer.empty());
-  EXPECT_TRUE(game.Bomb.Sprite.empty());
+  EXPECT_TRUE(game.BombRotated.empty());
 }
 
 TEST(FindSprite, FindsEverySpriteByItsCatalogueName) {
@@ -187,8 +176,8 @@ TEST(FindSprite, FindsEverySpriteByItsCatalogueName) {
       {"SmokeSprites[6]", &game.SmokeSprites[6]},
       {"BoomSprites[2]", &game.BoomSprites[2]},
       {"BackBuffer", &game.BackBuffer},
-      {"Plane.Sprite", &game.Plane.Sprite},
-      {"Bomb.Sprite", &game.Bomb.Sprite},
+      {"Plane.Sprite", &game.PlaneRotated},
+      {"Bomb.Sprite", &game.BombRotated},
   };
   for (const Case& c : cases) EXPECT_EQ(game.FindSprite(c.name), c.sprite) << c.name;
 }

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
+#include "pictures/picture_folder.h"
 #include "support/test_support.h"
 
 namespace vendra {
@@ -25,7 +26,6 @@ TEST(FormCreate, StartsOnTheMenuWithEverythingLoadedAndNoNumberDrawn) {
   EXPECT_EQ(log.size(), 51u);
   EXPECT_EQ(game.BackBuffer.width(), 800);
   EXPECT_EQ(game.BackBuffer.height(), 600);
-  EXPECT_NE(game.CreditFont, nullptr);
   EXPECT_EQ(game.Rng.calls(), 0u);
   EXPECT_EQ(game.PresentCount, 0u);
 }
@@ -52,22 +52,16 @@ TEST(FormCreate, TheSeedAloneDecidesTheLayout) {
   EXPECT_FALSE(sameAsC);
 }
 
-// Writes every picture of the catalogue into `dir` as a real BMP file.
-void writePictures(const fs::path& dir) {
-  const PictureLoader fake = testing::fakePictures();
-  for (const std::string& name : testing::catalogueFiles()) gfx::saveBmp(fake(name), dir / name);
-}
-
 TEST(PictureFolder, LoadsTheWholeCatalogueFromAFolder) {
   testing::TempDir dir;
-  writePictures(dir.path());
+  testing::writeFakePictures(dir.path());
   Game game;
   game.FormCreate(1, pictureFolder(dir.path().string()));
   const PictureLoader fake = testing::fakePictures();
   EXPECT_EQ(game.BgTile.pixels(), fake("bg.bmp").pixels());
   EXPECT_EQ(game.SmokeSprites[6].pixels(), fake("smoke05.bmp").pixels());
   EXPECT_EQ(game.BackBuffer.width(), 800);
-  EXPECT_TRUE(game.Bomb.Sprite.transparent());
+  EXPECT_TRUE(game.BombRotated.transparent());
 }
 
 TEST(PictureFolder, TheGamesOwnPicturesLoadWithTheSizesTheScreensRelyOn) {
@@ -112,7 +106,7 @@ TEST(PictureFolder, AMissingOrBrokenPictureIsAnErrorNamingTheFile) {
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
-    writePictures(dir.path());
+    testing::writeFakePictures(dir.path());
     const fs::path file = dir.path() / c.file;
     if (c.damage == "missing") {
       fs::remove(file);

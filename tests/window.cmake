@@ -1,10 +1,15 @@
 # The real program under a private Xvfb: the menu end to end, and what it
 # does when it cannot start. They need the built `vendra` and the pictures in
-# Data/; ASan builds skip them (label `window`).
+# Data/; ASan builds skip them (label `window`). A core-only build has no
+# window.
+if(NOT TARGET vendra)
+  return()
+endif()
 foreach(script menu_e2e start_errors exit_codes)
   add_test(NAME window.${script}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/${script}.sh $<TARGET_FILE:vendra>
                    ${PROJECT_SOURCE_DIR}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-  set_tests_properties(window.${script} PROPERTIES LABELS window TIMEOUT 60)
+  set_tests_properties(window.${script} PROPERTIES LABELS window TIMEOUT 60
+                       ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endforeach()

@@ -5,15 +5,9 @@
 
 #include <optional>
 
-namespace vendra::host {
+#include "game/key_codes.h"
 
-// The game's key codes for the keys that mean something in play.
-inline constexpr int kKeyCtrl = 17;
-inline constexpr int kKeySpace = 32;
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyUp = 38;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
+namespace vendra::host {
 
 // Keys missing from the table get 1024 + their scancode, a range no table
 // row uses, so every key still has a code of its own.

@@ -6,23 +6,17 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
-#include "app/data_folder.h"
 #include "app/errors.h"
 #include "app/host.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
+#include "pictures/data_folder.h"
+#include "pictures/picture_folder.h"
 
 namespace {
-
-std::filesystem::path executableFolder() {
-  char* base = SDL_GetBasePath();
-  if (!base) return {};
-  std::filesystem::path folder = base;
-  SDL_free(base);
-  return folder;
-}
 
 // The game's generator is seeded from the clock here: the core never reads one.
 std::uint32_t clockSeed() {
@@ -58,7 +52,9 @@ void setHints() {
 
 }  // namespace
 
-int main(int, char**) {
+// Every error ends the program with exit code 1 and a message: those it
+// foresees below, and (the outermost handlers) anything else.
+int main(int, char**) try {
   using vendra::host::reportError;
   setHints();
   vendra::host::tolerateLateWakeupErrors();
@@ -67,7 +63,7 @@ int main(int, char**) {
   // way with or without one.
   auto game = std::make_unique<vendra::Game>();
   try {
-    const std::filesystem::path data = vendra::host::findDataFolder(executableFolder());
+    const std::filesystem::path data = vendra::findDataFolder(vendra::programFolder());
     game->FormCreate(clockSeed(), vendra::pictureFolder(data.string()));
   } catch (const std::exception& error) {
     std::string problem;
@@ -96,4 +92,16 @@ int main(int, char**) {
   game.reset();
   SDL_Quit();
   return exitCode;
+} catch (const std::bad_alloc&) {
+  vendra::host::reportError("out of memory", false);
+  SDL_Quit();
+  return 1;
+} catch (const std::exception& error) {
+  vendra::host::reportError(std::string("unexpected error: ") + error.what(), false);
+  SDL_Quit();
+  return 1;
+} catch (...) {
+  vendra::host::reportError("unexpected error of an unknown kind", false);
+  SDL_Quit();
+  return 1;
 }

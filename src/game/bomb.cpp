@@ -1,15 +1,18 @@
 // The bomb: carried with the plane, falling and nosing over, exploding on
 // the ground with a wide blast, and the blast's clock until it is back.
 #include <cmath>
-#include <cstdlib>
 
+#include "game/angles.h"
 #include "game/game.h"
+#include "game/ground_hits.h"
+#include "game/rounding.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
 
 void Game::BombStep() {
-  ClearRotationTarget(Bomb.Sprite, 2, 2);
+  ClearRotationTarget(BombRotated, 2, 2);
 
   switch (Bomb.State) {
     case bsCarried:
@@ -27,31 +30,23 @@ void Game::BombStep() {
       if (Bomb.Heading >= 360) Bomb.Heading = Bomb.Heading - 360;
       if (Bomb.Heading < 0) Bomb.Heading = Bomb.Heading + 360;
 
-      Bomb.X = Bomb.X + std::cos(Bomb.Heading / 57.29) * Bomb.Speed;
-      Bomb.Y = Bomb.Y + std::sin(Bomb.Heading / 57.29) * Bomb.Speed;
+      Bomb.X = Bomb.X + trig::cos(radians(Bomb.Heading)) * Bomb.Speed;
+      Bomb.Y = Bomb.Y + trig::sin(radians(Bomb.Heading)) * Bomb.Speed;
 
       if (Bomb.X > 800) Bomb.X = -10;
       if (Bomb.X < -10) Bomb.X = 800;
 
       if (Bomb.Y > 545) {
         Bomb.State = bsExploded;
+        // The blast destroys a gun whatever its hit points.
         for (TGun& gun : Guns) {
-          if (std::abs(gun.X - Bomb.X - 1) <= 40 && gun.State == 1) {
+          if (kBombBlast.gun.covers(gun.X, Bomb.X) && gun.State == 1) {
             gun.Hits = 0;
             Score = wrappingAdd(Score, 20);
             gun.State = 2;
           }
         }
-        for (int j = 1; j <= 6; ++j) {
-          if (std::abs(Crates[j].X - Bomb.X - 6) <= 40 && Crates[j].State == 1) {
-            Crates[j].State = Random(2) + 2;
-            Score = wrappingAdd(Score, 7);
-          }
-          if (std::abs(OilTanks[j].X - Bomb.X - 8) <= 40 && OilTanks[j].State == 1) {
-            OilTanks[j].State = Random(2) + 2;
-            Score = wrappingAdd(Score, 7);
-          }
-        }
+        wreckCratesAndOilTanks(*this, Bomb.X, kBombBlast);
       }
       break;
 
@@ -59,7 +54,7 @@ void Game::BombStep() {
       // Y is the blast's clock from here on.
       Bomb.Y = Bomb.Y + 1;
       if (Bomb.Y < 600) {
-        const std::int32_t x = static_cast<std::int32_t>(std::lrint(Bomb.X));
+        const std::int32_t x = Round(Bomb.X);
         gfx::draw(BackBuffer, wrappingAdd(x, -10), 555, BoomSprites[1]);
         gfx::draw(BackBuffer, wrappingAdd(x, 3), 565, BoomSprites[2]);
       }
@@ -71,9 +66,8 @@ void Game::BombStep() {
   }
 
   if (Bomb.State != bsExploded) {
-    CopyRotated(BombSprite, Bomb.Sprite, 46, 26, Bomb.Heading);
-    gfx::draw(BackBuffer, static_cast<int>(std::lrint(Bomb.X)),
-              static_cast<int>(std::lrint(Bomb.Y)), Bomb.Sprite);
+    CopyRotated(BombSprite, BombRotated, 46, 26, Bomb.Heading);
+    gfx::draw(BackBuffer, Round(Bomb.X), Round(Bomb.Y), BombRotated);
   }
 }
 

@@ -2,7 +2,10 @@
 // and the plane step moves it.
 #include <cmath>
 
+#include "game/angles.h"
 #include "game/game.h"
+#include "game/rounding.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -19,11 +22,11 @@ void Game::ApplyControls() {
 }
 
 void Game::PlaneStep() {
-  ClearRotationTarget(Plane.Sprite, 10, 10);
+  ClearRotationTarget(PlaneRotated, 10, 10);
 
   // The tick's velocity, also used by the guns' aim later in this tick.
-  vx = std::cos(Plane.Heading / 57.29) * Plane.Speed;
-  vy = std::sin(Plane.Heading / 57.29) * Plane.Speed;
+  vx = trig::cos(radians(Plane.Heading)) * Plane.Speed;
+  vy = trig::sin(radians(Plane.Heading)) * Plane.Speed;
   Plane.X = Plane.X + vx;
   Plane.Y = Plane.Y + vy;
 
@@ -62,9 +65,8 @@ void Game::PlaneStep() {
   // A crash ends play from the next tick on; this tick goes on.
   if (Plane.Y > 540) GameState = gsGameOver;
 
-  CopyRotated(PlaneSprite, Plane.Sprite, 58, 21, Plane.Heading);
-  gfx::draw(BackBuffer, static_cast<int>(std::lrint(Plane.X)),
-            static_cast<int>(std::lrint(Plane.Y)), Plane.Sprite);
+  CopyRotated(PlaneSprite, PlaneRotated, 58, 21, Plane.Heading);
+  gfx::draw(BackBuffer, Round(Plane.X), Round(Plane.Y), PlaneRotated);
 }
 
 }  // namespace vendra

@@ -1,18 +1,18 @@
-// The whole game as one object: the world, the screens, the input handlers,
-// the sprites and the random generator. Headless: it never opens a window
-// and never reads a clock; the host and the tools drive it.
+// The whole game as one object: the state (the world, the screens' state and
+// the random generator), the input handlers, the screens and the sprites.
+// Headless: it never opens a window and never reads a clock; the host and
+// the tools drive it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "game/random.h"
-#include "game/world.h"
+#include "game/key_codes.h"
+#include "game/state.h"
 #include "gfx/bitmap.h"
-#include "gfx/text.h"
 
 namespace vendra {
 
@@ -23,14 +23,35 @@ struct TPoint {
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-// Loads one picture file by its name in the data folder ("bg.bmp").
-// Throws gfx::PictureError naming the file when it cannot.
+// Loads one picture file by its name in the data folder ("bg.bmp"); the
+// front end provides it (the desktop and vendra-sim read BMP files with
+// pictureFolder). Throws an exception naming the file when it cannot.
 using PictureLoader = std::function<gfx::Bitmap(const std::string& fileName)>;
 
-// A loader that reads the pictures from `dataDir`.
-PictureLoader pictureFolder(const std::string& dataDir);
+// How the catalogue has a sprite drawn.
+enum class Keying {
+  Opaque,       // paints its whole rectangle
+  Transparent,  // key colour: its own bottom-left pixel at draw time
+  FlagOnly,     // only the flag is set; never drawn (the bomb's rotation source)
+};
 
-class Game {
+// "opaque", "transparent" or "flag-only".
+std::string_view keyingName(Keying keying);
+
+// One picture load of the game's start.
+struct SpriteLoad {
+  std::string sprite;  // its catalogue name: "BgTile", "CloudSprites[2]", "Plane.Sprite"
+  std::string file;    // the file in the data folder: "cloud02.bmp"
+  Keying keying;
+};
+
+// The sprite catalogue as LoadSprites works through it: every load in order,
+// 51 loads of 50 files (planee.bmp twice, for the two rotation targets).
+std::vector<SpriteLoad> spriteLoads();
+
+// The state is the base, so the game's names read as before (game.Plane.X,
+// game.Guns[3], game.Score); state() is the same object as a State value.
+class Game : public State {
  public:
   Game() = default;
   Game(const Game&) = delete;
@@ -38,7 +59,7 @@ class Game {
 
   // ---- start and clock -------------------------------------------------
   // The program's start: seed the generator, show the menu, load every
-  // picture and the credit line's font.
+  // picture.
   void FormCreate(std::uint32_t seed, const PictureLoader& load);
   // Loads the sprite catalogue in order: 25 rows, 51 loads of 50 files.
   void LoadSprites(const PictureLoader& load);
@@ -84,11 +105,11 @@ class Game {
 
   // Turns the upright `Source` into `Target` by `Heading` degrees: the
   // clearing phase and then the copying phase.
-  static void RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width,
-                           int Height, int FillX, int FillY, double Heading);
+  static void RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
+                           int FillX, int FillY, double Heading);
   static void ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY);
-  static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width,
-                          int Height, double Heading);
+  static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
+                          double Heading);
 
   // ---- random ----------------------------------------------------------
   // A uniform integer in 0 .. n - 1 from the game's one generator.
@@ -99,33 +120,9 @@ class Game {
   // nullptr for an unknown name.
   gfx::Bitmap* FindSprite(std::string_view name);
 
-  // ---- screen state, scores and input state ----------------------------
-  std::int32_t GameState = gsMenu;
-  std::int32_t Score = 0;
-  std::int32_t Level = 0;
-  std::int32_t PhaseTicks = 0;
-  std::int32_t MouseX = 0;
-  std::int32_t MouseY = 0;
-  bool UpHeld = false;
-  bool DownHeld = false;
-  bool LeftHeld = false;
-  bool RightHeld = false;
-
-  // ---- the world ---------------------------------------------------------
-  TPlane Plane;
-  TBomb Bomb;
-  IndexedArray<TGun, 5> Guns;
-  IndexedArray<TPalm, 7> Palms;
-  IndexedArray<TOilTank, 6> OilTanks;
-  IndexedArray<TCrate, 6> Crates;
-  IndexedArray<TSmokePuff, 6> SmokePuffs;
-  IndexedArray<TProjectile, 40> Projectiles;
-  IndexedArray<TCloud, 20> Clouds;
-
-  // The plane's velocity for this tick, made by the plane step and used by
-  // the guns' aim in the same tick.
-  double vx = 0;
-  double vy = 0;
+  // ---- the state as a value -------------------------------------------
+  State& state() { return *this; }
+  const State& state() const { return *this; }
 
   // ---- sprites -----------------------------------------------------------
   gfx::Bitmap BgTile;
@@ -151,11 +148,12 @@ class Game {
   IndexedArray<gfx::Bitmap, 6> SmokeSprites;
   IndexedArray<gfx::Bitmap, 2> BoomSprites;
   gfx::Bitmap BackBuffer;
+  // The rotation targets that the records Plane and Bomb own by design
+  // (catalogue names "Plane.Sprite" and "Bomb.Sprite"). They are pictures,
+  // redrawn every play tick, so they live here and not in the state.
+  gfx::Bitmap PlaneRotated;
+  gfx::Bitmap BombRotated;
 
-  // The credit line's font on the menu (cell height 20, bold).
-  std::unique_ptr<gfx::Font> CreditFont;
-
-  RandomGenerator Rng;
 
   // ---- what the host watches ---------------------------------------------
   // Called by Present with the finished picture; may be empty.

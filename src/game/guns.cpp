@@ -2,22 +2,24 @@
 // every 21st tick into the shared projectile pool, draw barrel and gun.
 #include <cmath>
 
+#include "game/angles.h"
 #include "game/game.h"
+#include "game/rounding.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
 
 namespace {
 
-// Guns fire into Projectiles[1] to Projectiles[39] only; record 40 is the
-// player's alone (the search still finds it, and then no shell is fired).
-constexpr int kLastGunSlot = 39;
+// Guns fire into Projectiles[1] to Projectiles[39] only; the last record is
+// the player's alone (the search still finds it, and then no shell is fired).
+constexpr int kLastGunSlot = decltype(State::Projectiles)::kLast - 1;
 
 }  // namespace
 
 void Game::GunsStep() {
-  for (int i = 1; i <= 5; ++i) {
-    TGun& gun = Guns[i];
+  for (TGun& gun : Guns) {
     if (gun.State == 1) {
       const std::int32_t pivotX = wrappingAdd(gun.X, 16);
       const std::int32_t pivotY = wrappingAdd(gun.Y, 5);
@@ -25,7 +27,7 @@ void Game::GunsStep() {
       // Aim at where the plane will be in 50 ticks at this tick's velocity.
       const double dx = (gun.X - Plane.X) - 50 * vx;
       const double dy = (gun.Y - Plane.Y) - 50 * vy;
-      double a = dx == 0 ? 90 : std::atan(dy / dx) * 57.29;
+      double a = dx == 0 ? 90 : degrees(trig::atan(dy / dx));
       if (a > 0) a = a + 180;
 
       gun.FireTicks = wrappingAdd(gun.FireTicks, 1);
@@ -43,8 +45,8 @@ void Game::GunsStep() {
         }
       }
 
-      const int endX = static_cast<int>(std::lrint(pivotX + 15 * std::cos(a / 57.29)));
-      const int endY = static_cast<int>(std::lrint(pivotY + 15 * std::sin(a / 57.29)));
+      const int endX = Round(pivotX + 15 * trig::cos(radians(a)));
+      const int endY = Round(pivotY + 15 * trig::sin(radians(a)));
       gfx::drawLine(BackBuffer, pivotX, pivotY, endX, endY, 2, gfx::kBlack);
       gfx::draw(BackBuffer, gun.X, gun.Y, GunSprites[1]);
     } else if (gun.State == 2) {

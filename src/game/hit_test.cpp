@@ -3,17 +3,16 @@
 #include <array>
 #include <cmath>
 
+#include "game/angles.h"
 #include "game/game.h"
+#include "game/rounding.h"
+#include "game/trig.h"
 
 namespace vendra {
 
 namespace {
 
 constexpr TPoint kNone{-1, -1};
-
-std::int32_t roundToInt(double v) {
-  return static_cast<std::int32_t>(std::lrint(v));
-}
 
 }  // namespace
 
@@ -64,13 +63,13 @@ TPoint Game::SegmentIntersection(TPoint P1, TPoint P2, TPoint P3, TPoint P4) {
     }
   }
   if (Between(x1, x2, rx) && Between(x3, x4, rx) && Between(y1, y2, ry) && Between(y3, y4, ry))
-    return TPoint{roundToInt(rx), roundToInt(ry)};
+    return TPoint{Round(rx), Round(ry)};
   return kNone;
 }
 
 bool Game::PlaneHitTest(std::int32_t X, std::int32_t Y) const {
-  const double c = std::cos(Plane.Heading / 57.29);
-  const double s = std::sin(Plane.Heading / 57.29);
+  const double c = trig::cos(radians(Plane.Heading));
+  const double s = trig::sin(radians(Plane.Heading));
 
   // The plane picture's box about its pivot: tail upper, nose upper, nose
   // lower, tail lower.
@@ -81,8 +80,8 @@ bool Game::PlaneHitTest(std::int32_t X, std::int32_t Y) const {
     const double dx = kOffsets[k][0];
     const double dy = kOffsets[k][1];
     // The turned offset is rounded first, then placed at the real pivot.
-    corner[k].x = roundToInt(static_cast<double>(std::lrint(dx * c - dy * s)) + (Plane.X + 29));
-    corner[k].y = roundToInt(static_cast<double>(std::lrint(dx * s + dy * c)) + (Plane.Y + 28));
+    corner[k].x = Round(Round(dx * c - dy * s) + (Plane.X + 29));
+    corner[k].y = Round(Round(dx * s + dy * c) + (Plane.Y + 28));
   }
 
   // The two diagonals and the two long sides; the short sides at the nose

@@ -2,8 +2,11 @@
 // screen, and the clicks and keys that change screens.
 #include <cmath>
 
+#include "game/angles.h"
 #include "game/game.h"
 #include "game/menu_buttons.h"
+#include "game/rounding.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -21,9 +24,9 @@ void fireShot(Game& game) {
     shot.Heading = game.Plane.Heading + 90;
     // The nose is the point (29, 1) from the pivot, turned by the heading and
     // rounded to whole pixels; the pivot keeps its fraction.
-    const double a = game.Plane.Heading / 57.29;
-    shot.X = std::nearbyint(29 * std::cos(a) - std::sin(a)) + (game.Plane.X + 29);
-    shot.Y = std::nearbyint(29 * std::sin(a) + std::cos(a)) + (game.Plane.Y + 28);
+    const double a = radians(game.Plane.Heading);
+    shot.X = Round(29 * trig::cos(a) - trig::sin(a)) + (game.Plane.X + 29);
+    shot.Y = Round(29 * trig::sin(a) + trig::cos(a)) + (game.Plane.Y + 28);
     return;
   }
 }

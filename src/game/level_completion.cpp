@@ -7,8 +7,9 @@ namespace vendra {
 
 namespace {
 
-// Five guns, six oil tanks and six crates.
-constexpr int kTargetCount = 17;
+// Every gun, oil tank and crate, whether on the level or parked.
+constexpr int kTargetCount = decltype(State::Guns)::kSize + decltype(State::OilTanks)::kSize +
+                             decltype(State::Crates)::kSize;
 
 }  // namespace
 
@@ -16,10 +17,10 @@ void Game::LevelCompletionStep() {
   int down = 0;
   for (const TGun& gun : Guns)
     if (gun.State != 1) ++down;
-  for (int j = 1; j <= 6; ++j) {
-    if (OilTanks[j].State != 1) ++down;
-    if (Crates[j].State != 1) ++down;
-  }
+  for (const TOilTank& tank : OilTanks)
+    if (tank.State != 1) ++down;
+  for (const TCrate& crate : Crates)
+    if (crate.State != 1) ++down;
   if (down != kTargetCount) return;
 
   PhaseTicks = wrappingAdd(PhaseTicks, 1);

@@ -1,6 +1,5 @@
 // Level setup: the plane back at its start, the level's targets, palms and
 // clouds scattered at random, the bomb, the shots and the smoke cleared.
-#include <algorithm>
 #include <cstdint>
 
 #include "game/game.h"
@@ -17,13 +16,14 @@ namespace {
 //     4        3          5         5       13
 //     5        4          6         6       16
 //     6+       5          6         6       17
-// Live guns are Guns[1 .. liveGuns]; the oil tanks and crates on the level
-// are those with index 1 .. targetsOnLevel; the rest are parked off screen.
-std::int64_t liveGuns(std::int32_t n) {
-  return std::min<std::int64_t>(std::int64_t{n} - 1, 5);
+// Level n has the guns Guns[1 .. n - 1] alive and the oil tanks and crates
+// of index 1 .. n + 1 on it; the rest are parked off screen. Both tests are
+// written without arithmetic on n, so that no level number can overflow.
+bool gunAlive(int i, std::int32_t n) {
+  return i < n;  // i <= n - 1
 }
-std::int64_t oilTanksAndCratesOnLevel(std::int32_t n) {
-  return std::int64_t{n} + 1;
+bool onLevel(int i, std::int32_t n) {
+  return i - 1 <= n;  // i <= n + 1
 }
 
 }  // namespace
@@ -38,8 +38,7 @@ void Game::SetupLevel(std::int32_t n) {
   if (n == 1) {
     Plane.Damage = 0;
   } else {
-    Plane.Damage =
-        static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{Plane.Damage} - 1, 0));
+    Plane.Damage = Plane.Damage > 0 ? Plane.Damage - 1 : 0;
   }
 
   Bomb.State = bsCarried;
@@ -49,11 +48,10 @@ void Game::SetupLevel(std::int32_t n) {
     shot.Age = 0;
   }
 
-  const std::int64_t guns = liveGuns(n);
-  for (int i = 1; i <= 5; ++i) {
+  for (int i = Guns.kFirst; i <= Guns.kLast; ++i) {
     Guns[i].X = Random(700) + 50;
     Guns[i].Y = 570;
-    Guns[i].State = i <= guns ? 1 : 0;
+    Guns[i].State = gunAlive(i, n) ? 1 : 0;
     Guns[i].Hits = 1;
     Guns[i].FireTicks = Random(20);
   }
@@ -65,7 +63,9 @@ void Game::SetupLevel(std::int32_t n) {
     cloud.Image = Random(4) + 1;
   }
 
-  for (int i = 1; i <= 6; ++i) {
+  static_assert(decltype(OilTanks)::kSize == decltype(Crates)::kSize,
+                "oil tank i and crate i are laid out together");
+  for (int i = OilTanks.kFirst; i <= OilTanks.kLast; ++i) {
     OilTanks[i].X = Random(700) + 50;
     OilTanks[i].Y = Random(5) + 565;
     OilTanks[i].State = 1;
@@ -76,13 +76,12 @@ void Game::SetupLevel(std::int32_t n) {
 
   // Targets not on this level are parked left of the picture as wrecks;
   // their Y keeps the value just drawn.
-  const std::int64_t firstOff = std::max<std::int64_t>(oilTanksAndCratesOnLevel(n) + 1, 1);
-  for (std::int64_t i = firstOff; i <= 6; ++i) {
-    const int k = static_cast<int>(i);
-    OilTanks[k].X = -100;
-    OilTanks[k].State = 2;
-    Crates[k].X = -100;
-    Crates[k].State = 2;
+  for (int i = OilTanks.kFirst; i <= OilTanks.kLast; ++i) {
+    if (onLevel(i, n)) continue;
+    OilTanks[i].X = -100;
+    OilTanks[i].State = 2;
+    Crates[i].X = -100;
+    Crates[i].State = 2;
   }
 
   for (TPalm& palm : Palms) {

@@ -1,6 +1,7 @@
 // The menu screen and the tiled background it shares with the intro and play.
 #include "game/game.h"
 #include "game/menu_buttons.h"
+#include "gfx/text.h"
 
 namespace vendra {
 
@@ -25,7 +26,7 @@ void Game::MenuFrame() {
   // The credit shakes by a pixel: the first draw moves it down, the second right.
   const int r1 = Random(2);
   const int r2 = Random(2);
-  if (CreditFont) CreditFont->textOut(BackBuffer, 20 + r2, 20 + r1, kCreditLine);
+  gfx::textOut(BackBuffer, 20 + r2, 20 + r1, kCreditLine);
   gfx::draw(BackBuffer, 600, 20, HelpPanel);
   Present();
 }

@@ -2,27 +2,22 @@
 // lands on the ground targets, may hit the plane, and is drawn.
 #include <cmath>
 
+#include "game/angles.h"
 #include "game/game.h"
+#include "game/ground_hits.h"
+#include "game/rounding.h"
+#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
 
-namespace {
-
-int roundToInt(double v) {
-  return static_cast<int>(std::lrint(v));
-}
-
-}  // namespace
-
 void Game::ProjectilesStep() {
-  for (int k = 1; k <= Projectiles.kLast; ++k) {
-    TProjectile& P = Projectiles[k];
+  for (TProjectile& P : Projectiles) {
     if (P.Active != 1) continue;
 
     // A projectile's heading is a quarter turn on: 0 moves up, 90 right.
-    P.X = P.X + 10 * std::sin(P.Heading / 57.29);
-    P.Y = P.Y - 10 * std::cos(P.Heading / 57.29);
+    P.X = P.X + 10 * trig::sin(radians(P.Heading));
+    P.Y = P.Y - 10 * trig::cos(radians(P.Heading));
 
     P.Age = wrappingAdd(P.Age, 1);
     if (P.Age > 80) P.Active = 0;
@@ -36,7 +31,7 @@ void Game::ProjectilesStep() {
     // it still lands, still meets the plane and is drawn once more.
     if (P.Y > 575) {
       for (TGun& gun : Guns) {
-        if (std::abs(gun.X - P.X + 15) <= 22 && gun.State == 1) {
+        if (kLandingProjectile.gun.covers(gun.X, P.X) && gun.State == 1) {
           gun.Hits = wrappingAdd(gun.Hits, -1);
           if (gun.Hits < 1) {
             gun.State = 2;
@@ -44,29 +39,18 @@ void Game::ProjectilesStep() {
           }
         }
       }
-      for (int j = 1; j <= Crates.kLast; ++j) {
-        TCrate& crate = Crates[j];
-        if (std::abs(crate.X - P.X + 10) <= 14 && crate.State == 1) {
-          crate.State = Random(2) + 2;
-          Score = wrappingAdd(Score, 7);
-        }
-        TOilTank& tank = OilTanks[j];
-        if (std::abs(tank.X - P.X + 8) <= 12 && tank.State == 1) {
-          tank.State = Random(2) + 2;
-          Score = wrappingAdd(Score, 7);
-        }
-      }
+      wreckCratesAndOilTanks(*this, P.X, kLandingProjectile);
       P.Active = 0;
     }
 
     // No owner is kept: the player's own shot can hit the plane.
-    if (PlaneHitTest(roundToInt(P.X), roundToInt(P.Y))) {
+    if (PlaneHitTest(Round(P.X), Round(P.Y))) {
       Plane.Damage = wrappingAdd(Plane.Damage, 1);
       P.Active = 0;
       Score = wrappingAdd(Score, -2);
     }
 
-    gfx::draw(BackBuffer, roundToInt(P.X), roundToInt(P.Y), BulletSprite);
+    gfx::draw(BackBuffer, Round(P.X), Round(P.Y), BulletSprite);
   }
 }
 

@@ -8,10 +8,12 @@ namespace vendra {
 
 class RandomGenerator {
  public:
-  explicit RandomGenerator(std::uint32_t seed = 1) : engine_(seed) {}
+  RandomGenerator() : RandomGenerator(1) {}
+  explicit RandomGenerator(std::uint32_t seed) : engine_(seed), seed_(seed) {}
 
   void seed(std::uint32_t seed) {
     engine_.seed(seed);
+    seed_ = seed;
     calls_ = 0;
   }
 
@@ -26,8 +28,16 @@ class RandomGenerator {
   // How many numbers have been drawn since the last seeding.
   std::uint64_t calls() const { return calls_; }
 
+  // The number it was last seeded with. Seeding and drawing are the only
+  // ways to change the generator, so this seed and calls() together say
+  // exactly where in its sequence the generator stands.
+  std::uint32_t seedNumber() const { return seed_; }
+
+  friend bool operator==(const RandomGenerator&, const RandomGenerator&) = default;
+
  private:
   std::mt19937 engine_;
+  std::uint32_t seed_;
   std::uint64_t calls_ = 0;
 };
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/angles.h"
 #include "game/game.h"
+#include "game/rounding.h"
+#include "game/trig.h"
 
 namespace vendra {
 
@@ -14,14 +17,6 @@ constexpr int kPivotX = 29;
 constexpr int kPivotY = 10;
 constexpr int kTargetPivotX = 29;
 constexpr int kTargetPivotY = 28;
-
-// Rounds to the nearest integer, ties to even, as std::lrint does in the
-// default rounding mode, but inline: adding and taking away 1.5 * 2^52
-// leaves the double rounded to an integer. Only for |v| well below 2^51.
-inline long roundSmall(double v) {
-  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-  return static_cast<long>((v + kShift) - kShift);
-}
 
 }  // namespace
 
@@ -37,9 +32,9 @@ void Game::ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY) {
 
 void Game::CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
                        double Heading) {
-  const double h = Heading / 57.29;
-  const double c = std::cos(h);
-  const double s = std::sin(h);
+  const double h = radians(Heading);
+  const double c = trig::cos(h);
+  const double s = trig::sin(h);
   // A heading that is no number turns nothing into the target.
   if (!std::isfinite(c) || !std::isfinite(s)) return;
   const int targetWidth = Target.width();
@@ -48,16 +43,15 @@ void Game::CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width
   // lacks: those are skipped, so the target keeps what the clearing left.
   const int columns = std::min(Width, Source.width());
   const int rows = std::min(Height, Source.height());
-  // |c| and |s| are at most 1, so every turned offset below stays small
-  // enough for roundSmall.
   for (int i = 0; i < columns; ++i) {
     const double u = i - kPivotX;
     const double uc = u * c;
     const double us = u * s;
     for (int j = 0; j < rows; ++j) {
       const double v = j - kPivotY;
-      const long x = roundSmall(uc - v * s) + kTargetPivotX;
-      const long y = roundSmall(us + v * c) + kTargetPivotY;
+      // |c| and |s| are at most 1, so the turned offsets stay small.
+      const long x = Round(uc - v * s) + kTargetPivotX;
+      const long y = Round(us + v * c) + kTargetPivotY;
       if (x < 0 || y < 0 || x >= targetWidth || y >= targetHeight) continue;
       Target.row(static_cast<int>(y))[x] = Source.row(j)[i];
     }

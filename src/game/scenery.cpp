@@ -41,7 +41,9 @@ void Game::CloudsStep() {
 
 void Game::TargetsStep() {
   // Drawn whatever their State, wrecks and removed ones (at x -100) alike.
-  for (int j = 1; j <= 6; ++j) {
+  static_assert(decltype(Crates)::kSize == decltype(OilTanks)::kSize,
+                "crate j and oil tank j are drawn together");
+  for (int j = Crates.kFirst; j <= Crates.kLast; ++j) {
     drawIfAny(BackBuffer, Crates[j].X, Crates[j].Y, pictureOrNone(CrateSprites, Crates[j].State));
     drawIfAny(BackBuffer, OilTanks[j].X, OilTanks[j].Y,
               pictureOrNone(OilSprites, OilTanks[j].State));

@@ -1,18 +1,16 @@
 // The smoke trail of a damaged plane: a puff every 7th smoking tick, each
 // showing the six smoke pictures in turn and shivering as it goes.
-#include <algorithm>
-#include <cmath>
-
 #include "game/game.h"
+#include "game/rounding.h"
 #include "game/wrapping.h"
 
 namespace vendra {
 
 namespace {
 
-// New puffs go into SmokePuffs[1] to SmokePuffs[5] only; record 6 is never
-// taken (the search still finds it, and then no puff is left).
-constexpr int kLastSpawnRecord = 5;
+// New puffs go into SmokePuffs[1] to SmokePuffs[5] only; the last record is
+// never taken (the search still finds it, and then no puff is left).
+constexpr int kLastSpawnRecord = decltype(State::SmokePuffs)::kLast - 1;
 
 }  // namespace
 
@@ -26,8 +24,8 @@ void Game::SmokeStep() {
     while (i <= SmokePuffs.kLast && !(SmokePuffs[i].Frame > 6)) ++i;
     if (i <= kLastSpawnRecord) {
       SmokePuffs[i].Frame = 0;
-      SmokePuffs[i].X = wrappingAdd(static_cast<std::int32_t>(std::lrint(Plane.X)), 20);
-      SmokePuffs[i].Y = wrappingAdd(static_cast<std::int32_t>(std::lrint(Plane.Y)), 15);
+      SmokePuffs[i].X = wrappingAdd(Round(Plane.X), 20);
+      SmokePuffs[i].Y = wrappingAdd(Round(Plane.Y), 15);
     }
   }
 
@@ -36,11 +34,11 @@ void Game::SmokeStep() {
 
   for (TSmokePuff& puff : SmokePuffs) {
     if (!(puff.Frame <= 6)) continue;
-    const long k = std::lrint(puff.Frame);
     const int ry = Random(4);
     const int rx = Random(4);
-    // Frames 0.2 and 0.4 round to 0, which has no picture: show the smallest puff.
-    const int picture = static_cast<int>(std::max(k, 1L));
+    // A frame below 1 (0.2 and 0.4 in every new puff) rounds to 0 or less,
+    // which has no picture: show the smallest puff.
+    const int picture = puff.Frame < 1 ? 1 : Round(puff.Frame);
     gfx::draw(BackBuffer, wrappingAdd(puff.X, rx - 2), wrappingAdd(puff.Y, ry - 2),
               SmokeSprites[picture]);
   }

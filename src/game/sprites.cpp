@@ -2,18 +2,13 @@
 // and whether it is drawn with a key colour, loaded once at start.
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 
 namespace vendra {
 
 namespace {
-
-enum class Keying {
-  Opaque,       // paints its whole rectangle
-  Transparent,  // key colour: its own bottom-left pixel at draw time
-  FlagOnly,     // only the flag is set; never drawn (the bomb's rotation source)
-};
 
 using Slot = gfx::Bitmap& (*)(Game&, int);
 
@@ -35,13 +30,6 @@ gfx::Bitmap& member(Game& game, int) {
 template <auto Member>
 gfx::Bitmap& element(Game& game, int i) {
   return (game.*Member)[i];
-}
-
-gfx::Bitmap& planeSprite(Game& game, int) {
-  return game.Plane.Sprite;
-}
-gfx::Bitmap& bombSprite(Game& game, int) {
-  return game.Bomb.Sprite;
 }
 
 constexpr CatalogueRow one(std::string_view name, std::string_view file, Keying keying, Slot slot) {
@@ -80,8 +68,8 @@ constexpr CatalogueRow kCatalogue[] = {
   many("SmokeSprites",  "smoke0",   1, 6,  Transparent, element<&Game::SmokeSprites>, -1), // 21 smoke00..smoke05 into 1..6
   many("BoomSprites",   "boom0",    1, 2,  Transparent, element<&Game::BoomSprites>),    // 22 boom01, 02: bomb blast and crash
   one("BackBuffer",     "bg_game.bmp",     Opaque,      member<&Game::BackBuffer>),      // 23 the 800 x 600 picture of every screen
-  one("Plane.Sprite",   "planee.bmp",      Transparent, planeSprite),                    // 24 plane rotation target, drawn in play
-  one("Bomb.Sprite",    "planee.bmp",      Transparent, bombSprite),                     // 25 bomb rotation target, drawn in play
+  one("Plane.Sprite",   "planee.bmp",      Transparent, member<&Game::PlaneRotated>),    // 24 plane rotation target, drawn in play
+  one("Bomb.Sprite",    "planee.bmp",      Transparent, member<&Game::BombRotated>),     // 25 bomb rotation target, drawn in play
 };
 // clang-format on
 
@@ -91,6 +79,30 @@ std::string fileName(const CatalogueRow& row, int index) {
 }
 
 }  // namespace
+
+std::vector<SpriteLoad> spriteLoads() {
+  std::vector<SpriteLoad> loads;
+  for (const CatalogueRow& row : kCatalogue) {
+    for (int i = row.first; i <= row.last; ++i) {
+      std::string sprite(row.name);
+      if (row.numbered) sprite += "[" + std::to_string(i) + "]";
+      loads.push_back({std::move(sprite), fileName(row, i), row.keying});
+    }
+  }
+  return loads;
+}
+
+std::string_view keyingName(Keying keying) {
+  switch (keying) {
+    case Keying::Opaque:
+      return "opaque";
+    case Keying::Transparent:
+      return "transparent";
+    case Keying::FlagOnly:
+      return "flag-only";
+  }
+  return "?";
+}
 
 void Game::LoadSprites(const PictureLoader& load) {
   for (const CatalogueRow& row : kCatalogue) {

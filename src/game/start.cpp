@@ -1,19 +1,13 @@
 // The program's start, the tick that picks one screen, and presenting the
 // finished picture.
 #include "game/game.h"
-#include "gfx/bmp_file.h"
 
 namespace vendra {
-
-PictureLoader pictureFolder(const std::string& dataDir) {
-  return [dataDir](const std::string& fileName) { return gfx::loadBmp(dataDir + "/" + fileName); };
-}
 
 void Game::FormCreate(std::uint32_t seed, const PictureLoader& load) {
   Rng.seed(seed);
   GameState = gsMenu;
   LoadSprites(load);
-  CreditFont = std::make_unique<gfx::Font>(20);
 }
 
 void Game::Timer1Timer() {

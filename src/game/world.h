@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "gfx/bitmap.h"
-
 namespace vendra {
 
 // A fixed array indexed First .. First + N - 1, as the game counts its
@@ -20,6 +18,8 @@ class IndexedArray {
 
   T& operator[](int i) { return items_[offset(i)]; }
   const T& operator[](int i) const { return items_[offset(i)]; }
+
+  friend bool operator==(const IndexedArray&, const IndexedArray&) = default;
 
   T* begin() { return items_; }
   T* end() { return items_ + N; }
@@ -46,8 +46,10 @@ struct TPlane {
   double Heading = 0;  // degrees, 0 = right, 90 = down
   double Speed = 0;    // pixels per tick
   std::int32_t Damage = 0;
-  gfx::Bitmap Sprite;  // rotation target, drawn in play
   std::int32_t SmokeTicks = 0;
+  // The plane's rotation target, Plane.Sprite, is a picture and lives with
+  // the game's pictures (Game::PlaneRotated).
+  friend bool operator==(const TPlane&, const TPlane&) = default;
 };
 
 struct TBomb {
@@ -56,7 +58,8 @@ struct TBomb {
   double Heading = 0;
   double Speed = 0;
   std::int32_t State = 0;  // bsCarried, bsFalling or bsExploded
-  gfx::Bitmap Sprite;      // rotation target
+  // Bomb.Sprite lives with the game's pictures (Game::BombRotated).
+  friend bool operator==(const TBomb&, const TBomb&) = default;
 };
 
 struct TGun {
@@ -65,6 +68,7 @@ struct TGun {
   std::int32_t State = 0;  // 0 absent, 1 alive, 2 destroyed
   std::int32_t Hits = 0;
   std::int32_t FireTicks = 0;
+  friend bool operator==(const TGun&, const TGun&) = default;
 };
 
 struct TPalm {
@@ -72,24 +76,28 @@ struct TPalm {
   std::int32_t X = 0;
   std::int32_t Y = 0;
   std::int32_t Image = 0;  // index into PalmSprites
+  friend bool operator==(const TPalm&, const TPalm&) = default;
 };
 
 struct TOilTank {
   std::int32_t X = 0;
   std::int32_t Y = 0;
   std::int32_t State = 0;  // 1 intact, 2 or 3 wreck
+  friend bool operator==(const TOilTank&, const TOilTank&) = default;
 };
 
 struct TCrate {
   std::int32_t X = 0;
   std::int32_t Y = 0;
   std::int32_t State = 0;  // 1 intact, 2 or 3 wreck
+  friend bool operator==(const TCrate&, const TCrate&) = default;
 };
 
 struct TSmokePuff {
   std::int32_t X = 0;
   std::int32_t Y = 0;
   double Frame = 0;  // picture position; free above 6
+  friend bool operator==(const TSmokePuff&, const TSmokePuff&) = default;
 };
 
 struct TProjectile {
@@ -98,6 +106,7 @@ struct TProjectile {
   double Y = 0;
   double Heading = 0;  // 0 moves up, 90 right
   std::int32_t Age = 0;
+  friend bool operator==(const TProjectile&, const TProjectile&) = default;
 };
 
 struct TCloud {
@@ -105,9 +114,7 @@ struct TCloud {
   std::int32_t Speed = 0;
   std::int32_t X = 0;
   std::int32_t Y = 0;
+  friend bool operator==(const TCloud&, const TCloud&) = default;
 };
-
-// Key codes of the keys with a game meaning.
-enum : int { kKeyCtrl = 17, kKeySpace = 32, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 };
 
 }  // namespace vendra

@@ -1,153 +1,118 @@
-// Bold sans-serif text found through fontconfig and drawn with SDL2_ttf.
+// Text drawn from the glyph coverage in text_face.h, made by the art generator.
 #include "gfx/text.h"
 
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
-#include <cstring>
-#include <mutex>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/text_face.h"
 
 namespace gfx {
 namespace {
 
-constexpr const char* kNoFont = "no bold sans-serif font found; install fonts-dejavu-core";
+static_assert(face::kCellHeight == kTextCellHeight);
+static_assert(kTextReplacement >= face::kFirstCharacter &&
+              kTextReplacement <= face::kLastCharacter);
 
-// SDL2_ttf is started once for the whole process and never stopped: fonts
-// may be opened and closed at any time after, from any owner.
-void startFontEngine() {
-  static std::once_flag once;
-  static bool started = false;
-  std::call_once(once, [] { started = TTF_Init() == 0; });
-  if (!started) throw FontError(std::string("cannot start the font engine: ") + TTF_GetError());
+// How many bytes from `at` make one character: a UTF-8 lead byte with all the
+// continuation bytes it announces, or else a single byte.
+std::size_t characterLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t continuation = lead >= 0xC2 && lead <= 0xDF   ? 1
+                                   : lead >= 0xE0 && lead <= 0xEF ? 2
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                                  : 0;
+  if (continuation >= text.size() - at) return 1;
+  for (std::size_t k = 1; k <= continuation; ++k) {
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 1;
+  }
+  return 1 + continuation;
 }
 
-struct FoundFace {
-  std::string file;
-  bool bold = false;
+// Calls `visit` with the glyph of each character of `text` in order.
+template <class Visit>
+void forEachGlyph(std::string_view text, Visit visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = characterLength(text, at);
+    const auto c = static_cast<unsigned char>(text[at]);
+    const bool printable = length == 1 && c >= face::kFirstCharacter && c <= face::kLastCharacter;
+    visit(face::kGlyphs[(printable ? c : kTextReplacement) - face::kFirstCharacter]);
+    at += length;
+  }
+}
+
+// The columns a text's box spans, counted from its first pen position:
+// [left, right), with left <= 0.
+struct Span {
+  std::int64_t left = 0;
+  std::int64_t right = 0;
 };
 
-// Asks fontconfig for the best scalable face of the pattern; DejaVu Sans
-// Bold is asked for first, any bold sans-serif face after it.
-FoundFace findFace() {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) throw FontError(kNoFont);
-  FoundFace found;
-  for (const char* query : {"DejaVu Sans:bold", "sans-serif:bold"}) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
-    if (!pattern) continue;
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) continue;
-    FcChar8* file = nullptr;
-    FcBool scalable = FcFalse;
-    int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) {
-      // fontconfig always answers with something: a face that is not bold is
-      // kept only as a last resort, drawn with a synthetic bold.
-      const bool bold = weight >= FC_WEIGHT_BOLD;
-      if (found.file.empty() || (bold && !found.bold)) {
-        found.file = reinterpret_cast<const char*>(file);
-        found.bold = bold;
-      }
+Span spanOf(std::string_view text) {
+  Span span;
+  std::int64_t pen = 0;
+  forEachGlyph(text, [&](const face::Glyph& glyph) {
+    if (glyph.width > 0) {
+      span.left = std::min(span.left, pen + glyph.left);
+      span.right = std::max(span.right, pen + glyph.left + glyph.width);
     }
-    FcPatternDestroy(match);
-    if (found.bold) break;
-  }
-  FcConfigDestroy(config);
-  if (found.file.empty()) throw FontError(kNoFont);
-  return found;
+    pen += glyph.advance;
+  });
+  span.right = std::max(span.right, pen);
+  return span;
+}
+
+constexpr Colour grey(int level) {
+  const auto v = static_cast<std::uint8_t>(level);
+  return rgb(v, v, v);
 }
 
 }  // namespace
 
-struct Font::Impl {
-  TTF_Font* font = nullptr;
-  int cellHeight = 0;
-  // The last text drawn, already rendered as its opaque cell; the menu draws
-  // the same line every tick.
-  std::string cachedText;
-  Bitmap cachedCell;
-
-  ~Impl() {
-    if (font) TTF_CloseFont(font);
-  }
-};
-
-Font::Font(int cellHeight) : impl_(std::make_unique<Impl>()) {
-  if (cellHeight < 1) throw FontError("bad text cell height " + std::to_string(cellHeight));
-  startFontEngine();
-  // Asking fontconfig costs several milliseconds; the answer does not change
-  // while the process runs, so it is asked once (again after a failure).
-  static const FoundFace face = findFace();
-  impl_->cellHeight = cellHeight;
-  TTF_Font* font = TTF_OpenFont(face.file.c_str(), cellHeight);
-  if (!font) throw FontError(face.file + ": cannot open the font: " + TTF_GetError());
-  impl_->font = font;
-  if (!face.bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  // The largest point size whose line still fits the cell. The line height
-  // grows with the size, so walk down from an upper bound.
-  int size = cellHeight;
-  while (TTF_FontHeight(font) < cellHeight && size < 4 * cellHeight) {
-    if (TTF_SetFontSize(font, size + 1) != 0) break;
-    ++size;
-  }
-  while (TTF_FontHeight(font) > cellHeight && size > 1) {
-    --size;
-    if (TTF_SetFontSize(font, size) != 0) break;
-  }
-  if (TTF_FontHeight(font) > cellHeight) {
-    throw FontError(face.file + ": no size fits a text cell of " + std::to_string(cellHeight) +
-                    " pixels");
-  }
+int textWidth(std::string_view text) {
+  const Span span = spanOf(text);
+  return static_cast<int>(std::min<std::int64_t>(span.right - span.left, INT_MAX));
 }
 
-Font::~Font() = default;
-Font::Font(Font&&) noexcept = default;
-Font& Font::operator=(Font&&) noexcept = default;
-
-int Font::cellHeight() const {
-  return impl_ ? impl_->cellHeight : 0;
-}
-
-Bitmap Font::renderCell(const std::string& text) const {
-  if (!impl_ || text.empty()) return Bitmap();
-  int advance = 0;
-  if (TTF_SizeUTF8(impl_->font, text.c_str(), &advance, nullptr) != 0 || advance <= 0) {
-    return Bitmap();
+void textOut(Bitmap& target, int x, int y, std::string_view text) {
+  if (text.empty() || target.empty()) return;
+  const Span span = spanOf(text);
+  const std::int64_t boxLeft = std::max<std::int64_t>(x, 0);
+  const std::int64_t boxRight =
+      std::min<std::int64_t>(std::int64_t{x} + (span.right - span.left), target.width());
+  const std::int64_t boxTop = std::max<std::int64_t>(y, 0);
+  const std::int64_t boxBottom =
+      std::min<std::int64_t>(std::int64_t{y} + kTextCellHeight, target.height());
+  if (boxLeft >= boxRight || boxTop >= boxBottom) return;
+  for (std::int64_t row = boxTop; row < boxBottom; ++row) {
+    Colour* line = target.row(static_cast<int>(row));
+    std::fill(line + boxLeft, line + boxRight, kWhite);
   }
-  Bitmap cell(advance, impl_->cellHeight, kWhite);
-  SDL_Surface* glyphs = TTF_RenderUTF8_Shaded(impl_->font, text.c_str(), SDL_Color{0, 0, 0, 255},
-                                              SDL_Color{255, 255, 255, 255});
-  if (!glyphs) return cell;
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGB888, 0);
-  SDL_FreeSurface(glyphs);
-  if (!rgb) return cell;
-  const int rows = std::min(rgb->h, cell.height());
-  const int columns = std::min(rgb->w, cell.width());
-  for (int y = 0; y < rows; ++y) {
-    const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) +
-                                                      static_cast<std::size_t>(y) * rgb->pitch);
-    Colour* dst = cell.row(y);
-    for (int x = 0; x < columns; ++x) dst[x] = src[x] & 0x00FFFFFFu;
-  }
-  SDL_FreeSurface(rgb);
-  return cell;
-}
 
-void Font::textOut(Bitmap& target, int x, int y, const std::string& text) const {
-  if (!impl_) return;
-  if (text != impl_->cachedText || (impl_->cachedCell.empty() && !text.empty())) {
-    impl_->cachedCell = renderCell(text);
-    impl_->cachedText = text;
-  }
-  draw(target, x, y, impl_->cachedCell);
+  // The box is white under every glyph, so a pixel's ink so far is read back
+  // from its grey. Overlapping ink merges by a bitwise or: never lighter than
+  // the darker of the two, never darker than their sum.
+  std::int64_t pen = std::int64_t{x} - span.left;
+  forEachGlyph(text, [&](const face::Glyph& glyph) {
+    const std::int64_t left = pen + glyph.left;
+    const std::int64_t top = std::int64_t{y} + glyph.top;
+    pen += glyph.advance;
+    const std::int64_t firstColumn = std::max(left, boxLeft);
+    const std::int64_t endColumn = std::min(left + glyph.width, boxRight);
+    const std::int64_t firstRow = std::max(top, boxTop);
+    const std::int64_t endRow = std::min(top + glyph.height, boxBottom);
+    for (std::int64_t row = firstRow; row < endRow; ++row) {
+      const std::int64_t rowStart = glyph.offset + (row - top) * glyph.width;
+      Colour* line = target.row(static_cast<int>(row));
+      for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+        const int ink = face::kCoverage[static_cast<std::size_t>(rowStart + column - left)];
+        if (ink == 0) continue;
+        const int inkSoFar = 255 - static_cast<int>(line[column] & 0xFF);
+        line[column] = grey(255 - (inkSoFar | ink));
+      }
+    }
+  });
 }
 
 }  // namespace gfx

@@ -1,49 +1,34 @@
-// Text drawn with a TrueType font found through fontconfig.
+// Text in the game's one face, drawn by the game itself: no font library.
 #pragma once
 
-#include <memory>
-#include <stdexcept>
-#include <string>
+#include <string_view>
 
 #include "gfx/bitmap.h"
 
 namespace gfx {
 
-class FontError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The face is DejaVu Sans Bold at 17 pixels per em, its glyphs rendered once
+// with hinting and anti-aliasing by tools/art/glyphs.py into text_face.h.
+// A line of text is one cell this many pixels tall; the letters stand on
+// row 16 of it.
+inline constexpr int kTextCellHeight = 20;
 
-// A bold sans-serif face with a fixed cell height in pixels, drawing black
-// text over an opaque white box, as a plain window canvas does.
-class Font {
- public:
-  // Finds a bold sans face through fontconfig (DejaVu Sans Bold first) and
-  // opens it at the largest size whose line is at most `cellHeight` pixels
-  // tall. Throws FontError when none is found. The font engine is started
-  // once per process and stays up.
-  explicit Font(int cellHeight);
-  ~Font();
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
-  Font(Font&&) noexcept;
-  Font& operator=(Font&&) noexcept;
+// The character drawn for anything outside printable ASCII (32 to 126):
+// control characters, bytes above 126, and each whole UTF-8 sequence (a
+// lead byte with all its continuation bytes) counts as one such character.
+inline constexpr char kTextReplacement = '?';
 
-  // Draws `text` with its top-left corner at (x, y): black glyphs on a white
-  // box that covers the whole cell of the text. Clipped to the target.
-  // Not safe to call from two threads at once (the last line is cached).
-  void textOut(Bitmap& target, int x, int y, const std::string& text) const;
+// The width in pixels of the box textOut paints for `text`: the sum of its
+// glyphs' advances, widened where ink overhangs either end (a leading "J"
+// reaches left of its pen, a trailing "A" right of its advance). There is no
+// kerning. 0 for an empty text; INT_MAX at most.
+int textWidth(std::string_view text);
 
-  // The height of a line of text in pixels.
-  int cellHeight() const;
-
-  // The opaque cell textOut paints for `text`: as wide as the text's advance,
-  // cellHeight() tall, white with black glyphs. Empty for an empty text.
-  Bitmap renderCell(const std::string& text) const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
+// Draws `text` with the top-left corner of its cell at (x, y): an opaque
+// white box textWidth(text) wide and kTextCellHeight tall with black glyphs
+// whose edges are anti-aliased in greys; where two glyphs' ink overlaps, it
+// merges and is never lighter than either. Clipped to the target; any x and
+// y are safe. Draws nothing for an empty text. Keeps no state.
+void textOut(Bitmap& target, int x, int y, std::string_view text);
 
 }  // namespace gfx

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
 
 namespace vendra::pack {
 

@@ -1,7 +1,14 @@
 # The browser build, included by the top-level CMakeLists.txt under
 # emscripten: the same core as the desktop's, the picture pack, vendra-sim
 # for node, the page and the web tests. Pictures come from a pack that the
-# desktop build's vendra-pack makes (VENDRA_PACK_TOOL).
+# desktop build's vendra-pack makes (in VENDRA_NATIVE_BUILD, the desktop
+# build folder, whose vendra-sim the tests compare with).
+
+set(VENDRA_NATIVE_BUILD "" CACHE PATH "the desktop build folder (its vendra-pack, vendra-sim and stand-in pictures)")
+if(NOT VENDRA_NATIVE_BUILD)
+  message(FATAL_ERROR "the browser build needs VENDRA_NATIVE_BUILD, the desktop build folder with vendra-pack; `make web` passes it")
+endif()
+set(VENDRA_PACK_TOOL ${VENDRA_NATIVE_BUILD}/vendra-pack)
 
 # The core throws and catches (bad pictures, errors shown in the page):
 # WebAssembly's own exceptions, which cost nothing until one is thrown.
@@ -34,6 +41,7 @@ add_subdirectory(src/gfx)
 # asks for four lanes. Lane by lane the arithmetic is unchanged.
 target_compile_options(vendra_gfx PRIVATE "SHELL:-mllvm -force-vector-width=4")
 add_subdirectory(src/game)
+add_subdirectory(src/pictures)  # only its BMP writer: the loader is SDL's
 add_subdirectory(src/pack)
 add_subdirectory(tools/sim)
 add_subdirectory(src/web)

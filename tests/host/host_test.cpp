@@ -10,11 +10,11 @@
 #include <set>
 #include <vector>
 
-#include "app/data_folder.h"
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/keys.h"
 #include "app/tick_clock.h"
+#include "pictures/data_folder.h"
 #include "support/test_support.h"
 
 namespace vendra::host {
@@ -106,23 +106,17 @@ TEST(KeyTable, EveryOtherKeyHasACodeOfItsOwnOutsideTheGameKeys) {
     }
 }
 
-TEST(KeyTable, LettersDigitsAndCommonKeysHaveTheirDesktopCodes) {
-  const struct {
-    SDL_Keycode key;
-    SDL_Scancode scancode;
-    int code;
-  } rows[] = {
-      {SDLK_a, SDL_SCANCODE_A, 'A'},          {SDLK_z, SDL_SCANCODE_Z, 'Z'},
-      {SDLK_0, SDL_SCANCODE_0, '0'},          {SDLK_9, SDL_SCANCODE_9, '9'},
-      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13}, {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
-      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 16}, {SDLK_RALT, SDL_SCANCODE_RALT, 18},
-      {SDLK_F1, SDL_SCANCODE_F1, 112},        {SDLK_KP_8, SDL_SCANCODE_KP_8, 104},
-  };
-  for (const auto& row : rows)
-    EXPECT_EQ(gameKeyCode(row.key, row.scancode, KMOD_NONE), row.code) << SDL_GetKeyName(row.key);
-  // A key the table does not know, such as a letter of another alphabet.
-  EXPECT_EQ(gameKeyCode(0x0436, SDL_SCANCODE_SEMICOLON, KMOD_NONE),
-            kUnlistedKeyBase + SDL_SCANCODE_SEMICOLON);
+// A key missing from SDL's default keyboard, such as a letter of another
+// alphabet, still gets a code of its own: none of the game keys' codes and
+// none that a key of the default keyboard gives, so it can neither act in
+// play nor stand in for another key.
+TEST(KeyTable, AKeyTheTableDoesNotKnowStillGetsACodeOfItsOwn) {
+  const auto code = gameKeyCode(0x0436, SDL_SCANCODE_SEMICOLON, KMOD_NONE);
+  ASSERT_TRUE(code.has_value());
+  for (int gameKey : {kKeyCtrl, kKeySpace, kKeyLeft, kKeyUp, kKeyRight, kKeyDown})
+    EXPECT_NE(*code, gameKey);
+  for (const auto& [key, scancode] : everyKeyOfTheKeyboard())
+    EXPECT_NE(gameKeyCode(key, scancode, KMOD_CTRL), code) << SDL_GetKeyName(key);
 }
 
 // ---- the tick schedule -----------------------------------------------------

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Runs vendra-sim on scenario files and checks the outcome.
 
-  check.py pictures DIR              writes plain stand-in pictures into DIR/fake
-                                     (all 50 files) and DIR/missing (oil02.bmp left out)
   check.py scenario SIM PICS FILE    runs one scenario file; its "_expect" says what to check
   check.py error SIM PICS TABLE NAME runs one case of the error table
   check.py write-golden SIM PICS FILE
                                      writes the scenario's golden file from a run, only
                                      when every other expectation holds; read it through
                                      before committing it
+
+PICS is a folder of stand-in pictures made by vendra-fake-pictures: PICS/fake holds
+every file of the catalogue, PICS/missing all but oil02.bmp.
 
 "_expect" (and each error-table case) may hold:
   "args":   extra command-line arguments for vendra-sim
@@ -18,8 +19,12 @@
   "golden": a file beside the scenario whose text stdout must equal exactly
   "values": {"final.Projectiles[1].X": 158.0, "results[1].result": true, ...}; record
             and result indices count from 1; a real must come out as a real
+  "checksum": the checksum of the final state as 16 hex digits, computed from the
+            printed state by tools/sim/state_checksum.py
   "files":  {"name.bmp": [width, height]}: 24-bit BMP files the run must write
   "absent": files the run must not write
+  "links":  {"name.bmp": "/dev/full"}: symbolic links made in the run's folder before
+            the run, which must still be there, pointing at the same place, after it
   "same_with" / "differs_with": lists of argument lists; the run's stdout must be
             equal to / differ from a run with those arguments instead of "args"
 Files are written in a fresh folder, which is the run's working directory.
@@ -35,38 +40,9 @@ import subprocess
 import sys
 import tempfile
 
-# Sizes of the stand-in pictures (the game only relies on a few of them).
-SIZES = {
-    "bg.bmp": (60, 44), "bg_help.bmp": (180, 300), "bg_score.bmp": (220, 36),
-    "bg_nscore.bmp": (140, 20), "bomb.bmp": (46, 26), "grass.bmp": (141, 30),
-    "bg_gameover.bmp": (200, 80), "bg_level.bmp": (220, 50), "bg_start.bmp": (98, 27),
-    "bg_start2.bmp": (98, 27), "bg_exit.bmp": (41, 25), "bg_exit2.bmp": (41, 25),
-    "bullet.bmp": (3, 3), "plane.bmp": (58, 21), "bg_game.bmp": (800, 600),
-    "planee.bmp": (64, 64),
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sim"))
 
-
-def picture_names():
-    names = list(SIZES)
-    names += ["cloud0%d.bmp" % i for i in range(1, 5)]
-    names += ["n%d.bmp" % i for i in range(0, 11)]
-    names += ["oil0%d.bmp" % i for i in range(1, 4)]
-    names += ["crate0%d.bmp" % i for i in range(1, 4)]
-    names += ["palm0%d.bmp" % i for i in range(1, 4)]
-    names += ["zenitka0%d.bmp" % i for i in range(1, 3)]
-    names += ["smoke0%d.bmp" % i for i in range(0, 6)]
-    names += ["boom0%d.bmp" % i for i in range(1, 3)]
-    return names
-
-
-def write_bmp(path, width, height, colour):
-    row = bytes(colour) * width
-    row += b"\0" * ((4 - len(row) % 4) % 4)
-    pixels = row * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
+import state_checksum  # noqa: E402
 
 
 def bmp_size(path):
@@ -76,17 +52,6 @@ def bmp_size(path):
         return None
     width, height, _, bits = struct.unpack("<iiHH", head[18:30])
     return [width, abs(height)] if bits == 24 else None
-
-
-def make_pictures(folder):
-    for kind in ("fake", "missing"):
-        target = os.path.join(folder, kind)
-        os.makedirs(target, exist_ok=True)
-        for i, name in enumerate(picture_names()):
-            if kind == "missing" and name == "oil02.bmp":
-                continue
-            width, height = SIZES.get(name, (10, 16) if name.startswith("n") else (32, 32))
-            write_bmp(os.path.join(target, name), width, height, (40 + i, 90, 160))
 
 
 @contextlib.contextmanager
@@ -132,10 +97,21 @@ def run(sim, pictures, scenario_file, expect, workdir, args=None):
     return subprocess.run(command, cwd=workdir, capture_output=True, text=True, timeout=600)
 
 
-def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False):
+def run_seed(scenario, expect):
+    """The seed a run starts with: --seed among the arguments, else the scenario's, else 1."""
+    args = expect.get("args", [])
+    if "--seed" in args:
+        return int(args[args.index("--seed") + 1])
+    return scenario.get("seed", 1)
+
+
+def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False, seed=1):
     failures = []
     workdir = tempfile.mkdtemp(prefix="vendra-sim-")
     try:
+        links = expect.get("links", {})
+        for name, target in links.items():
+            os.symlink(target, os.path.join(workdir, name))
         result = run(sim, pictures, scenario_file, expect, workdir)
         code = expect.get("exit", 0)
         if result.returncode != code:
@@ -161,10 +137,22 @@ def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False):
                                         (path, json.dumps(actual), json.dumps(wanted)))
             except ValueError as e:
                 failures.append("stdout is not JSON: %s" % e)
+        if "checksum" in expect:
+            try:
+                value, _ = state_checksum.checksum(json.loads(result.stdout)["final"], seed)
+                if "%016x" % value != expect["checksum"]:
+                    failures.append("the final state's checksum is %016x, expected %s" %
+                                    (value, expect["checksum"]))
+            except (ValueError, KeyError) as e:
+                failures.append("no checksum of the final state: %s" % e)
         for name, size in expect.get("files", {}).items():
             path = os.path.join(workdir, name)
             if not os.path.exists(path) or bmp_size(path) != size:
                 failures.append("%s: not a 24-bit BMP of %s" % (name, size))
+        for name, target in links.items():
+            path = os.path.join(workdir, name)
+            if not os.path.islink(path) or os.readlink(path) != target:
+                failures.append("%s: the link to %s was removed or replaced" % (name, target))
         for name in expect.get("absent", []):
             if os.path.exists(os.path.join(workdir, name)):
                 failures.append("%s was written" % name)
@@ -196,15 +184,13 @@ def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False):
 
 
 def main(argv):
-    if argv[1] == "pictures":
-        make_pictures(argv[2])
-        return 0
     if argv[1] in ("scenario", "write-golden"):
         sim, pictures, scenario_file = map(os.path.abspath, argv[2:5])
         with open(scenario_file) as f:
-            expect = json.load(f).get("_expect", {})
+            scenario = json.load(f)
+        expect = scenario.get("_expect", {})
         return check(sim, pictures, scenario_file, expect, os.path.dirname(scenario_file),
-                     argv[1] == "write-golden")
+                     argv[1] == "write-golden", run_seed(scenario, expect))
     if argv[1] == "error":
         sim, pictures, table_file = map(os.path.abspath, argv[2:5])
         with error_case(table_file, argv[5]) as (case, scenario_file):

@@ -15,17 +15,18 @@ std::string dataDir();
 
 // A loader that makes each picture in memory at the size the game expects:
 // a plain colour of its own (never black, never fuchsia), with a fuchsia
-// bottom row for the transparent ones; planee.bmp and bg_nscore.bmp plain
-// fuchsia. Every file name asked for is appended to `log` when given.
+// bottom row for the ones the catalogue draws with a key colour; planee.bmp
+// and bg_nscore.bmp plain fuchsia. Every file name asked for is appended to
+// `log` when given.
 PictureLoader fakePictures(std::vector<std::string>* log = nullptr);
+
+// Writes the pictures of fakePictures as BMP files into `dir`, one for each
+// file of the catalogue except `leftOut`.
+void writeFakePictures(const std::filesystem::path& dir, const std::string& leftOut = "");
 
 // A game after its start (menu, every picture loaded) with the given seed,
 // on the in-memory pictures or, with `realData`, on the files of Data/.
 std::unique_ptr<Game> startedGame(std::uint32_t seed = 1, bool realData = false);
-
-// The 51 picture loads of the game's start, in order: 50 files, planee.bmp
-// twice.
-std::vector<std::string> catalogueFiles();
 
 // A fresh folder under the system's temporary folder, removed with all its
 // contents when the object goes.

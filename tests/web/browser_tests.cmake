@@ -1,13 +1,14 @@
 # The browser build's tests (label web), registered in the browser build:
 # every scenario fixture through the desktop's and the browser's vendra-sim,
-# and the page in headless Chromium. `make web` passes the desktop build's
-# runner and pack tool.
+# and the page in headless Chromium. The desktop build (VENDRA_NATIVE_BUILD)
+# gives the runner, the pack tool and the stand-in pictures.
+# Debian's Python (see tests/CMakeLists.txt): PATH is left out of the search.
+set(CMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH FALSE)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+unset(CMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH)
 find_program(NODE node REQUIRED)
-set(VENDRA_NATIVE_SIM "" CACHE FILEPATH "the desktop build's vendra-sim")
-if(NOT VENDRA_NATIVE_SIM)
-  message(FATAL_ERROR "the browser build's tests need VENDRA_NATIVE_SIM (the desktop build's vendra-sim); `make web` passes it")
-endif()
+set(VENDRA_NATIVE_SIM ${VENDRA_NATIVE_BUILD}/vendra-sim)
+set(FAKE_PICTURES ${VENDRA_NATIVE_BUILD}/tests/vendra-fake-pictures)
 
 set(WEB_DIR ${PROJECT_SOURCE_DIR}/tests/web)
 set(SCENARIOS ${PROJECT_SOURCE_DIR}/tests/scenarios)
@@ -15,12 +16,8 @@ set(COMPARE ${Python3_EXECUTABLE} ${WEB_DIR}/compare_sim.py)
 set(WEB_PICTURES ${PROJECT_BINARY_DIR}/sim-pictures)
 set(WASM_SIM ${PROJECT_BINARY_DIR}/vendra-sim.js)
 
-# TEMPORARY, until the game draws its text without SDL_ttf: the browser
-# build draws no credit line, so pictures of the menu may differ there.
-set(VENDRA_WEB_TEXT_PENDING ON)
-
 add_test(NAME web.sim.pictures
-         COMMAND sh -c "${Python3_EXECUTABLE} ${SCENARIOS}/check.py pictures ${WEB_PICTURES} && ${Python3_EXECUTABLE} ${WEB_DIR}/compare_sim.py pictures ${VENDRA_PACK_TOOL} ${WEB_PICTURES}")
+         COMMAND sh -c "${FAKE_PICTURES} ${WEB_PICTURES} && ${Python3_EXECUTABLE} ${WEB_DIR}/compare_sim.py pictures ${VENDRA_PACK_TOOL} ${WEB_PICTURES}")
 set_tests_properties(web.sim.pictures PROPERTIES FIXTURES_SETUP web_pictures LABELS web)
 
 file(GLOB WEB_SCENARIOS CONFIGURE_DEPENDS ${SCENARIOS}/*.json ${SCENARIOS}/long/*.json)
@@ -35,14 +32,7 @@ foreach(scenario ${WEB_SCENARIOS})
   endif()
   add_test(NAME web.sim.${name}
            COMMAND ${COMPARE} scenario ${VENDRA_NATIVE_SIM} ${WASM_SIM} ${WEB_PICTURES} ${scenario})
-  set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web
-                       ENVIRONMENT VENDRA_WEB_TEXT_PENDING=$<BOOL:${VENDRA_WEB_TEXT_PENDING}>)
-  # The long scenarios need the game's own sin, cos and atan: with the C
-  # libraries' (glibc on the desktop, musl in WebAssembly) they part ways in
-  # the last bits within a few hundred ticks.
-  if(scenario MATCHES "/long/" AND NOT EXISTS ${PROJECT_SOURCE_DIR}/src/game/trig.h)
-    set_tests_properties(web.sim.${name} PROPERTIES DISABLED TRUE)
-  endif()
+  set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web)
 endforeach()
 
 set(SIM_ERRORS ${SCENARIOS}/errors.json)
@@ -63,6 +53,5 @@ foreach(check menu play exit errors same-as-sim clock)
   add_test(NAME web.page.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} ${check} ${VENDRA_NATIVE_SIM}
                    ${VENDRA_PACK_TOOL})
-  set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE
-                       ENVIRONMENT VENDRA_WEB_TEXT_PENDING=$<BOOL:${VENDRA_WEB_TEXT_PENDING}>)
+  set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()

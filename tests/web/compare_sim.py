@@ -4,7 +4,7 @@
 same stdout and stderr byte for byte, and the same files written.
 
   compare_sim.py pictures PACK_TOOL DIR
-      after `check.py pictures DIR`: packs DIR/fake and DIR/missing with the
+      after `vendra-fake-pictures DIR`: packs DIR/fake and DIR/missing with the
       desktop's loader (a refused picture goes into the pack as a refusal)
   compare_sim.py scenario NATIVE WASM DIR FILE
   compare_sim.py error NATIVE WASM DIR TABLE NAME
@@ -26,13 +26,6 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenarios"))
 import check  # noqa: E402  (the fixtures' own runner: the error table)
 
-# TEMPORARY, while the browser build has no text (the core's text still goes
-# through SDL_ttf): pictures may differ in the credit line's band of the
-# menu, rows 19 to 42 left of the help panel. Empty once the game draws its
-# own glyphs: then every pixel must agree.
-TEXT_PENDING_BAND = os.environ.get("VENDRA_WEB_TEXT_PENDING") == "1"
-
-
 def node_command(script):
     return ["node", "--no-experimental-fetch", script]
 
@@ -53,28 +46,6 @@ def files_in(folder):
             with open(path, "rb") as f:
                 found[os.path.relpath(path, folder)] = f.read()
     return found
-
-
-def bmp_rows_outside_text(data):
-    """The bytes of a 24-bit bottom-up BMP with the credit line's band blanked."""
-    if len(data) < 54 or data[:2] != b"BM":
-        return data
-    width = int.from_bytes(data[18:22], "little", signed=True)
-    height = int.from_bytes(data[22:26], "little", signed=True)
-    if width != 800 or height != 600:
-        return data
-    stride = (width * 3 + 3) // 4 * 4
-    out = bytearray(data)
-    for y in range(19, 43):
-        start = 54 + (height - 1 - y) * stride
-        out[start:start + 600 * 3] = bytes(600 * 3)
-    return bytes(out)
-
-
-def same_file(a, b):
-    if a == b:
-        return True
-    return TEXT_PENDING_BAND and bmp_rows_outside_text(a) == bmp_rows_outside_text(b)
 
 
 def reaches(output, wanted):
@@ -109,7 +80,7 @@ def compare(native, wasm, pictures, scenario_file, expect, reached):
         if sorted(written[0]) != sorted(written[1]):
             failures.append("files written differ: %s and %s" % (sorted(written[0]), sorted(written[1])))
         for name in sorted(set(written[0]) & set(written[1])):
-            if not same_file(written[0][name], written[1][name]):
+            if written[0][name] != written[1][name]:
                 failures.append("%s differs" % name)
         if reached and native_run.returncode == 0:
             missing = reaches(json.loads(native_run.stdout), reached)

@@ -266,17 +266,9 @@ async function checkSameAsSim(port, nativeSim, packTool, buildWeb, failures) {
     // The saved file is read back by the desktop's own loader, into a pack.
     execFileSync(packTool, ["--picture", path.join(work, "back.bmp"), path.join(work, "back.pack")]);
     const saved = readPack(path.join(work, "back.pack"))["back.bmp"].pixels;
-    // TEMPORARY, until the browser build draws text: the credit line's band.
-    const textPending = process.env.VENDRA_WEB_TEXT_PENDING === "1";
     let wrong = 0;
-    for (let y = 0; y < HEIGHT; ++y) {
-      if (textPending && y >= 19 && y < 43) continue;
-      for (let x = 0; x < WIDTH; ++x) {
-        const i = y * WIDTH + x;
-        if (screen[i] !== saved[i]) ++wrong;
-      }
-    }
-    expect(failures, "the page's picture equals vendra-sim's BackBuffer" + (textPending ? " (text band left out)" : ""),
+    for (let i = 0; i < WIDTH * HEIGHT; ++i) wrong += screen[i] !== saved[i];
+    expect(failures, "the page's picture equals vendra-sim's BackBuffer, credit line included",
            wrong ? `${wrong} pixels differ` : "");
     failures.push(...problems);
   } finally {

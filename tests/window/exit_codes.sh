@@ -27,7 +27,7 @@ for round in 1 2 3 4 5 6 7 8 9 10 11 12; do
     xdotool click 1 2>/dev/null
   else
     how="the close box"
-    /usr/bin/python3 "$HERE/close_window.py" "$ID"
+    "$PYTHON" "$HERE/close_window.py" "$ID"
   fi
   wait_for_game_exit
   [[ $GAME_STATUS == 0 ]] || fail "round $round, $how: exit code $GAME_STATUS: $(cat "$WORK/game.err")"

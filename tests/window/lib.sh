@@ -2,6 +2,8 @@
 # screenshots compared with the picture files. Sourced by the test scripts.
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The Python with Pillow that CMake found (the test's environment names it).
+PYTHON=${PYTHON:-/usr/bin/python3}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vendra-window.XXXXXX")
 XVFB_PID=
 GAME_PID=
@@ -36,7 +38,7 @@ need() {
 # Starts Xvfb on a display number of its own choosing and exports DISPLAY.
 # Held keys do not auto-repeat (-ardelay 10000) unless a test wants it.
 start_xvfb() {
-  need Xvfb xdotool import xwininfo /usr/bin/python3
+  need Xvfb xdotool import xwininfo "$PYTHON"
   exec {display_fd}>"$WORK/display"
   Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -ardelay 10000 -nolisten tcp \
     >"$WORK/xvfb.log" 2>&1 &
@@ -82,7 +84,7 @@ wait_for_picture() {
   local deadline=$((SECONDS + 5)) shot="$WORK/shot.png"
   while :; do
     if import -window "$id" "png:$shot" 2>"$WORK/import.log" &&
-      /usr/bin/python3 "$HERE/picture_check.py" "$shot" "$picture" "$x" "$y" "$@" 2>"$WORK/check.log"; then
+      "$PYTHON" "$HERE/picture_check.py" "$shot" "$picture" "$x" "$y" "$@" 2>"$WORK/check.log"; then
       return 0
     fi
     if ((SECONDS >= deadline)); then

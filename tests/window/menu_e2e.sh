@@ -47,7 +47,7 @@ xdotool key space
 wait_for_picture "$ID" "$DATA/n10.bmp" 90 18 --transparent --and "$DATA/n1.bmp" 102 18 --transparent
 
 # The close box ends the program at once with exit code 0.
-/usr/bin/python3 "$HERE/close_window.py" "$ID"
+"$PYTHON" "$HERE/close_window.py" "$ID"
 wait_for_game_exit
 [[ $GAME_STATUS == 0 ]] || fail "exit code $GAME_STATUS after closing: $(cat "$WORK/game.err")"
 [[ ! -s $WORK/game.err ]] || fail "the game wrote errors: $(cat "$WORK/game.err")"

@@ -60,7 +60,7 @@ start_xvfb
 GAME_PID=$!
 BOX=$(wait_for_titled_window Vendra)
 kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended without waiting for the box"
-/usr/bin/python3 "$HERE/close_window.py" "$BOX"
+"$PYTHON" "$HERE/close_window.py" "$BOX"
 wait_for_game_exit
 STATUS=$GAME_STATUS
 ERR=$(cat "$WORK/err")

@@ -8,7 +8,8 @@ The first form checks every file: present, a 24-bit bottom-up BMP, the size
 the game's placements need, the key colour where the game expects it, no
 pure black where the game's flood fills would leave ghosts.  The second
 regenerates the pictures into a temporary folder and compares them byte for
-byte with DATA_DIR.  Both print one line per failure, then "N passed, M failed",
+byte with DATA_DIR, and the text face (src/gfx/text_face.h) with the
+generator's output.  Both print one line per failure, then "N passed, M failed",
 and exit non-zero on any failure.
 """
 
@@ -19,40 +20,62 @@ import tempfile
 
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import catalogue  # noqa: E402
+
 FUCHSIA = (255, 0, 255)
 BLACK = (0, 0, 0)
 
 DIGITS = [f"n{i}.bmp" for i in range(11)]
 
-# name -> (width range, height range, kind).  Kinds: "opaque" is drawn
-# without a key colour; "keyed" is drawn with the key colour of its
-# bottom-left pixel; "plain" must be nothing but the key colour.
+# The game's picture files, from its catalogue.
+FILES = catalogue.files()
+
+# name -> (width range, height range): the sizes the game's placements need.
 SIZES = {
-    "bg_game.bmp": ((800, 800), (600, 600), "opaque"),
-    "bg.bmp": ((60, 60), (44, 44), "opaque"),
-    "bg_help.bmp": ((160, 200), (270, 330), "opaque"),
-    "bg_start.bmp": ((98, 98), (27, 27), "opaque"),
-    "bg_start2.bmp": ((98, 98), (27, 27), "opaque"),
-    "bg_exit.bmp": ((41, 41), (25, 25), "opaque"),
-    "bg_exit2.bmp": ((41, 41), (25, 25), "opaque"),
-    "bullet.bmp": ((3, 3), (3, 3), "opaque"),
-    "bg_score.bmp": ((200, 240), (28, 44), "keyed"),
-    "bg_nscore.bmp": ((132, 200), (4, 40), "plain"),
-    "bg_level.bmp": ((200, 240), (40, 60), "keyed"),
-    "bg_gameover.bmp": ((180, 220), (70, 90), "keyed"),
-    "plane.bmp": ((58, 58), (21, 21), "keyed"),
-    "bomb.bmp": ((46, 46), (26, 26), "keyed"),
-    "planee.bmp": ((64, 64), (64, 64), "plain"),
-    "grass.bmp": ((141, 141), (30, 30), "keyed"),
-    **{n: ((4, 12), (8, 24), "keyed") for n in DIGITS},
-    **{f"zenitka0{i}.bmp": ((28, 36), (26, 30), "keyed") for i in (1, 2)},
-    **{f"crate0{i}.bmp": ((20, 28), (28, 34), "keyed") for i in (1, 2, 3)},
-    **{f"oil0{i}.bmp": ((16, 24), (28, 34), "keyed") for i in (1, 2, 3)},
-    **{f"palm0{i}.bmp": ((32, 48), (52, 64), "keyed") for i in (1, 2, 3)},
-    **{f"cloud0{i}.bmp": ((20, 75), (18, 40), "keyed") for i in (1, 2, 3, 4)},
-    **{f"smoke0{i}.bmp": ((12, 28), (12, 28), "keyed") for i in range(6)},
-    **{f"boom0{i}.bmp": ((32, 48), (32, 48), "keyed") for i in (1, 2)},
+    "bg_game.bmp": ((800, 800), (600, 600)),
+    "bg.bmp": ((60, 60), (44, 44)),
+    "bg_help.bmp": ((160, 200), (270, 330)),
+    "bg_start.bmp": ((98, 98), (27, 27)),
+    "bg_start2.bmp": ((98, 98), (27, 27)),
+    "bg_exit.bmp": ((41, 41), (25, 25)),
+    "bg_exit2.bmp": ((41, 41), (25, 25)),
+    "bullet.bmp": ((3, 3), (3, 3)),
+    "bg_score.bmp": ((200, 240), (28, 44)),
+    "bg_nscore.bmp": ((132, 200), (4, 40)),
+    "bg_level.bmp": ((200, 240), (40, 60)),
+    "bg_gameover.bmp": ((180, 220), (70, 90)),
+    "plane.bmp": ((58, 58), (21, 21)),
+    "bomb.bmp": ((46, 46), (26, 26)),
+    "planee.bmp": ((64, 64), (64, 64)),
+    "grass.bmp": ((141, 141), (30, 30)),
+    **{n: ((4, 12), (8, 24)) for n in DIGITS},
+    **{f"zenitka0{i}.bmp": ((28, 36), (26, 30)) for i in (1, 2)},
+    **{f"crate0{i}.bmp": ((20, 28), (28, 34)) for i in (1, 2, 3)},
+    **{f"oil0{i}.bmp": ((16, 24), (28, 34)) for i in (1, 2, 3)},
+    **{f"palm0{i}.bmp": ((32, 48), (52, 64)) for i in (1, 2, 3)},
+    **{f"cloud0{i}.bmp": ((20, 75), (18, 40)) for i in (1, 2, 3, 4)},
+    **{f"smoke0{i}.bmp": ((12, 28), (12, 28)) for i in range(6)},
+    **{f"boom0{i}.bmp": ((32, 48), (32, 48)) for i in (1, 2)},
 }
+
+# The pictures the game draws into (the number strip, the rotation targets)
+# start as nothing but the key colour.
+PLAIN = {"bg_nscore.bmp", "planee.bmp"}
+# The rotation sources are never drawn but copied pixel by pixel into keyed
+# targets, so they are painted on the key colour.
+ROTATION_SOURCES = {"plane.bmp", "bomb.bmp"}
+
+
+def kind(name):
+    """"opaque": drawn without a key colour; "keyed": drawn with the key colour
+    of its bottom-left pixel; "plain": nothing but the key colour."""
+    if name in PLAIN:
+        return "plain"
+    if name in catalogue.drawn_opaque() - ROTATION_SOURCES:
+        return "opaque"
+    return "keyed"
 
 # The plane and bomb are copied into the rotation targets, and the digits
 # into the number strip; those are cleared by fills that stop at black.
@@ -117,10 +140,15 @@ def flood_fill(img, seed, colour, border):
 
 
 def check_files(data, report):
+    report.check(set(SIZES) == set(FILES), "check.py",
+                 f"has a size for each picture of the catalogue (differs: {sorted(set(SIZES) ^ set(FILES))})")
     present = set(os.listdir(data)) if os.path.isdir(data) else set()
-    report.check(present <= set(SIZES), "Data", f"holds only the 50 pictures (extra: {sorted(present - set(SIZES))})")
+    report.check(present <= set(FILES), "Data", f"holds only the 50 pictures (extra: {sorted(present - set(FILES))})")
     pics = {}
-    for name, ((w0, w1), (h0, h1), kind) in SIZES.items():
+    for name in FILES:
+        if name not in SIZES:
+            continue
+        (w0, w1), (h0, h1) = SIZES[name]
         path = os.path.join(data, name)
         if not report.check(os.path.isfile(path), name, "exists"):
             continue
@@ -138,10 +166,10 @@ def check_files(data, report):
             continue
         pics[name] = img
         colours = {c for _n, c in img.getcolors(w * h)}
-        if kind == "keyed":
+        if kind(name) == "keyed":
             report.check(img.getpixel((0, h - 1)) == FUCHSIA, name, "bottom-left pixel is fuchsia (the key colour)")
             report.check(colours != {FUCHSIA}, name, "shows something besides the key colour")
-        elif kind == "plain":
+        elif kind(name) == "plain":
             report.check(colours == {FUCHSIA}, name, "is plain fuchsia")
         else:
             report.check(FUCHSIA not in colours, name, "drawn without a key, so it has no fuchsia")
@@ -212,11 +240,15 @@ def check_relations(pics, report):
 def check_reproducible(data, report):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import generate
+    import glyphs
 
+    committed = open(glyphs.HEADER, "rb").read() if os.path.isfile(glyphs.HEADER) else b""
+    report.check(committed == glyphs.source().encode("ascii"), os.path.relpath(glyphs.HEADER, glyphs.REPO),
+                 "matches the text face the generator makes byte for byte")
     with tempfile.TemporaryDirectory() as tmp:
         generate.write_all(tmp)
         made = sorted(os.listdir(tmp))
-        report.check(made == sorted(SIZES), "generator", "writes exactly the 50 pictures")
+        report.check(made == sorted(FILES), "generator", "writes exactly the 50 pictures")
         for name in made:
             path = os.path.join(data, name)
             same = os.path.isfile(path) and open(path, "rb").read() == open(os.path.join(tmp, name), "rb").read()

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Writes the game's 50 pictures into Data/ (and, on request, a contact sheet of them all).
+"""Writes the game's 50 pictures into Data/ and its text face into src/gfx/ (and, on request, a contact sheet).
 
-    /usr/bin/python3 tools/art/generate.py [--out DIR] [--sheet FILE.png]
+    /usr/bin/python3 tools/art/generate.py [--out DIR] [--sheet FILE.png] [--glyphs FILE]
 
 The output is the same byte for byte on every run: no clock, and every
 random choice comes from a generator seeded with the picture's name.
@@ -15,14 +15,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image, ImageDraw  # noqa: E402
 
+import catalogue  # noqa: E402
+import glyphs  # noqa: E402
 import panels  # noqa: E402
 import world  # noqa: E402
 from pixels import FUCHSIA, bmp_bytes, font  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# file name -> builder, in the order the game loads them.  Builders that
-# need other pictures (the help panel shows the targets) come last.
+# file name -> builder, one for each file of the game's catalogue.  Builders
+# that need other pictures (the help panel shows the targets) run last.
 BUILDERS = {
     "bg.bmp": world.sky_tile,
     "bg_score.bmp": panels.score_panel,
@@ -58,13 +60,20 @@ BUILDERS = {
     "planee.bmp": lambda: panels.plain(64, 64),
 }
 
-# Pictures the game draws without a key colour.
-OPAQUE = {"bg.bmp", "bg_help.bmp", "bg_start.bmp", "bg_start2.bmp", "bg_exit.bmp", "bg_exit2.bmp",
-          "bullet.bmp", "bg_game.bmp"}
+# The rotation sources: never drawn, but copied pixel by pixel into keyed
+# targets, so they are painted on the key colour whatever the catalogue says.
+ROTATION_SOURCES = {"plane.bmp", "bomb.bmp"}
+
+# Pictures painted without a key colour: the sprites the game draws opaque.
+OPAQUE = catalogue.drawn_opaque() - ROTATION_SOURCES
 
 
 def build_all():
     """All 50 pictures as RGB images, by file name."""
+    wanted = catalogue.files()
+    if set(wanted) != set(BUILDERS) | {"bg_help.bmp"}:
+        raise ValueError("the builders do not match the catalogue: missing %s, extra %s" % (
+            sorted(set(wanted) - set(BUILDERS) - {"bg_help.bmp"}), sorted(set(BUILDERS) - set(wanted))))
     pictures = {name: build() for name, build in BUILDERS.items()}
     pictures["bg_help.bmp"] = panels.help_panel(pictures)
     for name, pic in pictures.items():
@@ -144,11 +153,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(REPO, "Data"), help="folder for the BMP files")
     parser.add_argument("--sheet", help="also write a PNG contact sheet here")
+    parser.add_argument("--glyphs", default=glyphs.HEADER, help="where the text face goes")
     args = parser.parse_args()
     pictures = write_all(args.out)
     if args.sheet:
         contact_sheet(pictures, args.sheet)
-    print(f"wrote {len(pictures)} pictures to {args.out}")
+    glyphs.write(args.glyphs)
+    print(f"wrote {len(pictures)} pictures to {args.out} and the text face to {args.glyphs}")
 
 
 if __name__ == "__main__":

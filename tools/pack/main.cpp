@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "gfx/bmp_file.h"
 #include "pack/picture_pack.h"
+#include "pictures/bmp_file.h"
+#include "pictures/picture_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The table of the game's state fields, and setting and printing by name.
+// Setting and printing the state's fields by name, from the state's field table.
 #include "sim/fields.h"
 
 #include <charconv>
@@ -8,110 +8,29 @@
 #include <span>
 #include <tuple>
 
+#include "game/state_fields.h"
+
 namespace vendra::sim {
 
 namespace {
 
-// One field of a record type (or of the game itself, for the scalars).
 template <class T>
-struct Member {
-  std::string_view name;
-  std::variant<std::int32_t T::*, double T::*, bool T::*> ptr;
-};
-
-// A single record of the world (Plane, Bomb).
-template <class T>
-struct RecordGroup {
-  std::string_view name;
-  T Game::*record;
-  std::span<const Member<T>> members;
-};
-
-// An array of records, indexed as the game counts them (from 1).
-template <class T, int N, int First>
-struct ArrayGroup {
-  std::string_view name;
-  IndexedArray<T, N, First> Game::*array;
-  std::span<const Member<T>> members;
-};
-
-// The scalars, in the order they are printed.
-const Member<Game> kScalars[] = {
-    {"GameState", &Game::GameState},   {"Score", &Game::Score},       {"Level", &Game::Level},
-    {"PhaseTicks", &Game::PhaseTicks}, {"MouseX", &Game::MouseX},     {"MouseY", &Game::MouseY},
-    {"UpHeld", &Game::UpHeld},         {"DownHeld", &Game::DownHeld}, {"LeftHeld", &Game::LeftHeld},
-    {"RightHeld", &Game::RightHeld},
-};
-
-// The records' fields, in the order of their declarations; the sprites of
-// Plane and Bomb are pictures, not fields of the state.
-const Member<TPlane> kPlaneFields[] = {
-    {"X", &TPlane::X},         {"Y", &TPlane::Y},           {"Heading", &TPlane::Heading},
-    {"Speed", &TPlane::Speed}, {"Damage", &TPlane::Damage}, {"SmokeTicks", &TPlane::SmokeTicks},
-};
-const Member<TBomb> kBombFields[] = {
-    {"X", &TBomb::X},         {"Y", &TBomb::Y},         {"Heading", &TBomb::Heading},
-    {"Speed", &TBomb::Speed}, {"State", &TBomb::State},
-};
-const Member<TGun> kGunFields[] = {
-    {"X", &TGun::X},
-    {"Y", &TGun::Y},
-    {"State", &TGun::State},
-    {"Hits", &TGun::Hits},
-    {"FireTicks", &TGun::FireTicks},
-};
-const Member<TProjectile> kProjectileFields[] = {
-    {"Active", &TProjectile::Active},   {"X", &TProjectile::X},     {"Y", &TProjectile::Y},
-    {"Heading", &TProjectile::Heading}, {"Age", &TProjectile::Age},
-};
-const Member<TCloud> kCloudFields[] = {
-    {"Image", &TCloud::Image},
-    {"Speed", &TCloud::Speed},
-    {"X", &TCloud::X},
-    {"Y", &TCloud::Y},
-};
-const Member<TPalm> kPalmFields[] = {
-    {"Shown", &TPalm::Shown},
-    {"X", &TPalm::X},
-    {"Y", &TPalm::Y},
-    {"Image", &TPalm::Image},
-};
-const Member<TOilTank> kOilTankFields[] = {
-    {"X", &TOilTank::X}, {"Y", &TOilTank::Y}, {"State", &TOilTank::State}};
-const Member<TCrate> kCrateFields[] = {
-    {"X", &TCrate::X}, {"Y", &TCrate::Y}, {"State", &TCrate::State}};
-const Member<TSmokePuff> kSmokePuffFields[] = {
-    {"X", &TSmokePuff::X}, {"Y", &TSmokePuff::Y}, {"Frame", &TSmokePuff::Frame}};
-
-// The records and arrays, in the order they are printed after the scalars.
-const auto kGroups = std::make_tuple(
-    RecordGroup<TPlane>{"Plane", &Game::Plane, kPlaneFields},
-    RecordGroup<TBomb>{"Bomb", &Game::Bomb, kBombFields},
-    ArrayGroup<TGun, 5, 1>{"Guns", &Game::Guns, kGunFields},
-    ArrayGroup<TProjectile, 40, 1>{"Projectiles", &Game::Projectiles, kProjectileFields},
-    ArrayGroup<TCloud, 20, 1>{"Clouds", &Game::Clouds, kCloudFields},
-    ArrayGroup<TPalm, 7, 1>{"Palms", &Game::Palms, kPalmFields},
-    ArrayGroup<TOilTank, 6, 1>{"OilTanks", &Game::OilTanks, kOilTankFields},
-    ArrayGroup<TCrate, 6, 1>{"Crates", &Game::Crates, kCrateFields},
-    ArrayGroup<TSmokePuff, 6, 1>{"SmokePuffs", &Game::SmokePuffs, kSmokePuffFields});
-
-template <class T>
-Slot slotOf(T& record, const Member<T>& member) {
-  return std::visit([&](auto ptr) -> Slot { return &(record.*ptr); }, member.ptr);
+Slot slotOf(T& record, const FieldOf<T>& field) {
+  return std::visit([&](auto ptr) -> Slot { return &(record.*ptr); }, field.member);
 }
 
 template <class T>
-Json recordJson(const T& record, std::span<const Member<T>> members) {
+Json recordJson(const T& record, std::span<const FieldOf<T>> fields) {
   Json out = Json::object();
-  for (const Member<T>& member : members)
-    std::visit([&](auto ptr) { out[std::string(member.name)] = record.*ptr; }, member.ptr);
+  for (const FieldOf<T>& field : fields)
+    std::visit([&](auto ptr) { out[std::string(field.name)] = record.*ptr; }, field.member);
   return out;
 }
 
 template <class T>
-const Member<T>* findMember(std::span<const Member<T>> members, std::string_view name) {
-  for (const Member<T>& member : members)
-    if (member.name == name) return &member;
+const FieldOf<T>* findField(std::span<const FieldOf<T>> fields, std::string_view name) {
+  for (const FieldOf<T>& field : fields)
+    if (field.name == name) return &field;
   return nullptr;
 }
 
@@ -171,12 +90,12 @@ std::string shownValue(const Json& value) {
   return text;
 }
 
-Slot resolveField(Game& game, std::string_view text) {
+Slot resolveField(State& game, std::string_view text) {
   const std::string unknown = "unknown field " + inQuotes(text);
   Path path;
   if (!splitPath(text, path)) throw ScenarioError(unknown);
 
-  if (const Member<Game>* scalar = findMember<Game>(kScalars, path.head)) {
+  if (const FieldOf<State>* scalar = findField<State>(kScalarFields, path.head)) {
     if (path.indexed || path.hasField) throw ScenarioError(unknown);
     return slotOf(game, *scalar);
   }
@@ -188,28 +107,30 @@ Slot resolveField(Game& game, std::string_view text) {
     if (!path.hasField) throw ScenarioError(inQuotes(text) + " names a record, not a field");
     if (path.field == "Sprite")
       throw ScenarioError(inQuotes(text) + " is a picture and cannot be set");
-    const auto* member = findMember(members, path.field);
+    const auto* member = findField(members, path.field);
     if (!member) throw ScenarioError(unknown);
     found = slotOf(record, *member);
   };
-  auto tryRecord = [&]<class T>(const RecordGroup<T>& group) {
+  auto tryRecord = [&]<class T>(const RecordFields<T>& group) {
     if (found || group.name != path.head) return;
     if (path.indexed)
       throw ScenarioError(inQuotes(text) + ": " + inQuotes(group.name) +
                           " is one record and takes no index");
-    field(group.members, game.*group.record);
+    field(group.fields, game.*group.record);
   };
-  auto tryArray = [&]<class T, int N, int First>(const ArrayGroup<T, N, First>& group) {
+  auto tryArray = [&]<class Array, class T>(const ArrayFields<Array, T>& group) {
     if (found || group.name != path.head) return;
-    const std::string range = std::to_string(First) + ".." + std::to_string(First + N - 1);
+    constexpr int First = Array::kFirst;
+    constexpr int Last = Array::kLast;
+    const std::string range = std::to_string(First) + ".." + std::to_string(Last);
     if (!path.indexed)
       throw ScenarioError(inQuotes(text) + " needs a record index " + std::string(group.name) +
                           "[" + range + "]");
-    if (path.index < First || path.index > First + N - 1)
+    if (path.index < First || path.index > Last)
       throw ScenarioError("index " + std::to_string(path.index) + " out of range in " +
                           inQuotes(text) + ": " + std::string(group.name) + " has records " +
                           range);
-    field(group.members, (game.*group.array)[static_cast<int>(path.index)]);
+    field(group.fields, (game.*group.array)[static_cast<int>(path.index)]);
   };
   std::apply(
       [&](const auto&... group) {
@@ -222,7 +143,7 @@ Slot resolveField(Game& game, std::string_view text) {
             }(group),
             ...);
       },
-      kGroups);
+      kRecordFields);
   if (!found) throw ScenarioError(unknown);
   return *found;
 }
@@ -266,24 +187,24 @@ void store(const Slot& slot, const FieldValue& value) {
       slot);
 }
 
-Json stateJson(const Game& game) {
-  Json state = recordJson<Game>(game, kScalars);
+Json stateJson(const State& game) {
+  Json state = recordJson<State>(game, kScalarFields);
   std::apply(
       [&](const auto&... group) {
         (
             [&](const auto& g) {
               if constexpr (requires { g.record; }) {
-                state[std::string(g.name)] = recordJson(game.*g.record, g.members);
+                state[std::string(g.name)] = recordJson(game.*g.record, g.fields);
               } else {
                 Json records = Json::array();
                 for (const auto& record : game.*g.array)
-                  records.push_back(recordJson(record, g.members));
+                  records.push_back(recordJson(record, g.fields));
                 state[std::string(g.name)] = std::move(records);
               }
             }(group),
             ...);
       },
-      kGroups);
+      kRecordFields);
   state["RandomCalls"] = game.Rng.calls();
   return state;
 }

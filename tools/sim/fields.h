@@ -1,6 +1,5 @@
-// The table of the game's state fields by their names ("Score", "Plane.X",
-// "Guns[2].State"): the one place from which the scenario runner both sets
-// fields and prints the whole state.
+// Setting and printing the game's state fields by their names ("Score",
+// "Plane.X", "Guns[2].State"), both from the state's field table.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +24,13 @@ class ScenarioError : public std::runtime_error {
 // A value as a message shows it: its JSON text, cut short when long.
 std::string shownValue(const Json& value);
 
-// The storage of one field inside a Game.
+// The storage of one field inside a state.
 using Slot = std::variant<std::int32_t*, double*, bool*>;
 
 // Finds the field named `path` in `game`. Throws ScenarioError for an
 // unknown name, a missing or out-of-range record index, or a field that
 // cannot be set (RandomCalls, the sprites).
-Slot resolveField(Game& game, std::string_view path);
+Slot resolveField(State& game, std::string_view path);
 
 // A value checked against the type of a field, ready to be stored.
 using FieldValue = std::variant<std::int32_t, double, bool>;
@@ -46,6 +45,6 @@ void store(const Slot& slot, const FieldValue& value);
 
 // The whole state: every field under its name, the record arrays with
 // record 1 first, and RandomCalls.
-Json stateJson(const Game& game);
+Json stateJson(const State& game);
 
 }  // namespace vendra::sim

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 
+#include "common/last_resort.h"
 #include "sim/json_text.h"
 #include "sim/pictures.h"
 #include "sim/scenario.h"
+#include "sim/scenario_text.h"
 
 namespace {
 
@@ -18,12 +20,10 @@ using vendra::sim::Json;
 
 // Exit codes.
 constexpr int kOk = 0;
-constexpr int kStartFailed = 1;  // a picture (or the font) could not be loaded
-constexpr int kBadScenario = 2;  // malformed scenario or command line
+constexpr int kStartFailed = 1;  // a picture could not be loaded
+constexpr int kBadScenario = 2;  // malformed scenario or command line; a file it cannot write
 constexpr int kGameFailed = 3;   // the game raised an error while a step ran
-
-// The deepest nesting of arrays and objects a scenario may have.
-constexpr int kMaxNesting = 64;
+constexpr int kInternal = 4;     // anything else: out of memory, a fault of the runner itself
 
 constexpr const char* kUsage = "usage: vendra-sim [--data DIR] [--seed N] SCENARIO.json";
 
@@ -70,23 +70,8 @@ Options readOptions(int argc, char** argv) {
   return options;
 }
 
-std::optional<std::string> readFile(const std::string& name) {
-  if (name == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return text.str();
-  }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the program; every fault it foresees ends here with its exit code.
+int run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << kUsage << '\n';
     return kOk;
@@ -98,22 +83,13 @@ int main(int argc, char** argv) {
     return fail(kBadScenario, std::string(e.what()) + " (" + kUsage + ")");
   }
 
-  const std::optional<std::string> text = readFile(options.scenarioFile);
-  if (!text) return fail(kBadScenario, "cannot read " + options.scenarioFile);
   Json document;
+  const vendra::sim::DismantleOnExit documentTeardown(document);
   try {
-    // No scenario needs deep nesting; refusing it keeps the recursive
-    // checks and messages below from running out of stack.
-    document = Json::parse(*text, [](int depth, Json::parse_event_t, Json&) {
-      if (depth > kMaxNesting)
-        throw vendra::sim::ScenarioError("nested deeper than " + std::to_string(kMaxNesting) +
-                                         " levels");
-      return true;
-    });
-  } catch (const Json::parse_error& e) {
-    return fail(kBadScenario, options.scenarioFile + " is not JSON: " + e.what());
+    document = vendra::sim::parseScenarioText(vendra::sim::readScenarioFile(options.scenarioFile),
+                                              options.scenarioFile);
   } catch (const vendra::sim::ScenarioError& e) {
-    return fail(kBadScenario, options.scenarioFile + ": " + e.what());
+    return fail(kBadScenario, e.what());
   }
 
   auto game = std::make_unique<vendra::Game>();
@@ -132,6 +108,8 @@ int main(int argc, char** argv) {
   }
 
   vendra::sim::Record record;
+  const vendra::sim::DismantleOnExit resultsTeardown(record.results);
+  const vendra::sim::DismantleOnExit statesTeardown(record.states);
   try {
     record = vendra::sim::runScenario(scenario, *game);
   } catch (const vendra::sim::ScenarioError& e) {
@@ -140,8 +118,16 @@ int main(int argc, char** argv) {
     return fail(kGameFailed, e.what());
   }
 
-  std::cout << vendra::sim::jsonText(vendra::sim::outputJson(record, *game));
+  Json output = vendra::sim::outputJson(record, *game);
+  const vendra::sim::DismantleOnExit outputTeardown(output);
+  std::cout << vendra::sim::jsonText(output);
   std::cout.flush();
   if (!std::cout) return fail(kGameFailed, "cannot write the output");
   return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return vendra::tools::runToTheEnd("vendra-sim", kInternal, [&] { return run(argc, argv); });
 }

@@ -7,7 +7,8 @@
 #include <set>
 #include <string_view>
 
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
+#include "sim/scenario_text.h"
 
 namespace vendra::sim {
 
@@ -231,9 +232,16 @@ const StepKind kStepKinds[] = {
      {"label"},
      [](const Json& step, Checking& checking) -> Action {
        const std::string label = text(member(step, "label"), "\"label\"");
+       if (checking.labels.size() == kMaxStateSteps)
+         throw ScenarioError("a scenario may record at most " + std::to_string(kMaxStateSteps) +
+                             " states");
        if (!checking.labels.insert(label).second)
          throw ScenarioError("label " + inQuotes(label) + " is used by an earlier state step");
-       return [label](Game& game, Record& record) { record.states[label] = stateJson(game); };
+       // Labels are unique (checked above), so a state is appended without
+       // searching the labels before it.
+       return [label](Game& game, Record& record) {
+         record.states.get_ref<Json::object_t&>().emplace_back(label, stateJson(game));
+       };
      }},
     // {"name": "BackBuffer", "file": "out.bmp"}
     {"save_bitmap",
@@ -305,18 +313,25 @@ Scenario parseScenario(const Json& document, Game& game) {
 
 Record runScenario(const Scenario& scenario, Game& game) {
   Record record;
-  for (const Step& step : scenario.steps) {
-    try {
-      step.run(game, record);
-    } catch (const ScenarioError& e) {
-      throw ScenarioError(stepName(step.position, step.kind) + ": " + e.what());
-    } catch (const std::exception& e) {
-      throw GameFault(stepName(step.position, step.kind) + ": the game failed: " + e.what());
+  try {
+    for (const Step& step : scenario.steps) {
+      try {
+        step.run(game, record);
+      } catch (const ScenarioError& e) {
+        throw ScenarioError(stepName(step.position, step.kind) + ": " + e.what());
+      } catch (const std::exception& e) {
+        throw GameFault(stepName(step.position, step.kind) + ": the game failed: " + e.what());
+      }
+      if (game.Closed) {
+        record.closed = true;
+        break;
+      }
     }
-    if (game.Closed) {
-      record.closed = true;
-      break;
-    }
+  } catch (...) {
+    // Emptied without allocating, in case the step failed for want of memory.
+    dismantle(record.results);
+    dismantle(record.states);
+    throw;
   }
   return record;
 }

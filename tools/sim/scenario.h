@@ -42,6 +42,10 @@ struct Scenario {
 // The most ticks one tick step may ask for.
 constexpr std::int64_t kMaxTicksPerStep = 1'000'000;
 
+// The most state steps a scenario may have: each records the whole state,
+// some 80 KB in memory and 60 KB of output.
+constexpr std::size_t kMaxStateSteps = 1'000;
+
 // Checks a whole scenario document. Field paths and sprite names are
 // resolved against `game`, which the steps will later run on. Throws
 // ScenarioError with a one-line message naming the faulty step's position.

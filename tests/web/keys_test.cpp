@@ -1,13 +1,14 @@
 // The page's keys give the game the desktop's codes: the same key pressed in
 // the window and in the page reaches the handlers with the same code. And
 // the page's clock keeps the desktop's schedule.
+#include "app/keys.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "app/keys.h"
 #include "web/keys.h"
 #include "web/tick_schedule.h"
 

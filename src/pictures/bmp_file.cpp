@@ -1,17 +1,22 @@
 // Loading BMP picture files: every header is checked on the raw
 // bytes before SDL2's reader decodes it, since players replace the pictures.
-#include "gfx/bmp_file.h"
+#include "pictures/bmp_file.h"
 
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
+
+#include "pictures/posix_file.h"
 
 namespace gfx {
 namespace {
@@ -30,21 +35,6 @@ struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  ~FileCloser() { ::close(fd_); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  int fd_;
-};
-
-std::string errnoText(int err) {
-  return std::generic_category().message(err);
-}
 
 // Reads the whole file into memory, refusing anything but a regular file of
 // at most kMaxFileBytes. The read is bounded by the size seen at opening.
@@ -239,12 +229,14 @@ Geometry checkHeader(std::span<const std::uint8_t> b, const std::string& name) {
 
 }  // namespace
 
-Bitmap loadBmp(const std::filesystem::path& file) {
+Bitmap loadBmp(const std::filesystem::path& file) try {
   const std::string name = file.string();
   return decodeBmp(readWholeFile(file, name), name);
+} catch (const std::bad_alloc&) {
+  throw PictureError(file.string() + ": not enough memory to load it");
 }
 
-Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
+Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) try {
   if (bytes.size() > kMaxFileBytes) {
     throw PictureError(name + ": too large (" + std::to_string(bytes.size()) +
                        " bytes; a picture file may have at most 64 MiB)");
@@ -276,6 +268,8 @@ Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
   }
   SDL_UnlockSurface(rgb.get());
   return out;
+} catch (const std::bad_alloc&) {
+  throw PictureError(name + ": not enough memory to load it");
 }
 
 }  // namespace gfx

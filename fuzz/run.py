@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""Runs the libFuzzer harnesses, one after the other, and fails on any finding.
+
+  run.py BUILD_DIR SECONDS [--fresh] [--only NAME] [--logs DIR]
+
+BUILD_DIR is the fuzzing build (configured with -DVENDRA_FUZZ=ON). Each
+harness runs for SECONDS from its seeds (committed: the pictures in Data/ and
+fuzz/corpus/bmp/; the scenario fixtures in tests/scenarios/, each case of
+tests/scenarios/errors.json, and fuzz/corpus/scenario/). The inputs it finds
+worth keeping go to BUILD_DIR/fuzz-corpus/NAME/ and are used again by the
+next run; with --fresh they go to a temporary folder instead, so that the
+run starts from the seeds alone (as CI does). A finding (a crash, a broken
+invariant, a leak, a timeout, running out of memory) is saved under
+BUILD_DIR/fuzz-findings/NAME/ and ends the run with exit status 1; add the
+input as a regression test beside the test of the code it broke, and fix it.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def scenario_seeds(folder):
+    """The scenario fixtures and each case of the error table, as files."""
+    fixtures = os.path.join(SOURCE, "tests", "scenarios")
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(fixtures):
+        if name.endswith(".json") and not name.endswith(".expected.json") and name != "errors.json":
+            shutil.copy(os.path.join(fixtures, name), os.path.join(folder, name))
+    with open(os.path.join(fixtures, "errors.json")) as f:
+        cases = json.load(f)["cases"]
+    for name, case in cases.items():
+        with open(os.path.join(folder, "error_" + name + ".json"), "w") as f:
+            f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
+    return [folder, os.path.join(SOURCE, "fuzz", "corpus", "scenario")]
+
+
+# Each harness: its seed folders (given the folder to prepare generated seeds
+# in) and its own options.
+HARNESSES = {
+    "bmp_fuzz": {
+        "seeds": lambda prepared: [os.path.join(SOURCE, "fuzz", "corpus", "bmp"),
+                                   os.path.join(SOURCE, "Data")],
+        # Longer inputs only repeat pixel rows; the real pictures are cut to this.
+        "options": ["-max_len=65536"],
+    },
+    "scenario_fuzz": {
+        "seeds": scenario_seeds,
+        "options": ["-max_len=16384", "-dict=" + os.path.join(SOURCE, "fuzz", "scenario.dict")],
+    },
+}
+
+
+def run(build, name, seconds, fresh, logs):
+    harness = HARNESSES[name]
+    program = os.path.join(build, "fuzz", name)
+    prepared = os.path.join(build, "fuzz-seeds", name)
+    shutil.rmtree(prepared, ignore_errors=True)
+    seeds = harness["seeds"](prepared)
+    corpus = (tempfile.mkdtemp(prefix="vendra-" + name + "-") if fresh
+              else os.path.join(build, "fuzz-corpus", name))
+    os.makedirs(corpus, exist_ok=True)
+    findings = os.path.join(build, "fuzz-findings", name)
+    os.makedirs(findings, exist_ok=True)
+    log = os.path.join(logs or os.path.join(build, "fuzz-logs"), name + ".log")
+    os.makedirs(os.path.dirname(log), exist_ok=True)
+    command = [program, "-max_total_time=%d" % seconds, "-timeout=30", "-rss_limit_mb=2048",
+               "-print_final_stats=1", "-artifact_prefix=" + findings + "/"]
+    command += harness["options"] + [corpus] + [s for s in seeds if os.path.isdir(s)]
+    print("%s: %d s from %s" % (name, seconds, " ".join(seeds)), flush=True)
+    try:
+        with open(log, "w") as out:
+            status = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT).returncode
+    finally:
+        if fresh:
+            shutil.rmtree(corpus, ignore_errors=True)
+    with open(log, errors="replace") as f:
+        text = f.read()
+    coverage = re.findall(r"cov: (\d+) ft: (\d+)", text)
+    stats = dict(re.findall(r"stat::(\w+):\s+(\d+)", text))
+    print("  %s executions, %s per second, cov: %s ft: %s (log: %s)" % (
+        stats.get("number_of_executed_units", "?"), stats.get("average_exec_per_sec", "?"),
+        coverage[-1][0] if coverage else "?", coverage[-1][1] if coverage else "?", log))
+    if status != 0:
+        print("  FINDING (exit status %d): the input is in %s; the end of the log:" % (status, findings))
+        print("\n".join("    " + line for line in text.splitlines()[-40:]))
+        return False
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("seconds", type=int)
+    parser.add_argument("--fresh", action="store_true")
+    parser.add_argument("--only", choices=sorted(HARNESSES))
+    parser.add_argument("--logs")
+    args = parser.parse_args()
+    names = [args.only] if args.only else list(HARNESSES)
+    results = [run(os.path.abspath(args.build), name, args.seconds, args.fresh, args.logs)
+               for name in names]
+    return 0 if all(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

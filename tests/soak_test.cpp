@@ -1,0 +1,122 @@
+// The soak's checks: they catch a game that breaks its rules (a state out
+// of its bounds, a tick that shows no picture or two, points from nowhere,
+// a crash that does not end play, a world that moves outside play) and let
+// a game that keeps them run on.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "soak/driver.h"
+#include "soak/player.h"
+#include "support/test_support.h"
+
+namespace vendra::soak {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A game in its first play tick of level 1, reached by the driver.
+std::unique_ptr<Game> inPlay(Tally& tally) {
+  auto game = testing::startedGame(5);
+  Driver driver(*game, tally);
+  driver.mouseMove(60, 560);
+  driver.click();
+  while (game->GameState == gsLevelIntro) driver.tick();
+  EXPECT_EQ(game->GameState, gsPlaying);
+  return game;
+}
+
+std::string unsoundMessage(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Unsound& e) {
+    return e.what();
+  }
+  return "no fault found";
+}
+
+TEST(SoakChecks, StatesOutOfTheirBoundsAreCaught) {
+  struct Case {
+    std::function<void(Game&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](Game& g) { g.Plane.Speed = 7; }, "Plane.Speed is 7"},
+      {[](Game& g) { g.GameState = 4; }, "GameState is 4"},
+      {[](Game& g) { g.Clouds[3].Image = 5; }, "a cloud's Image is 5"},
+      {[](Game& g) { g.PhaseTicks = 91; }, "PhaseTicks is 91"},
+      {[](Game& g) { g.Projectiles[40].Age = 82; }, "Projectiles[40].Age is 82"},
+      {[](Game& g) {
+         g.Crates[1] = TCrate{-100, 566, 3};
+       },
+       "a crate at x -100"},
+      {[](Game& g) { g.Guns[2].Y = 571; }, "a gun off the ground"},
+      {[](Game& g) { g.BackBuffer = gfx::Bitmap(10, 10); }, "BackBuffer resized"},
+      {[](Game& g) {
+         g.GameState = gsLevelIntro;
+         g.OilTanks[2].State = 2;
+       },
+       "an intro with the wrong targets standing"},
+  };
+  for (const Case& c : cases) {
+    Tally tally;
+    auto game = inPlay(tally);
+    Driver driver(*game, tally);
+    EXPECT_NO_THROW(driver.checkBounds());
+    c.spoil(*game);
+    EXPECT_THAT(unsoundMessage([&] { driver.checkBounds(); }), HasSubstr(c.message));
+  }
+}
+
+TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
+  // The picture hook runs inside the tick: it stands in for a fault there.
+  struct Case {
+    bool play;  // in play, else on the game-over screen
+    std::function<void(Game&)> fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, [](Game& g) { ++g.PresentCount; }, "a tick did not show exactly one picture"},
+      {true, [](Game& g) { g.Score += 3; }, "a play tick changed the score by 3"},
+      {true, [](Game& g) { g.Score -= 1; }, "a play tick changed the score by -1"},
+      {true, [](Game& g) { g.Plane.Y = 541; }, "a crash that did not end play"},
+      {true, [](Game& g) { g.Level += 1; }, "the level changed during play"},
+      {false, [](Game& g) { g.Score += 2; }, "a tick outside play changed the score"},
+      {false, [](Game& g) { g.Crates[1].State = 2; }, "the world moved outside play"},
+  };
+  for (const Case& c : cases) {
+    Tally tally;
+    auto game = inPlay(tally);
+    Driver driver(*game, tally);
+    if (!c.play) {
+      game->Plane.Y = 545;
+      driver.tick();
+      ASSERT_EQ(game->GameState, gsGameOver);
+    }
+    EXPECT_NO_THROW(driver.tick());
+    Game& g = *game;
+    g.OnPresent = [&g, &c](const gfx::Bitmap&) { c.fault(g); };
+    EXPECT_THAT(unsoundMessage([&] { driver.tick(); }), HasSubstr(c.message));
+  }
+}
+
+TEST(SoakChecks, ThePlayerKeepsAGameThatKeepsTheRulesGoing) {
+  Tally tally;
+  auto game = testing::startedGame(3);
+  Driver driver(*game, tally);
+  Player player(11);
+  while (tally.ticks < 2500 && !game->Closed) {
+    player.act(*game, driver);
+    if (!game->Closed) driver.tick();
+  }
+  EXPECT_GE(tally.games, 1u);
+  EXPECT_GE(tally.levelsCompleted, 1u);
+  EXPECT_GT(tally.shots + tally.bombs, 0u);
+  EXPECT_GT(tally.ticksPerScreen[gsPlaying], 1000u);
+}
+
+}  // namespace
+}  // namespace vendra::soak

@@ -1,0 +1,58 @@
+// The soak's player: random, but biased so that it plays well enough to
+// reach the later levels, and using only legal input: the calls a window
+// makes (the key codes it gives, pointer positions over it, clicks).
+//
+// It looks at the screen as a player does (the plane, the bomb, the targets
+// standing) and:
+// - in play, cruises at a height of its own, dives at a target ahead,
+//   fires when a shot fired now would land on a target and drops the bomb
+//   when it would land on one (both found by following the shot's and the
+//   bomb's own rules of motion), and climbs away from the ground;
+// - everywhere, now and then presses a random key, moves the pointer,
+//   clicks, or holds an arrow too long: this noise, heavier in some games
+//   than in others, covers what a careful player never does, and makes the
+//   plane crash now and then;
+// - on the menu waits a while, moving the pointer over the buttons, then
+//   clicks Start, or now and then Exit (after which the soak starts a fresh
+//   game); on the game-over screen waits, then leaves by a click or a key.
+// A purely random player hardly ever clears a level, so play beyond level 1
+// would go untested.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "game/game.h"
+#include "soak/driver.h"
+
+namespace vendra::soak {
+
+class Player {
+ public:
+  explicit Player(std::uint32_t seed);
+
+  // Starts a game's worth of habits: the noise and the cruising height.
+  void newGame();
+  // Makes this tick's inputs, before the tick.
+  void act(const Game& game, Driver& driver);
+
+ private:
+  enum class Mode { Cruise, Attack, Climb };
+
+  bool chance(double p);
+  int between(int lo, int hi);
+  void noise(const Game& game, Driver& driver);
+  void fly(const Game& game, Driver& driver);
+  void hold(const Game& game, Driver& driver, int key, bool down);
+
+  std::mt19937 rng_;
+  double noise_ = 0;
+  double cruiseY_ = 200;
+  Mode mode_ = Mode::Cruise;
+  std::int32_t lastState_ = -1;
+  int wait_ = 0;
+  int mistakeKey_ = 0;
+  int mistakeTicks_ = 0;
+};
+
+}  // namespace vendra::soak

@@ -1,23 +1,32 @@
 # Vendra: `make play` builds and starts the game, `make test` builds and runs
-# every test. Both first install the Debian packages they need.
+# every test. Both first install the Debian packages they need. `make install`
+# installs the game (PREFIX, DESTDIR), `make deb` builds its Debian package.
 
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev nlohmann-json3-dev libfmt-dev libgtest-dev \
                   libgmock-dev libbenchmark-dev
+# CPack's Debian package: dpkg-shlibdeps finds Depends, file finds the programs.
+DEB_PACKAGES   := dpkg-dev file
 # python3-pil and fonts-dejavu-core: the art generator, which the tests run
-# to check Data/ and src/gfx/text_face.h.
-TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil fonts-dejavu-core x11-utils python3-mpmath
+# to check Data/ and src/gfx/text_face.h. openbox: a window manager for the
+# fullscreen test only; desktop-file-utils, appstream, lintian: the install
+# tests' validators; python3-xlib: the start-up timer
+# (tests/window/startup_time.py).
+TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil fonts-dejavu-core x11-utils \
+                  python3-mpmath openbox desktop-file-utils appstream lintian python3-xlib \
+                  $(DEB_PACKAGES)
 # clang with libFuzzer and the sanitizers' run-time: the fuzzing build.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 # The browser build (emscripten, offline: none of its ports) and its tests in
 # headless Chromium; playwright-core comes from npm, pinned in tests/web.
 WEB_PACKAGES   := emscripten chromium gzip
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 # `make fuzz` runs each harness this long; `make soak` this many ticks.
 FUZZ_SECONDS ?= 600
 SOAK_TICKS ?= 1000000
 
-.PHONY: play test build build-game build-asan build-fuzz fuzz soak deps test-deps fuzz-deps art bench \
-        clean web web-deps web-tools web-test-deps
+.PHONY: play test build build-game build-asan build-fuzz fuzz soak deps deb-deps test-deps fuzz-deps \
+        install deb art bench clean web web-deps web-tools web-test-deps
 
 play: deps build-game
 	./build/vendra
@@ -27,7 +36,7 @@ play: deps build-game
 test: test-deps web-test-deps build build-asan build-fuzz web
 	@status=0; \
 	(cd build && ctest --output-on-failure -j$(JOBS)) || status=1; \
-	(cd build-asan && ctest --output-on-failure -j$(JOBS) -LE window) || status=1; \
+	(cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'window|install') || status=1; \
 	(cd build-web && ctest --output-on-failure -j$(JOBS) -L web) || status=1; \
 	/usr/bin/python3 fuzz/run.py build-fuzz 60 --fresh || status=1; \
 	./build-fuzz/vendra-soak --ticks 100000 --data Data || status=1; \
@@ -74,6 +83,19 @@ fuzz: fuzz-deps build-fuzz
 soak: fuzz-deps build-fuzz
 	./build-fuzz/vendra-soak --ticks $(SOAK_TICKS) --data Data
 
+# The game, its pictures, desktop entry, metainfo, icons and manual page
+# under PREFIX (default /usr/local), inside DESTDIR when given.
+install: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j$(JOBS) --target vendra vendra-documents
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# build/vendra_VERSION_ARCH.deb, made by CPack.
+deb: deb-deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j$(JOBS) --target vendra vendra-documents
+	cd build && cpack -G DEB
+
 bench: deps build
 	for b in build/bench/*_bench; do $$b; done
 
@@ -83,6 +105,9 @@ art: test-deps
 
 deps:
 	@./tools/install-packages $(BUILD_PACKAGES)
+
+deb-deps:
+	@./tools/install-packages $(BUILD_PACKAGES) $(DEB_PACKAGES)
 
 test-deps:
 	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES)

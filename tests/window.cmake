@@ -1,11 +1,11 @@
-# The real program under a private Xvfb: the menu end to end, and what it
-# does when it cannot start. They need the built `vendra` and the pictures in
-# Data/; ASan builds skip them (label `window`). A core-only build has no
-# window.
+# The real program under a private Xvfb: the menu end to end, what it does
+# when it cannot start, ending it, and fullscreen (under openbox, which only
+# that test needs). They need the built `vendra` and the pictures in Data/;
+# ASan builds skip them (label `window`). A core-only build has no window.
 if(NOT TARGET vendra)
   return()
 endif()
-foreach(script menu_e2e start_errors exit_codes)
+foreach(script menu_e2e start_errors exit_codes fullscreen)
   add_test(NAME window.${script}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/${script}.sh $<TARGET_FILE:vendra>
                    ${PROJECT_SOURCE_DIR}

@@ -6,12 +6,19 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/error_box.h"
+
 namespace vendra::host {
 
-void reportError(const std::string& message, bool showBox, SDL_Window* parent) {
+void reportError(const std::string& message, bool showBox, SDL_Window* parent,
+                 const std::function<void()>& refreshParent) {
   std::fprintf(stderr, "%s: %s\n", kTitle, message.c_str());
   std::fflush(stderr);
-  if (showBox) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), parent);
+  if (!showBox) return;
+  // SDL's box needs zenity on Wayland and the X core fonts on X11, and a
+  // fresh desktop may have neither.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), parent) == 0) return;
+  showErrorBox(message, parent, refreshParent);
 }
 
 bool isRealDisplayDriver(const char* driverName) {

@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <functional>
 #include <string>
 
 namespace vendra::host {
@@ -11,8 +12,12 @@ namespace vendra::host {
 inline constexpr const char* kTitle = "Vendra";
 
 // Writes "Vendra: message" on stderr and, when `showBox`, shows the message
-// in a modal error box captioned "Vendra" over `parent` (may be null).
-void reportError(const std::string& message, bool showBox, SDL_Window* parent = nullptr);
+// in a modal error box captioned "Vendra" over `parent` (may be null) and
+// waits until it is dismissed: SDL's box where the desktop can show it, else
+// the program's own. `refreshParent` redraws the parent when the box
+// uncovers it.
+void reportError(const std::string& message, bool showBox, SDL_Window* parent = nullptr,
+                 const std::function<void()>& refreshParent = {});
 
 // The video driver SDL picked is a real display, not an offscreen or dummy
 // stand-in that SDL falls back to when there is none.

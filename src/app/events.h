@@ -3,33 +3,36 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <set>
+
+#include "app/picture_view.h"
 #include "game/game.h"
 
 namespace vendra::host {
+
+// What an event asks of the window itself rather than of the game.
+enum class WindowRequest { none, toggleFullscreen };
 
 class EventRouter {
  public:
   explicit EventRouter(Game& game) : game_(game) {}
 
-  // The window's size in the coordinates SDL reports the mouse in; the
-  // picture is 800 x 600 whatever the window's scale.
-  void setWindowSize(int width, int height);
+  // Where the picture lies in the window, for the pointer's position on it.
+  void setView(const PictureView& view) { view_ = view; }
 
-  // Calls the handler the event stands for, if any. Exceptions from the
-  // handler pass through to the caller.
-  void handle(const SDL_Event& event);
+  // Calls the handler the event stands for, if any, or tells what the
+  // window is to do. Exceptions from the handler pass through to the caller.
+  WindowRequest handle(const SDL_Event& event);
 
  private:
-  int pictureX(int windowX) const;
-  int pictureY(int windowY) const;
-  bool overWindow(int windowX, int windowY) const;
-
   Game& game_;
-  int windowWidth_ = 800;
-  int windowHeight_ = 600;
-  // The left button went down over the window as a single press: releasing
-  // it over the window is a click.
+  PictureView view_;
+  // The left button went down over the picture as a single press:
+  // releasing it over the picture is a click.
   bool clickPending_ = false;
+  // Keys held down that belong to the window (F11, Alt+Enter): their
+  // releases are the window's too.
+  std::set<SDL_Scancode> windowKeysHeld_;
 };
 
 }  // namespace vendra::host

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -16,31 +17,60 @@ namespace vendra::host {
 
 namespace {
 
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
-
 // Runs one handler or tick; an error is shown and the game goes on.
 template <typename Action>
-void guarded(SDL_Window* window, Action&& action) {
+void guarded(GameWindow& window, Action&& action) {
+  const auto refresh = [&window] { window.refresh(); };
   try {
     action();
   } catch (const std::exception& error) {
-    reportError(error.what(), true, window);
+    reportError(error.what(), true, window.handle(), refresh);
   } catch (...) {
-    reportError("an unknown error occurred", true, window);
+    reportError("an unknown error occurred", true, window.handle(), refresh);
+  }
+}
+
+PictureView currentView(SDL_Window* window) {
+  int width = kPictureWidth, height = kPictureHeight;
+  SDL_GetWindowSize(window, &width, &height);
+  int pixelWidth = width, pixelHeight = height;
+  SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+  return PictureView(width, height, pixelWidth, pixelHeight);
+}
+
+// Copies the picture into `target` at `rect`, every pixel a block of
+// factor x factor: nearest neighbour, whole rows copied with memcpy.
+void scaleWhole(const gfx::Bitmap& picture, SDL_Surface* target, const PixelRect& rect,
+                int factor) {
+  auto* base = static_cast<std::uint8_t*>(target->pixels);
+  for (int y = 0; y < picture.height(); ++y) {
+    const gfx::Colour* source = picture.row(y);
+    auto* first = reinterpret_cast<std::uint32_t*>(
+                      base + static_cast<std::size_t>(rect.y + y * factor) * target->pitch) +
+                  rect.x;
+    for (int x = 0; x < picture.width(); ++x)
+      for (int k = 0; k < factor; ++k) first[x * factor + k] = source[x];
+    for (int k = 1; k < factor; ++k)
+      std::memcpy(base + static_cast<std::size_t>(rect.y + y * factor + k) * target->pitch +
+                      static_cast<std::size_t>(rect.x) * 4,
+                  first, static_cast<std::size_t>(rect.width) * 4);
   }
 }
 
 }  // namespace
 
-GameWindow::GameWindow() {
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth,
-                             kPictureHeight, SDL_WINDOW_ALLOW_HIGHDPI);
+GameWindow::GameWindow(const WindowSettings& settings) {
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kPictureWidth * settings.scale, kPictureHeight * settings.scale, flags);
   if (!window_) throw StartError(std::string("cannot open the window: ") + SDL_GetError());
   if (SDL_Surface* icon = makeIconSurface()) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
+  view_ = currentView(window_);
 }
 
 GameWindow::~GameWindow() {
@@ -50,38 +80,78 @@ GameWindow::~GameWindow() {
 void GameWindow::present(const gfx::Bitmap& picture) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;  // no surface while the window is hidden away; the next tick retries
+  // A surface of another size than the view's: the window changed its size
+  // before its event came. The pointer follows with the event.
+  if (target->w != view_.pixelWidth() || target->h != view_.pixelHeight()) {
+    resized();
+    if (target->w != view_.pixelWidth() || target->h != view_.pixelHeight())
+      view_ = PictureView(target->w, target->h, target->w, target->h);
+  }
   // The pixels are 0x00RRGGBB, one 32-bit word each: SDL's RGB888.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<gfx::Colour*>(picture.pixels().data()), picture.width(), picture.height(), 32,
       picture.width() * 4, SDL_PIXELFORMAT_RGB888);
   if (!source) return;
-  if (target->w == source->w && target->h == source->h) {
-    SDL_BlitSurface(source, nullptr, target, nullptr);
+  if (!barsPainted_) paintBars(target);
+  const PixelRect& rect = view_.picture();
+  SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
+  if (view_.wholeFactor() == 1) {
+    SDL_BlitSurface(source, nullptr, target, &destination);
+  } else if (view_.wholeFactor() > 1 && target->format->format == SDL_PIXELFORMAT_RGB888 &&
+             picture.width() == kPictureWidth && picture.height() == kPictureHeight &&
+             SDL_LockSurface(target) == 0) {
+    scaleWhole(picture, target, rect, view_.wholeFactor());
+    SDL_UnlockSurface(target);
   } else {
-    // A scaled desktop gave the window more pixels: stretch the picture.
-    SDL_BlitScaled(source, nullptr, target, nullptr);
+    SDL_BlitScaled(source, nullptr, target, &destination);  // nearest neighbour
   }
   SDL_FreeSurface(source);
-  SDL_UpdateWindowSurface(window_);
+  // Only the picture changes from one tick to the next; the bars stay.
+  if (barsShown_ && !view_.oneToOne()) {
+    SDL_UpdateWindowSurfaceRects(window_, &destination, 1);
+  } else {
+    SDL_UpdateWindowSurface(window_);
+    barsShown_ = true;
+  }
   presented_ = true;
+}
+
+void GameWindow::prepare() {
+  if (SDL_Surface* target = SDL_GetWindowSurface(window_)) paintBars(target);
+}
+
+void GameWindow::paintBars(SDL_Surface* target) {
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  barsPainted_ = true;
+  barsShown_ = false;
 }
 
 void GameWindow::refresh() {
   if (presented_) SDL_UpdateWindowSurface(window_);
 }
 
+void GameWindow::resized() {
+  view_ = currentView(window_);
+  barsPainted_ = false;
+  barsShown_ = false;
+}
+
+void GameWindow::toggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  resized();
+}
+
 int runGame(Game& game, GameWindow& window) {
   EventRouter router(game);
-  int width = kPictureWidth;
-  int height = kPictureHeight;
-  SDL_GetWindowSize(window.handle(), &width, &height);
-  router.setWindowSize(width, height);
+  router.setView(window.view());
   game.OnPresent = [&window](const gfx::Bitmap& picture) { window.present(picture); };
 
   TickClock::time_point deadline = TickClock::now() + kTickPeriod;
+  window.prepare();  // while the first tick is awaited
   for (;;) {
     if (TickClock::now() >= deadline) {
-      guarded(window.handle(), [&] { game.Timer1Timer(); });
+      guarded(window, [&] { game.Timer1Timer(); });
       if (game.Closed) return 0;
       deadline = nextDeadline(deadline, TickClock::now());
       continue;
@@ -91,11 +161,18 @@ int runGame(Game& game, GameWindow& window) {
     if (event.type == SDL_QUIT) return 0;
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window.refresh();
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        router.setWindowSize(event.window.data1, event.window.data2);
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window.resized();
+        router.setView(window.view());
+      }
       continue;
     }
-    guarded(window.handle(), [&] { router.handle(event); });
+    guarded(window, [&] {
+      if (router.handle(event) == WindowRequest::toggleFullscreen) {
+        window.toggleFullscreen();
+        router.setView(window.view());
+      }
+    });
     if (game.Closed) return 0;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "app/picture_view.h"
 #include "game/game.h"
 #include "gfx/bitmap.h"
 
@@ -17,26 +18,49 @@ class StartError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The one window: "Vendra", an 800 x 600 client area, centred, fixed size,
-// the program's own icon.
+// How the window opens.
+struct WindowSettings {
+  int scale = 1;  // the windowed size is scale x 800 by scale x 600
+  bool fullscreen = false;
+};
+
+// The one window: "Vendra", a client area of 800 x 600 times the scale,
+// centred, fixed size, the program's own icon; or the whole screen.
 class GameWindow {
  public:
   // Needs SDL's video started. Throws StartError when there is no window.
-  GameWindow();
+  explicit GameWindow(const WindowSettings& settings = {});
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
   SDL_Window* handle() const { return window_; }
 
-  // Copies the 800 x 600 picture to the window.
+  // Where the picture lies in the window now.
+  const PictureView& view() const { return view_; }
+
+  // Readies the window's surface for the first picture: made, its memory
+  // touched and the bars painted, so that the first present costs no more
+  // than the others.
+  void prepare();
+  // Copies the 800 x 600 picture to the window, scaled by the view.
   void present(const gfx::Bitmap& picture);
   // Shows the last picture again after the desktop uncovered the window.
   void refresh();
+  // The window changed its size: the view follows, the bars are repainted.
+  void resized();
+  // Between the desktop's whole screen (no change of video mode) and the
+  // window.
+  void toggleFullscreen();
 
  private:
+  void paintBars(SDL_Surface* target);
+
   SDL_Window* window_ = nullptr;
+  PictureView view_;
   bool presented_ = false;
+  bool barsPainted_ = false;  // on the surface
+  bool barsShown_ = false;    // sent to the display
 };
 
 // Runs the game in the window until it closes: one tick every 15 ms, the

@@ -1,5 +1,6 @@
 // The window's 32 x 32 icon: the ground-attack plane in side view, flying
-// to the right, drawn as character art over a small palette.
+// to the right, drawn as character art over a small palette in
+// tools/art/icon.py.
 #include "app/icon.h"
 
 #include <cstring>
@@ -14,38 +15,9 @@ struct PaletteEntry {
   std::uint32_t argb;
 };
 
-constexpr PaletteEntry kPalette[] = {
-    {'.', 0x00000000},  // clear
-    {'k', 0xFF1E2414},  // outline
-    {'d', 0xFF3F4A22},  // olive shade
-    {'g', 0xFF6B7A35},  // olive body
-    {'l', 0xFF9DAE5A},  // olive light
-    {'c', 0xFF9FD8F0},  // canopy glass
-    {'w', 0xFFF4F4F0},  // glint, roundel white
-    {'r', 0xFFC8281E},  // roundel red
-    {'y', 0xFFF0C020},  // propeller tips
-    {'s', 0xFF8C8C8C},  // propeller disc
-    {'o', 0xFFF08020},  // exhaust flame
-};
-
-constexpr std::string_view kArt[kIconSize] = {
-    "................................", "................................",
-    "................................", "................................",
-    "................................", "................................",
-    "................................", "................................",
-    "..kkk...........................", "..kgdk..........kkkkk...........",
-    "..kggdk........kccwcck..........", "..kgggdk......kcccwccck.......y.",
-    "..kggggdk....kcccccccck.......s.", "..kgggggdkkkkkkkkkkkkkkkkkkk.ks.",
-    "..kllllllllllllllllllllllllkkks.", ".kgggggggggggggwwwggggggggggkkks",
-    ".kggggggggggggwrrrwggggggggggkks", ".kdgggggggggggwrrrwgggggggggkkks",
-    "..kddddddddgggwrrrwggggggggkk.s.", "...kkkkkdkkkdddwwwdddddddkkk..s.",
-    "....okk..kglllllllllllgk......s.", "...oo.....kkddddddddddk.......y.",
-    "...........kkkkkkkkkkkkk........", "................................",
-    "................................", "................................",
-    "................................", "................................",
-    "................................", "................................",
-    "................................", "................................",
-};
+// kPalette and kArt, generated from the one drawing of the icon that also
+// gives the desktop's icons.
+#include "app/icon_art.inc"
 
 constexpr bool inPalette(char symbol) {
   for (const PaletteEntry& entry : kPalette)

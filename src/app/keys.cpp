@@ -113,4 +113,9 @@ std::optional<int> gameKeyCode(SDL_Keycode key, SDL_Scancode scancode, Uint16 mo
   return kUnlistedKeyBase + static_cast<int>(scancode);
 }
 
+bool isFullscreenKey(SDL_Keycode key, Uint16 modifiers) {
+  if (key == SDLK_F11) return true;
+  return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
+}
+
 }  // namespace vendra::host

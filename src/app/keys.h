@@ -18,4 +18,8 @@ inline constexpr int kUnlistedKeyBase = 1024;
 // focus on a desktop form and reaches no handler.
 std::optional<int> gameKeyCode(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers);
 
+// F11, or Enter with Alt held: the keys that switch the window between
+// fullscreen and windowed.
+bool isFullscreenKey(SDL_Keycode key, Uint16 modifiers);
+
 }  // namespace vendra::host

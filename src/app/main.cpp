@@ -3,14 +3,20 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/errors.h"
 #include "app/host.h"
+#include "app/options.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
 #include "pictures/data_folder.h"
@@ -25,9 +31,41 @@ std::uint32_t clockSeed() {
   return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
 }
 
+// Sets an environment variable until the object goes, then puts back what
+// was there.
+class TemporaryEnvironment {
+ public:
+  TemporaryEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~TemporaryEnvironment() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  TemporaryEnvironment(const TemporaryEnvironment&) = delete;
+  TemporaryEnvironment& operator=(const TemporaryEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // Starts SDL's video on a real display; false when there is none (SDL would
 // otherwise carry on with an invisible offscreen or dummy driver).
 bool startDisplay(std::string& problem) {
+  // The game takes keys, never text, so Xlib need not read the locale's
+  // table of compose sequences (thousands of lines) when SDL opens its input
+  // method on X11: that was half the time SDL's video took to start.
+  const TemporaryEnvironment noComposeTable("XCOMPOSEFILE", "/dev/null");
+  // Without a session bus (a bare X server) SDL's input method support would
+  // have D-Bus start one, forking the whole program to run dbus-launch;
+  // a desktop's own bus is used as always.
+  std::optional<TemporaryEnvironment> noBusStart;
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+    noBusStart.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return false;
@@ -54,27 +92,47 @@ void setHints() {
 
 // Every error ends the program with exit code 1 and a message: those it
 // foresees below, and (the outermost handlers) anything else.
-int main(int, char**) try {
+int main(int argc, char** argv) try {
+  using vendra::host::CommandLine;
   using vendra::host::reportError;
+  const CommandLine line =
+      vendra::host::parseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::help:
+      std::fputs(vendra::host::helpText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::version:
+      std::puts(vendra::host::versionText().c_str());
+      return 0;
+    case CommandLine::Action::error:
+      std::fprintf(stderr, "vendra: %s\n%s\nTry 'vendra --help' for more.\n", line.error.c_str(),
+                   vendra::host::usageLine().c_str());
+      return 2;
+    case CommandLine::Action::run:
+      break;
+  }
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 
-  // The pictures need no display, so a missing file is reported the same
-  // way with or without one.
+  // The pictures need no display: they load while SDL's video starts (the
+  // two take about as long), and a file that cannot be loaded is reported
+  // the same way with or without a display.
   auto game = std::make_unique<vendra::Game>();
-  try {
-    const std::filesystem::path data = vendra::findDataFolder(vendra::programFolder());
+  const std::filesystem::path data =
+      line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder());
+  std::future<void> loading = std::async(std::launch::async, [&game, &data] {
     game->FormCreate(clockSeed(), vendra::pictureFolder(data.string()));
+  });
+  std::string problem;
+  const bool display = startDisplay(problem);
+  try {
+    loading.get();
   } catch (const std::exception& error) {
-    std::string problem;
-    const bool display = startDisplay(problem);
     reportError(error.what(), display);
     SDL_Quit();
     return 1;
   }
-
-  std::string problem;
-  if (!startDisplay(problem)) {
+  if (!display) {
     reportError("no display: set DISPLAY or run under a desktop (" + problem + ")", false);
     SDL_Quit();
     return 1;
@@ -83,7 +141,7 @@ int main(int, char**) try {
 
   int exitCode = 0;
   try {
-    vendra::host::GameWindow window;
+    vendra::host::GameWindow window(line.window);
     exitCode = vendra::host::runGame(*game, window);
   } catch (const std::exception& error) {
     reportError(error.what(), true);

@@ -100,6 +100,11 @@ bool contiguousMask(std::uint32_t mask, int bits) {
 struct Geometry {
   std::int64_t width = 0;
   std::int64_t height = 0;  // always positive; topDown tells the row order
+  bool topDown = false;
+  // 24 bits a pixel without compression, the kind every editor writes (and
+  // all of the game's pictures): decoded here without SDL.
+  bool plainTrueColour = false;
+  std::uint64_t pixelOffset = 0;
 };
 
 // Checks everything SDL2's reader would trust, and returns the size the
@@ -224,7 +229,23 @@ Geometry checkHeader(std::span<const std::uint8_t> b, const std::string& name) {
                   std::to_string(size) + ")");
     }
   }
-  return Geometry{width, height};
+  return Geometry{width, height, topDown, bpp == 24 && compression == kBiRgb, offset};
+}
+
+// Rows of blue, green, red bytes padded to four bytes, bottom row first
+// unless top-down. checkHeader has made sure that every row is there.
+Bitmap decodeTrueColour(std::span<const std::uint8_t> b, const Geometry& geometry) {
+  const int width = static_cast<int>(geometry.width);
+  const int height = static_cast<int>(geometry.height);
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  Bitmap out(width, height);
+  for (int y = 0; y < height; ++y) {
+    const int fileRow = geometry.topDown ? y : height - 1 - y;
+    const std::uint8_t* source = b.data() + geometry.pixelOffset + fileRow * stride;
+    Colour* row = out.row(y);
+    for (int x = 0; x < width; ++x, source += 3) row[x] = rgb(source[2], source[1], source[0]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -242,6 +263,7 @@ Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) t
                        " bytes; a picture file may have at most 64 MiB)");
   }
   const Geometry expected = checkHeader(bytes, name);
+  if (expected.plainTrueColour) return decodeTrueColour(bytes, expected);
 
   SDL_ClearError();
   SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -19,6 +19,10 @@ std::vector<std::filesystem::path> dataFolderCandidates(const std::filesystem::p
         programDir.has_filename() ? programDir : programDir.parent_path();
     candidates.push_back(folder / "Data");
     candidates.push_back(folder.parent_path() / "Data");
+#ifdef VENDRA_DATA_DIR_FROM_BIN
+    // An installed game, also one moved or installed under another prefix.
+    candidates.push_back((folder / VENDRA_DATA_DIR_FROM_BIN).lexically_normal());
+#endif
   }
 #ifdef VENDRA_INSTALLED_DATA_DIR
   candidates.emplace_back(VENDRA_INSTALLED_DATA_DIR);

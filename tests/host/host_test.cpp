@@ -160,13 +160,17 @@ class EventRouting : public ::testing::Test {
  protected:
   void key(Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE,
            Uint8 repeat = 0) {
+    keyRequest(type, key, scancode, modifiers, repeat);
+  }
+  WindowRequest keyRequest(Uint32 type, SDL_Keycode key, SDL_Scancode scancode,
+                           Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
     SDL_Event event{};
     event.type = type;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = modifiers;
     event.key.repeat = repeat;
-    router.handle(event);
+    return router.handle(event);
   }
   void motion(int x, int y) {
     SDL_Event event{};
@@ -264,13 +268,86 @@ TEST_F(EventRouting, MotionIsRecordedAlsoOutsideTheWindow) {
 }
 
 TEST_F(EventRouting, MotionOnAScaledWindowIsInPicturePixels) {
-  router.setWindowSize(1600, 1200);
+  router.setView(PictureView(1600, 1200, 1600, 1200));
   motion(121, 1121);
   EXPECT_EQ(game->MouseX, 60);
   EXPECT_EQ(game->MouseY, 560);
   motion(-1, -3);
   EXPECT_EQ(game->MouseX, -1);
   EXPECT_EQ(game->MouseY, -2);
+}
+
+TEST_F(EventRouting, OnAFullScreenThePointerAndClicksFollowThePicture) {
+  router.setView(PictureView(1920, 1080, 1920, 1080));  // the picture at (560, 240)
+  motion(620, 800);
+  EXPECT_EQ(game->MouseX, 60);
+  EXPECT_EQ(game->MouseY, 560);
+  motion(100, 800);  // on the bar left of the picture
+  EXPECT_EQ(game->MouseX, -460);
+  EXPECT_EQ(game->MouseY, 560);
+
+  const struct {
+    const char* what;
+    int pressX, pressY, releaseX, releaseY;
+    bool click;
+  } rows[] = {
+      {"pressed and released on the bar", 100, 800, 100, 800, false},
+      {"released on the bar", 620, 800, 1500, 800, false},
+      {"pressed on the bar", 100, 800, 620, 800, false},
+      {"released on the bar below", 620, 800, 620, 1000, false},
+      {"on the picture", 960, 540, 960, 540, true},
+  };
+  for (const auto& row : rows) {
+    game->GameState = gsGameOver;
+    button(SDL_MOUSEBUTTONDOWN, row.pressX, row.pressY);
+    button(SDL_MOUSEBUTTONUP, row.releaseX, row.releaseY);
+    EXPECT_EQ(game->GameState, row.click ? gsMenu : gsGameOver) << row.what;
+  }
+
+  // Start lights under the pointer and takes its click.
+  motion(620, 800);
+  button(SDL_MOUSEBUTTONDOWN, 620, 800);
+  button(SDL_MOUSEBUTTONUP, 620, 800);
+  EXPECT_EQ(game->GameState, gsLevelIntro);
+}
+
+TEST_F(EventRouting, FullscreenKeysBelongToTheWindow) {
+  const struct {
+    const char* what;
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    Uint16 modifiers;
+  } rows[] = {
+      {"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE},
+      {"Shift+F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_LSHIFT},
+      {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT},
+      {"AltGr+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT},
+      {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LALT},
+  };
+  for (const auto& row : rows) {
+    game->GameState = gsGameOver;
+    EXPECT_EQ(keyRequest(SDL_KEYDOWN, row.key, row.scancode, row.modifiers),
+              WindowRequest::toggleFullscreen)
+        << row.what;
+    // Held down, the key repeats without switching back and forth.
+    EXPECT_EQ(keyRequest(SDL_KEYDOWN, row.key, row.scancode, row.modifiers, 1), WindowRequest::none)
+        << row.what;
+    EXPECT_EQ(keyRequest(SDL_KEYUP, row.key, row.scancode), WindowRequest::none) << row.what;
+    EXPECT_EQ(game->GameState, gsGameOver) << row.what << " reached the game";
+  }
+  // Enter alone is the game's, also just after Alt+Enter.
+  EXPECT_EQ(keyRequest(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN), WindowRequest::none);
+  EXPECT_EQ(game->GameState, gsMenu);
+}
+
+TEST_F(EventRouting, ReleasingAWindowKeyLetsTheNextPressThrough) {
+  // Alt let go before Enter: the release of Enter is still the window's,
+  // and the next Enter is the game's again.
+  keyRequest(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  keyRequest(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE);
+  game->GameState = gsGameOver;
+  keyRequest(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+  EXPECT_EQ(game->GameState, gsMenu);
 }
 
 TEST_F(EventRouting, PressAndReleaseOverTheWindowClicksStart) {
@@ -345,6 +422,17 @@ TEST(DataFolder, LooksInTheWorkingDirectoryThenBesideTheProgram) {
   EXPECT_EQ(dataFolderCandidates("/opt/vendra/bin"), candidates);
 }
 
+TEST(DataFolder, AnInstalledGameLooksBesideItsBinBeforeTheBuildsPrefix) {
+  const auto candidates = dataFolderCandidates("/home/player/games/vendra/bin");
+  ASSERT_EQ(candidates.size(), 5u);
+  EXPECT_EQ(candidates[3], std::filesystem::path("/home/player/games/vendra/share/vendra/Data"));
+  EXPECT_EQ(candidates[4], std::filesystem::path(VENDRA_INSTALLED_DATA_DIR));
+  // Without the program's folder only the working directory and the
+  // build's prefix are left.
+  EXPECT_EQ(dataFolderCandidates({}),
+            (std::vector<std::filesystem::path>{"Data", VENDRA_INSTALLED_DATA_DIR}));
+}
+
 class DataFolderSearch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -373,6 +461,13 @@ TEST_F(DataFolderSearch, FindsTheNearestFolder) {
   EXPECT_EQ(findDataFolder(bin), bin / "Data") << "beside the program";
   std::filesystem::create_directories(root / "work" / "Data");
   EXPECT_EQ(findDataFolder(bin), std::filesystem::path("Data")) << "in the working directory";
+}
+
+TEST_F(DataFolderSearch, FindsAnInstallationMovedElsewhere) {
+  const auto bin = root / "moved" / "usr" / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(root / "moved" / "usr" / "share" / "vendra" / "Data");
+  EXPECT_EQ(findDataFolder(bin), root / "moved" / "usr" / "share" / "vendra" / "Data");
 }
 
 TEST_F(DataFolderSearch, AFileNamedDataIsNoFolder) {

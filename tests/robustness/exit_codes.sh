@@ -2,7 +2,7 @@
 # Every program ends every failure with its documented exit code and one
 # line of message, never with an abort: running out of memory while loading
 # a picture (the game 1, vendra-sim 1, vendra-soak 3) or reading a scenario
-# (vendra-sim 4), and vendra-soak's command line (2) and missing pictures
+# (vendra-sim 5), and vendra-soak's command line (2) and missing pictures
 # (3). Memory is held short with a data limit (ulimit -d), which the
 # ordinary pictures and scenarios stay far below.
 # Usage: exit_codes.sh VENDRA VENDRA_SIM VENDRA_SOAK SOURCE_DIR
@@ -67,7 +67,7 @@ expect "vendra-sim on a huge picture" 1 "bg_game.bmp: "
 /usr/bin/python3 -c "print('{\"_padding\": [' + '0,' * 6000000 + '0], \"steps\": []}')" \
   >"$WORK/huge.json"
 run_limited "$SIM" --data "$SOURCE/Data" "$WORK/huge.json"
-expect "vendra-sim on a huge scenario" 4 "vendra-sim: out of memory"
+expect "vendra-sim on a huge scenario" 5 "vendra-sim: out of memory"
 run_limited "$SOAK" --ticks 10 --data "$WORK/game/Data"
 expect "vendra-soak on a huge picture" 3 "bg_game.bmp: "
 

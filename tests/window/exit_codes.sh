@@ -16,6 +16,8 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 
 for round in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  # The pointer off the window, where the last round's click left it over Exit.
+  xdotool mousemove 0 0
   (cd "$SOURCE" && exec "$VENDRA") 2>"$WORK/game.err" &
   GAME_PID=$!
   ID=$(wait_for_window Vendra)

@@ -6,6 +6,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 PYTHON=${PYTHON:-/usr/bin/python3}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vendra-window.XXXXXX")
 XVFB_PID=
+WM_PID=
 GAME_PID=
 
 cleanup() {
@@ -15,6 +16,10 @@ cleanup() {
     while kill -0 "$GAME_PID" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
     kill -9 "$GAME_PID" 2>/dev/null || true
     wait "$GAME_PID" 2>/dev/null || true
+  fi
+  if [[ -n $WM_PID ]] && kill -0 "$WM_PID" 2>/dev/null; then
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
   fi
   if [[ -n $XVFB_PID ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
     kill "$XVFB_PID" 2>/dev/null
@@ -35,13 +40,19 @@ need() {
   done
 }
 
-# Starts Xvfb on a display number of its own choosing and exports DISPLAY.
-# Held keys do not auto-repeat (-ardelay 10000) unless a test wants it.
+# Starts Xvfb on a display number of its own choosing and exports DISPLAY;
+# the screen is 1024 x 768 unless given as WIDTHxHEIGHT. Held keys do not
+# auto-repeat (-ardelay 10000) unless a test wants it. The server gets only
+# its built-in fonts (-fp built-ins), as on a fresh machine without the X
+# font packages, whatever else this machine has installed. -noreset: by
+# default the server resets when its last client leaves, and a game started
+# in that moment finds no display and falls back to SDL's invisible one.
 start_xvfb() {
+  local screen=${1:-1024x768}
   need Xvfb xdotool import xwininfo "$PYTHON"
   exec {display_fd}>"$WORK/display"
-  Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -ardelay 10000 -nolisten tcp \
-    >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -fp built-ins -noreset -ardelay 10000 \
+    -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec {display_fd}>&-
   local deadline=$((SECONDS + 10))
@@ -52,6 +63,20 @@ start_xvfb() {
   done
   export DISPLAY=":$(head -n1 "$WORK/display")"
   unset WAYLAND_DISPLAY
+}
+
+# Starts the small window manager openbox on the display (fullscreen needs a
+# window manager to honour it) and waits until it manages the screen.
+start_window_manager() {
+  need openbox xprop
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  WM_PID=$!
+  local deadline=$((SECONDS + 10))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+    ((SECONDS < deadline)) || fail "openbox did not take the screen"
+    sleep 0.05
+  done
 }
 
 # Prints the id of the window named exactly NAME once it is mapped.
@@ -65,7 +90,7 @@ wait_for_window() {
 # Prints the id of a top-level window titled exactly TITLE once it exists,
 # for windows such as SDL's message box whose UTF-8 title xdotool cannot match.
 wait_for_titled_window() {
-  local title=$1 deadline=$((SECONDS + 10)) id
+  local title=$1 deadline=$((SECONDS + 20)) id
   while :; do
     id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$title\":" '$2 == t {print $1; exit}')
     [[ -n $id ]] && break

@@ -54,15 +54,49 @@ run_headless "$SOURCE" "$VENDRA"
 expect_failure "no display" "no display"
 
 # With a display the missing picture shows in an error box captioned
-# "Vendra"; the program ends with exit code 1 once the box is closed.
+# "Vendra", also where SDL's own box cannot show: this Xvfb has only its
+# built-in fonts, as a fresh machine without the X font packages, and no
+# zenity can be found on the game's PATH, whether installed or not. The
+# program ends with exit code 1 once the box is dismissed, whichever way.
 start_xvfb
-(cd "$WORK/one-missing" && exec "$WORK/bin/vendra") 2>"$WORK/err" &
-GAME_PID=$!
-BOX=$(wait_for_titled_window Vendra)
-kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended without waiting for the box"
-"$PYTHON" "$HERE/close_window.py" "$BOX"
-wait_for_game_exit
-STATUS=$GAME_STATUS
-ERR=$(cat "$WORK/err")
-expect_failure "the error box" "zenitka02.bmp"
+for how in Enter Escape "a click on OK" "the close box"; do
+  (cd "$WORK/one-missing" && exec env PATH="$WORK/nothing" "$WORK/bin/vendra") 2>"$WORK/err" &
+  GAME_PID=$!
+  BOX=$(wait_for_titled_window Vendra)
+  sleep 0.3
+  kill -0 "$GAME_PID" 2>/dev/null || fail "$how: the program ended without waiting for the box"
+  if [[ $how == Enter ]]; then
+    import -window "$BOX" "png:$WORK/box.png" 2>/dev/null || fail "no screenshot of the box"
+    # A tidy box: the red sign, a good deal of black lettering, a light face.
+    "$PYTHON" - "$WORK/box.png" <<'CHECK' || fail "the box shows no message: $(cat "$WORK/err")"
+import sys
+from PIL import Image
+box = Image.open(sys.argv[1]).convert("RGB")
+colours = box.getcolors(box.width * box.height)
+count = {colour: n for n, colour in colours}
+ok = count.get((200, 48, 40), 0) > 200 and count.get((0, 0, 0), 0) > 300 \
+    and count.get((255, 255, 255), 0) > box.width * box.height // 3
+sys.exit(0 if ok else 1)
+CHECK
+  fi
+  read -r width height < <(xwininfo -id "$BOX" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  case $how in
+    Enter | Escape)
+      xdotool windowfocus "$BOX" 2>/dev/null || true
+      xdotool key "$([[ $how == Enter ]] && echo Return || echo Escape)"
+      ;;
+    "a click on OK")
+      xdotool mousemove --window "$BOX" $((width - 16 - 44)) $((height - 12 - 14))
+      sleep 0.1
+      xdotool click 1
+      ;;
+    "the close box")
+      "$PYTHON" "$HERE/close_window.py" "$BOX"
+      ;;
+  esac
+  wait_for_game_exit
+  STATUS=$GAME_STATUS
+  ERR=$(cat "$WORK/err")
+  expect_failure "the error box, closed by $how" "zenitka02.bmp"
+done
 echo "start errors: passed"

@@ -254,6 +254,24 @@ def check_reproducible(data, report):
             same = os.path.isfile(path) and open(path, "rb").read() == open(os.path.join(tmp, name), "rb").read()
             report.check(same, name, "matches the generator's output byte for byte")
 
+    # The icon: the window's table byte for byte, the desktop's pictures
+    # pixel for pixel (PNG compression may differ between library versions).
+    import icon
+
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "icon_art.inc")
+        icon.write_all(tmp, source)
+        same = os.path.isfile(generate.ICON_SOURCE) and \
+            open(generate.ICON_SOURCE, "rb").read() == open(source, "rb").read()
+        report.check(same, generate.ICON_SOURCE, "matches the icon drawing in tools/art/icon.py")
+        for size in icon.DESKTOP_SIZES:
+            name = icon.icon_file_name(size)
+            path = os.path.join(generate.ICON_DIR, name)
+            made = Image.open(os.path.join(tmp, name))
+            same = os.path.isfile(path) and Image.open(path).mode == "RGBA" and \
+                made.tobytes() == Image.open(path).convert("RGBA").tobytes()
+            report.check(same, path, f"is the icon drawing at {size} x {size}")
+
 
 def main(argv):
     args = [a for a in argv if a != "--reproducible"]

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Writes the game's 50 pictures into Data/ and its text face into src/gfx/ (and, on request, a contact sheet).
+"""Writes the game's 50 pictures into Data/, its text face into src/gfx/ and its icon (and, on request, a contact sheet).
 
     /usr/bin/python3 tools/art/generate.py [--out DIR] [--sheet FILE.png] [--glyphs FILE]
+
+The icon goes to desktop/icons/ (the desktop's sizes) and src/app/icon_art.inc
+(the window's, built into the program).
 
 The output is the same byte for byte on every run: no clock, and every
 random choice comes from a generator seeded with the picture's name.
@@ -17,11 +20,14 @@ from PIL import Image, ImageDraw  # noqa: E402
 
 import catalogue  # noqa: E402
 import glyphs  # noqa: E402
+import icon  # noqa: E402
 import panels  # noqa: E402
 import world  # noqa: E402
 from pixels import FUCHSIA, bmp_bytes, font  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ICON_DIR = os.path.join(REPO, "desktop", "icons")
+ICON_SOURCE = os.path.join(REPO, "src", "app", "icon_art.inc")
 
 # file name -> builder, one for each file of the game's catalogue.  Builders
 # that need other pictures (the help panel shows the targets) run last.
@@ -159,7 +165,9 @@ def main():
     if args.sheet:
         contact_sheet(pictures, args.sheet)
     glyphs.write(args.glyphs)
-    print(f"wrote {len(pictures)} pictures to {args.out} and the text face to {args.glyphs}")
+    icon.write_all(ICON_DIR, ICON_SOURCE)
+    print(f"wrote {len(pictures)} pictures to {args.out}, the text face to {args.glyphs}, "
+          f"the icon to {ICON_DIR} and {ICON_SOURCE}")
 
 
 if __name__ == "__main__":

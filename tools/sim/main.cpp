@@ -23,7 +23,7 @@ constexpr int kOk = 0;
 constexpr int kStartFailed = 1;  // a picture could not be loaded
 constexpr int kBadScenario = 2;  // malformed scenario or command line; a file it cannot write
 constexpr int kGameFailed = 3;   // the game raised an error while a step ran
-constexpr int kInternal = 4;     // anything else: out of memory, a fault of the runner itself
+constexpr int kInternal = 5;     // anything else: out of memory, a fault of the runner itself
 
 constexpr const char* kUsage = "usage: vendra-sim [--data DIR] [--seed N] SCENARIO.json";
 

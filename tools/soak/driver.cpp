@@ -258,8 +258,8 @@ void Driver::checkBounds() const {
   const Game& g = game_;
   requireIn<std::int32_t>(g.GameState, gsMenu, gsLevelIntro, "GameState");
   require(g.BackBuffer.width() == 800 && g.BackBuffer.height() == 600, "BackBuffer resized");
-  require(g.Plane.Sprite.width() == 64 && g.Plane.Sprite.height() == 64 &&
-              g.Bomb.Sprite.width() == 64 && g.Bomb.Sprite.height() == 64,
+  require(g.PlaneRotated.width() == 64 && g.PlaneRotated.height() == 64 &&
+              g.BombRotated.width() == 64 && g.BombRotated.height() == 64,
           "a rotation target resized");
   requireIn(g.PhaseTicks, 0, 90, "PhaseTicks");
   requireIn<std::int32_t>(g.Bomb.State, bsCarried, bsExploded, "Bomb.State");

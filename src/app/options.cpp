@@ -1,0 +1,155 @@
+// The program's command line, read with getopt_long from one table of options.
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#ifndef VENDRA_VERSION
+#error "VENDRA_VERSION must name the program's version"
+#endif
+
+namespace vendra::host {
+
+namespace {
+
+struct OptionRow {
+  const char* name;   // without the leading "--"
+  const char* value;  // the value's name, or null for an option without one
+  const char* help;
+  void (*apply)(CommandLine& line, const char* value);
+};
+
+void setScale(CommandLine& line, const char* value) {
+  const std::string_view text = value;
+  int scale = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  if (error != std::errc() || end != text.data() + text.size() || scale < 1 || scale > kMaxScale) {
+    line.action = CommandLine::Action::error;
+    line.error = "--scale: '" + std::string(text) + "' is not a whole number from 1 to " +
+                 std::to_string(kMaxScale);
+    return;
+  }
+  line.window.scale = scale;
+}
+
+void setDataFolder(CommandLine& line, const char* value) {
+  std::error_code error;
+  if (*value == '\0' || !std::filesystem::is_directory(value, error)) {
+    line.action = CommandLine::Action::error;
+    line.error = "--data: '" + std::string(value) + "' is not a folder";
+    return;
+  }
+  line.dataFolder = value;
+}
+
+// One row per option, in the order of the help text.
+constexpr OptionRow kOptions[] = {
+    {"fullscreen", nullptr, "start on the whole screen",
+     [](CommandLine& line, const char*) { line.window.fullscreen = true; }},
+    {"scale", "N", "open the window at N times 800 x 600 (N from 1 to 8)", setScale},
+    {"data", "DIR", "read the pictures from DIR instead of the usual Data folder", setDataFolder},
+    {"help", nullptr, "show this help and end",
+     [](CommandLine& line, const char*) { line.action = CommandLine::Action::help; }},
+    {"version", nullptr, "show the version and end",
+     [](CommandLine& line, const char*) { line.action = CommandLine::Action::version; }},
+};
+constexpr int kOptionCount = static_cast<int>(std::size(kOptions));
+// getopt_long reports row i as kFirstCode + i: codes of their own, clear of
+// the characters of short options and of 0, its code for "unknown".
+constexpr int kFirstCode = 256;
+
+// "--name" of the argument getopt_long just refused, without any "=value".
+std::string refusedOption(const char* argument) {
+  const std::string_view text = argument;
+  return std::string(text.substr(0, text.find('=')));
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<option> longOptions;
+  for (int i = 0; i < kOptionCount; ++i)
+    longOptions.push_back({kOptions[i].name, kOptions[i].value ? required_argument : no_argument,
+                           nullptr, kFirstCode + i});
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long reorders the arguments it reads, so it gets copies.
+  std::vector<std::string> copies = {"vendra"};
+  copies.insert(copies.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& copy : copies) argv.push_back(copy.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+
+  CommandLine line;
+  opterr = 0;  // the messages are ours
+  optind = 0;  // a fresh start, also for a second command line in one process
+  for (;;) {
+    const int found = getopt_long(argc, argv.data(), ":", longOptions.data(), nullptr);
+    if (found == -1) break;
+    if (found >= kFirstCode && found < kFirstCode + kOptionCount) {
+      kOptions[found - kFirstCode].apply(line, optarg);
+      if (line.action == CommandLine::Action::error) return line;
+      continue;
+    }
+    line.action = CommandLine::Action::error;
+    const std::string option = refusedOption(argv[optind - 1]);
+    if (found == ':')
+      line.error = "option '" + option + "' needs a value";
+    else if (optopt >= kFirstCode && optopt < kFirstCode + kOptionCount)
+      line.error = "option '" + option + "' takes no value";
+    else if (option.starts_with("--"))
+      line.error = "unknown option '" + option + "'";
+    else
+      line.error = "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+    return line;
+  }
+  if (optind < argc) {
+    line.action = CommandLine::Action::error;
+    line.error = "unexpected argument '" + std::string(argv[optind]) + "'";
+  }
+  return line;
+}
+
+std::string usageLine() {
+  std::string usage = "Usage: vendra";
+  for (const OptionRow& row : kOptions) {
+    usage += std::string(" [--") + row.name;
+    if (row.value) usage += std::string(" ") + row.value;
+    usage += "]";
+  }
+  return usage;
+}
+
+std::string helpText() {
+  std::string text =
+      usageLine() +
+      "\n"
+      "Vendra: fly a ground-attack plane and destroy every gun, oil tank and crate.\n"
+      "\n"
+      "Options:\n";
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  --") + row.name;
+    if (row.value) left += std::string(" ") + row.value;
+    left.resize(std::max<std::size_t>(left.size() + 2, 18), ' ');
+    text += left + row.help + "\n";
+  }
+  text +=
+      "\n"
+      "Keys:\n"
+      "  Space           fire a shot (1 point)\n"
+      "  Ctrl            drop the bomb (5 points)\n"
+      "  Up, Down        turn the nose\n"
+      "  Left, Right     slow down, speed up\n"
+      "  F11, Alt+Enter  switch between fullscreen and the window\n";
+  return text;
+}
+
+std::string versionText() {
+  return std::string("vendra ") + VENDRA_VERSION;
+}
+
+}  // namespace vendra::host

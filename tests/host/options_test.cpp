@@ -1,0 +1,121 @@
+// Tests of the command line: the options, their values, and the refusals.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace vendra::host {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLineOptions, NoArgumentsRunAsAlways) {
+  const CommandLine line = parseCommandLine({});
+  EXPECT_EQ(line.action, Action::run);
+  EXPECT_EQ(line.window.scale, 1);
+  EXPECT_FALSE(line.window.fullscreen);
+  EXPECT_FALSE(line.dataFolder.has_value());
+}
+
+TEST(CommandLineOptions, ReadsEachOptionAndItsValue) {
+  testing::TempDir folder;
+  const std::string dir = folder.path().string();
+  const struct {
+    std::vector<std::string> arguments;
+    Action action;
+    int scale;
+    bool fullscreen;
+    bool data;
+  } rows[] = {
+      {{"--fullscreen"}, Action::run, 1, true, false},
+      {{"--scale", "3"}, Action::run, 3, false, false},
+      {{"--scale=2"}, Action::run, 2, false, false},
+      {{"--scale", "1"}, Action::run, 1, false, false},
+      {{"--scale", "8"}, Action::run, 8, false, false},
+      {{"--data", dir}, Action::run, 1, false, true},
+      {{"--data=" + dir, "--scale", "2", "--fullscreen"}, Action::run, 2, true, true},
+      {{"--scale", "2", "--scale", "4"}, Action::run, 4, false, false},  // the last one counts
+      {{"--full"}, Action::run, 1, true, false},  // a prefix naming one option, as GNU programs
+      {{"--help"}, Action::help, 1, false, false},
+      {{"--version"}, Action::version, 1, false, false},
+      {{"--scale", "2", "--help"}, Action::help, 2, false, false},
+  };
+  for (const auto& row : rows) {
+    std::string joined;
+    for (const std::string& argument : row.arguments) joined += argument + " ";
+    const CommandLine line = parseCommandLine(row.arguments);
+    EXPECT_EQ(line.action, row.action) << joined << line.error;
+    EXPECT_EQ(line.window.scale, row.scale) << joined;
+    EXPECT_EQ(line.window.fullscreen, row.fullscreen) << joined;
+    EXPECT_EQ(line.dataFolder.has_value(), row.data) << joined;
+    if (row.data) {
+      EXPECT_EQ(*line.dataFolder, folder.path()) << joined;
+    }
+  }
+}
+
+TEST(CommandLineOptions, RefusesWithOneLineNamingTheOption) {
+  testing::TempDir folder;
+  const std::string file = (folder.path() / "a file").string();
+  { std::ofstream(file) << "not a folder"; }
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } rows[] = {
+      {{"--fly"}, "unknown option '--fly'"},
+      {{"--fly=high"}, "unknown option '--fly'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-h"}, "unknown option '-h'"},
+      {{"level1"}, "unexpected argument 'level1'"},
+      {{"--fullscreen", "extra"}, "unexpected argument 'extra'"},
+      {{"--scale"}, "option '--scale' needs a value"},
+      {{"--data"}, "option '--data' needs a value"},
+      {{"--fullscreen=yes"}, "option '--fullscreen' takes no value"},
+      {{"--help=me"}, "option '--help' takes no value"},
+      {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 8"},
+      {{"--scale", "9"}, "--scale: '9' is not a whole number from 1 to 8"},
+      {{"--scale", "-1"}, "--scale: '-1' is not a whole number from 1 to 8"},
+      {{"--scale", "2x"}, "--scale: '2x' is not a whole number from 1 to 8"},
+      {{"--scale", "1.5"}, "--scale: '1.5' is not a whole number from 1 to 8"},
+      {{"--scale", ""}, "--scale: '' is not a whole number from 1 to 8"},
+      {{"--scale", "99999999999999999999"},
+       "--scale: '99999999999999999999' is not a whole number from 1 to 8"},
+      {{"--data", "/no/such/folder"}, "--data: '/no/such/folder' is not a folder"},
+      {{"--data", file}, "--data: '" + file + "' is not a folder"},
+      {{"--data", ""}, "--data: '' is not a folder"},
+      // The first fault is the one named, even before --help.
+      {{"--scale", "0", "--help"}, "--scale: '0' is not a whole number from 1 to 8"},
+  };
+  for (const auto& row : rows) {
+    const CommandLine line = parseCommandLine(row.arguments);
+    EXPECT_EQ(line.action, Action::error) << row.error;
+    EXPECT_EQ(line.error, row.error);
+    EXPECT_EQ(line.error.find('\n'), std::string::npos) << row.error;
+  }
+}
+
+TEST(CommandLineOptions, ASecondCommandLineIsReadAfresh) {
+  EXPECT_EQ(parseCommandLine({"--fly"}).action, Action::error);
+  EXPECT_EQ(parseCommandLine({"--scale", "2"}).window.scale, 2);
+  EXPECT_EQ(parseCommandLine({"--fullscreen"}).window.scale, 1);
+}
+
+TEST(CommandLineOptions, TheHelpNamesEveryOptionOfTheUsageAndTheWindowKeys) {
+  const std::string usage = usageLine();
+  const std::string help = helpText();
+  EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << "the help starts with the usage";
+  for (const char* option : {"--fullscreen", "--scale N", "--data DIR", "--help", "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
+  }
+  EXPECT_NE(help.find("F11, Alt+Enter"), std::string::npos);
+  EXPECT_EQ(versionText().rfind("vendra ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vendra::host

@@ -3,6 +3,7 @@
 // type), reals in shortest round-trip form, and how a run stops.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,54 @@ TEST(SimJsonText, EveryFiniteRealReadsBackToItself) {
     char longest[64];
     std::snprintf(longest, sizeof longest, "%.17g", value);
     ASSERT_LE(text.size(), std::strlen(longest) + 2) << text;  // ".0" may be added
+  }
+}
+
+// The text comes from {fmt}'s digits laid out by hand (the browser build's
+// C++ library has no to_chars for reals): it must be exactly what
+// std::to_chars gives, everywhere the layout changes and at random.
+TEST(SimJsonText, TheSameTextAsToChars) {
+  const auto toChars = [](double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                9.5,
+                                1e-5,
+                                1.5e-5,
+                                1e-4,
+                                0.001,
+                                1e15,
+                                1e16,
+                                1.5e16,
+                                1e17,
+                                123456789012345680.0,
+                                1e21,
+                                1e22,
+                                5e-324,
+                                2.2250738585072014e-308,
+                                1.7976931348623157e308};
+  for (int exponent = -30; exponent <= 30; ++exponent)
+    for (double mantissa : {1.0, 1.25, 3.0, 9.999999999999998})
+      values.push_back(mantissa * std::pow(10.0, exponent));
+  std::mt19937_64 bits(77);
+  std::uniform_real_distribution<double> play(-2000.0, 2000.0);
+  for (int i = 0; i < 30000; ++i) {
+    std::uint64_t pattern = bits();
+    double value;
+    std::memcpy(&value, &pattern, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+    values.push_back(play(bits));                  // positions and headings
+    values.push_back(std::nearbyint(play(bits)));  // whole numbers
+  }
+  for (double value : values) {
+    ASSERT_EQ(realText(value), toChars(value)) << toChars(value);
+    ASSERT_EQ(realText(-value), toChars(-value)) << toChars(-value);
   }
 }
 

@@ -1,11 +1,22 @@
 // The state's checksum: the fields in the table's order, in a fixed byte form.
 #include "game/state_checksum.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "game/state_fields.h"
 
 namespace vendra {
 
 namespace {
+
+// A real's bits. (std::bit_cast is missing from the C++ library of the
+// browser build.)
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 template <class T>
 void addFields(Fnv1a64& hash, const T& record, std::span<const FieldOf<T>> fields) {
@@ -17,7 +28,7 @@ void addFields(Fnv1a64& hash, const T& record, std::span<const FieldOf<T>> field
           if constexpr (std::is_same_v<V, bool>)
             hash.byte(value ? 1 : 0);
           else if constexpr (std::is_same_v<V, double>)
-            hash.u64(std::bit_cast<std::uint64_t>(value));
+            hash.u64(bitsOf(value));
           else
             hash.u32(static_cast<std::uint32_t>(value));
         },

@@ -30,6 +30,7 @@ every file of the catalogue, PICS/missing all but oil02.bmp.
 Files are written in a fresh folder, which is the run's working directory.
 """
 
+import contextlib
 import json
 import os
 import re
@@ -51,6 +52,19 @@ def bmp_size(path):
         return None
     width, height, _, bits = struct.unpack("<iiHH", head[18:30])
     return [width, abs(height)] if bits == 24 else None
+
+
+@contextlib.contextmanager
+def error_case(table_file, name):
+    """One case of the error table, with its scenario in a temporary file."""
+    with open(table_file) as f:
+        case = json.load(f)["cases"][name]
+    with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+        f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
+    try:
+        yield case, f.name
+    finally:
+        os.unlink(f.name)
 
 
 def lookup(document, path):
@@ -179,16 +193,8 @@ def main(argv):
                      argv[1] == "write-golden", run_seed(scenario, expect))
     if argv[1] == "error":
         sim, pictures, table_file = map(os.path.abspath, argv[2:5])
-        name = argv[5]
-        with open(table_file) as f:
-            case = json.load(f)["cases"][name]
-        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
-            f.write(case["text"] if "text" in case else json.dumps(case["scenario"]))
-            scenario_file = f.name
-        try:
+        with error_case(table_file, argv[5]) as (case, scenario_file):
             return check(sim, pictures, scenario_file, case, os.path.dirname(table_file))
-        finally:
-            os.unlink(scenario_file)
     print(__doc__)
     return 2
 

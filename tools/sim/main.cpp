@@ -8,10 +8,9 @@
 #include <iostream>
 #include <optional>
 
-#include "pictures/data_folder.h"
-#include "pictures/picture_folder.h"
 #include "common/last_resort.h"
 #include "sim/json_text.h"
+#include "sim/pictures.h"
 #include "sim/scenario.h"
 #include "sim/scenario_text.h"
 
@@ -31,12 +30,6 @@ constexpr const char* kUsage = "usage: vendra-sim [--data DIR] [--seed N] SCENAR
 int fail(int code, const std::string& message) {
   std::cerr << "vendra-sim: " << message << '\n';
   return code;
-}
-
-// The pictures where the game finds them: Data/ under the working
-// directory, then beside the program and its build folder, then installed.
-std::string defaultDataDir() {
-  return vendra::findDataFolder(vendra::programFolder()).string();
 }
 
 struct Options {
@@ -73,7 +66,7 @@ Options readOptions(int argc, char** argv) {
     }
   }
   if (options.scenarioFile.empty()) throw std::invalid_argument("no scenario file");
-  if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+  if (options.dataDir.empty()) options.dataDir = vendra::sim::defaultPictureFolder();
   return options;
 }
 
@@ -109,7 +102,7 @@ int run(int argc, char** argv) {
 
   try {
     game->FormCreate(options.seed.value_or(scenario.seed.value_or(1)),
-                     vendra::pictureFolder(options.dataDir));
+                     vendra::sim::pictures(options.dataDir));
   } catch (const std::exception& e) {
     return fail(kStartFailed, std::string("the game cannot start: ") + e.what());
   }

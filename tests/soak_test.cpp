@@ -84,6 +84,11 @@ TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
       {true, [](Game& g) { g.Score -= 1; }, "a play tick changed the score by -1"},
       {true, [](Game& g) { g.Plane.Y = 541; }, "a crash that did not end play"},
       {true, [](Game& g) { g.Level += 1; }, "the level changed during play"},
+      {true,
+       [](Game& g) {
+         if (g.Bomb.State == bsExploded) g.Bomb.Y += 0.5;
+       },
+       "an exploded bomb's clock did not count one tick"},
       {false, [](Game& g) { g.Score += 2; }, "a tick outside play changed the score"},
       {false, [](Game& g) { g.Crates[1].State = 2; }, "the world moved outside play"},
   };
@@ -96,11 +101,34 @@ TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
       driver.tick();
       ASSERT_EQ(game->GameState, gsGameOver);
     }
+    if (c.play) {  // a bomb on its blast clock, which one fault spoils
+      game->Bomb = TBomb{300, 600, 90, 5, bsExploded, std::move(game->Bomb.Sprite)};
+    }
     EXPECT_NO_THROW(driver.tick());
     Game& g = *game;
     g.OnPresent = [&g, &c](const gfx::Bitmap&) { c.fault(g); };
     EXPECT_THAT(unsoundMessage([&] { driver.tick(); }), HasSubstr(c.message));
   }
+}
+
+// Found by the soak: Ctrl while the bomb is exploded drops it again from
+// where it lies, so a player who keeps pressing Ctrl sends it down past
+// the blast clock's 700. The game does this on purpose; the check allows it.
+TEST(SoakChecks, ABombDroppedAgainAndAgainGoesOnDown) {
+  Tally tally;
+  auto game = inPlay(tally);
+  Driver driver(*game, tally);
+  game->Bomb.Y = 690;
+  game->Bomb.Heading = 90;
+  game->Bomb.State = bsExploded;
+  for (int i = 0; i < 20; ++i) {
+    driver.keyDown(kKeyCtrl);
+    driver.tick();
+  }
+  EXPECT_EQ(game->Bomb.State, bsExploded);
+  EXPECT_GT(game->Bomb.Y, 760);
+  driver.tick();  // the clock, one tick on: past 700, back on the plane
+  EXPECT_EQ(game->Bomb.State, bsCarried);
 }
 
 TEST(SoakChecks, ThePlayerKeepsAGameThatKeepsTheRulesGoing) {

@@ -18,7 +18,7 @@ struct Snapshot {
   double PlaneX, PlaneY, PlaneHeading, PlaneSpeed;
   std::int32_t PlaneDamage;
   std::int32_t BombState;
-  double BombSpeed;
+  double BombY, BombSpeed;
   std::array<std::int32_t, 5> guns;
   std::array<std::int32_t, 6> oilTanks, crates;
   int activeProjectiles;
@@ -44,6 +44,7 @@ Snapshot take(const Game& g) {
   s.PlaneSpeed = g.Plane.Speed;
   s.PlaneDamage = g.Plane.Damage;
   s.BombState = g.Bomb.State;
+  s.BombY = g.Bomb.Y;
   s.BombSpeed = g.Bomb.Speed;
   for (int i = 1; i <= 5; ++i) s.guns[i - 1] = g.Guns[i].State;
   for (int i = 1; i <= 6; ++i) {
@@ -223,6 +224,15 @@ void Driver::tick() {
         return "a play tick changed the score by " + std::to_string(change) + " with " +
                std::to_string(guns) + " guns and " + std::to_string(others) + " other targets down";
       });
+      // The blast's clock: one a tick, and back on the plane past 700.
+      if (a.BombState == bsExploded && b.Level == a.Level) {
+        if (b.BombState == bsExploded)
+          require(b.BombY == a.BombY + 1 && b.BombY <= 700,
+                  "an exploded bomb's clock did not count one tick");
+        else
+          require(b.BombState == bsCarried && a.BombY + 1 > 700,
+                  "an exploded bomb came back before its clock ran out");
+      }
       tally_.targetsDestroyed += static_cast<std::uint64_t>(guns + others);
       tally_.hitsTaken += static_cast<std::uint64_t>(-rest / 2);
       if (b.GameState == gsLevelIntro) {
@@ -263,10 +273,10 @@ void Driver::checkBounds() const {
           "a rotation target resized");
   requireIn(g.PhaseTicks, 0, 90, "PhaseTicks");
   requireIn<std::int32_t>(g.Bomb.State, bsCarried, bsExploded, "Bomb.State");
-  // The blast's clock runs to 700; Ctrl lets an exploded bomb fall again
-  // from where it lies, one more move of at most 6.5.
+  // No upper bound: Ctrl lets an exploded bomb fall again from where it
+  // lies, so a player who keeps pressing it sends the bomb on down.
   if (g.Bomb.State == bsExploded)
-    requireIn(g.Bomb.Y, 545.0, 701.0 + 6.5, "an exploded bomb's clock");
+    require(g.Bomb.Y > 545 && std::isfinite(g.Bomb.Y), "an exploded bomb above the ground");
   for (int i = 1; i <= 40; ++i) {
     const TProjectile& p = g.Projectiles[i];
     if ((p.Active == 0 || p.Active == 1) && p.Age >= 0 && p.Age <= 81 && std::isfinite(p.X) &&

@@ -102,7 +102,7 @@ TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
       ASSERT_EQ(game->GameState, gsGameOver);
     }
     if (c.play) {  // a bomb on its blast clock, which one fault spoils
-      game->Bomb = TBomb{300, 600, 90, 5, bsExploded, std::move(game->Bomb.Sprite)};
+      game->Bomb = TBomb{300, 600, 90, 5, bsExploded};
     }
     EXPECT_NO_THROW(driver.tick());
     Game& g = *game;

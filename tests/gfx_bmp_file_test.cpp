@@ -530,6 +530,56 @@ TEST(BmpFileTest, FilesThatAreNotReadablePicturesThrowPictureError) {
   }
 }
 
+// A 24-bit file is read a slice of rows at a time, not whole: every row
+// lands in its place across the slices' seams, either way up, and a file cut
+// short anywhere fails as the same bytes decoded in memory do.
+TEST(BmpFileTest, TrueColourFilesReadInSlicesMatchTheBytesInMemory) {
+  // Rows of 301 pixels (903 bytes, padded to 904) do not fill a slice evenly.
+  constexpr int kWidth = 301, kHeight = 180;
+  constexpr std::size_t kStride = 904, kPixelsAt = 54;
+  Picture pic(kHeight, std::vector<Colour>(kWidth));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      pic[y][x] = rgb(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                      static_cast<std::uint8_t>(x >> 8 | y << 1));
+  TempDir dir;
+  for (const bool topDown : {false, true}) {
+    const Bytes whole = buildBmp(Layout{"", 40, 24, 0, topDown}, pic);
+    ASSERT_EQ(whole.size(), kPixelsAt + kStride * kHeight);
+    const Bitmap b = loadBmp(dir.write("big.bmp", whole));
+    ASSERT_EQ(b.width(), kWidth);
+    ASSERT_EQ(b.height(), kHeight);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) wrong += b.pixel(x, y) != pic[y][x];
+    EXPECT_EQ(wrong, 0) << (topDown ? "top-down" : "bottom-up");
+
+    // In the file header, in the info header, just short of and just past
+    // the header bytes read first, in the first row, on every row boundary
+    // a slice of 64 KiB can end on, and in the last row.
+    std::vector<std::size_t> cuts = {0, 1, 2, 13, 17, 53, kPixelsAt, 149, 150, 151, 500};
+    for (std::size_t rows = 1; rows < kHeight; ++rows) cuts.push_back(kPixelsAt + rows * kStride);
+    cuts.push_back(whole.size() - 1);
+    for (const std::size_t length : cuts) {
+      const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+      const fs::path file = dir.write("cut.bmp", cut);
+      std::string fromFile, fromMemory;
+      try {
+        loadBmp(file);
+      } catch (const PictureError& e) {
+        fromFile = e.what();
+      }
+      try {
+        decodeBmp(cut, file.string());
+      } catch (const PictureError& e) {
+        fromMemory = e.what();
+      }
+      EXPECT_NE(fromFile, "") << "cut at " << length;
+      EXPECT_EQ(fromFile, fromMemory) << "cut at " << length;
+    }
+  }
+}
+
 // Corrupts valid files in many deterministic ways: every truncation, every
 // header byte set to telling values, and random byte changes. Each must
 // load or throw PictureError; the sanitizer build checks the memory.

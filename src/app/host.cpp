@@ -11,7 +11,6 @@
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/icon.h"
-#include "app/tick_clock.h"
 
 namespace vendra::host {
 
@@ -60,7 +59,7 @@ void scaleWhole(const gfx::Bitmap& picture, SDL_Surface* target, const PixelRect
 }  // namespace
 
 GameWindow::GameWindow(const WindowSettings& settings) {
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ =
       SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -120,6 +119,12 @@ void GameWindow::prepare() {
   if (SDL_Surface* target = SDL_GetWindowSurface(window_)) paintBars(target);
 }
 
+void GameWindow::show() {
+  SDL_ShowWindow(window_);
+  // A window manager may have given the window another size than asked.
+  if (currentView(window_) != view_) resized();
+}
+
 void GameWindow::paintBars(SDL_Surface* target) {
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   barsPainted_ = true;
@@ -142,13 +147,12 @@ void GameWindow::toggleFullscreen() {
   resized();
 }
 
-int runGame(Game& game, GameWindow& window) {
+int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick) {
   EventRouter router(game);
   router.setView(window.view());
   game.OnPresent = [&window](const gfx::Bitmap& picture) { window.present(picture); };
 
-  TickClock::time_point deadline = TickClock::now() + kTickPeriod;
-  window.prepare();  // while the first tick is awaited
+  TickClock::time_point deadline = firstTick;
   for (;;) {
     if (TickClock::now() >= deadline) {
       guarded(window, [&] { game.Timer1Timer(); });

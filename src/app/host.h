@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/picture_view.h"
+#include "app/tick_clock.h"
 #include "game/game.h"
 #include "gfx/bitmap.h"
 
@@ -28,7 +29,8 @@ struct WindowSettings {
 // centred, fixed size, the program's own icon; or the whole screen.
 class GameWindow {
  public:
-  // Needs SDL's video started. Throws StartError when there is no window.
+  // Needs SDL's video started. The window is made hidden: show() puts it on
+  // the screen. Throws StartError when there is no window.
   explicit GameWindow(const WindowSettings& settings = {});
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
@@ -41,8 +43,10 @@ class GameWindow {
 
   // Readies the window's surface for the first picture: made, its memory
   // touched and the bars painted, so that the first present costs no more
-  // than the others.
+  // than the others. Also while the window is hidden.
   void prepare();
+  // Puts the window on the screen.
+  void show();
   // Copies the 800 x 600 picture to the window, scaled by the view.
   void present(const gfx::Bitmap& picture);
   // Shows the last picture again after the desktop uncovered the window.
@@ -63,8 +67,9 @@ class GameWindow {
   bool barsShown_ = false;    // sent to the display
 };
 
-// Runs the game in the window until it closes: one tick every 15 ms, the
+// Runs the game in the window until it closes: the first tick at
+// `firstTick` (or at once when that has passed), then one every 15 ms, the
 // events in between. Returns the program's exit code.
-int runGame(Game& game, GameWindow& window);
+int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick);
 
 }  // namespace vendra::host

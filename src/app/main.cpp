@@ -17,6 +17,7 @@
 #include "app/errors.h"
 #include "app/host.h"
 #include "app/options.h"
+#include "app/tick_clock.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
 #include "pictures/data_folder.h"
@@ -94,7 +95,9 @@ void setHints() {
 // foresees below, and (the outermost handlers) anything else.
 int main(int argc, char** argv) try {
   using vendra::host::CommandLine;
+  using vendra::host::GameWindow;
   using vendra::host::reportError;
+  using vendra::host::TickClock;
   const CommandLine line =
       vendra::host::parseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
   switch (line.action) {
@@ -114,9 +117,9 @@ int main(int argc, char** argv) try {
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 
-  // The pictures need no display: they load while SDL's video starts (the
-  // two take about as long), and a file that cannot be loaded is reported
-  // the same way with or without a display.
+  // The pictures need no display: they load while SDL's video starts and
+  // the window is made, and a file that cannot be loaded is reported the
+  // same way with or without a display.
   auto game = std::make_unique<vendra::Game>();
   const std::filesystem::path data =
       line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder());
@@ -125,9 +128,25 @@ int main(int argc, char** argv) try {
   });
   std::string problem;
   const bool display = startDisplay(problem);
+  // The window and its clock exist before the pictures are in, as the
+  // game's form is built before it loads them: the first tick's wait passes
+  // while they load. The window shows once they are all there.
+  std::optional<GameWindow> window;
+  std::string windowProblem;
+  if (display) {
+    SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
+    try {
+      window.emplace(line.window);
+    } catch (const std::exception& error) {
+      windowProblem = error.what();
+    }
+  }
+  const TickClock::time_point firstTick = TickClock::now() + vendra::host::kTickPeriod;
+  if (window) window->prepare();
   try {
     loading.get();
   } catch (const std::exception& error) {
+    window.reset();
     reportError(error.what(), display);
     SDL_Quit();
     return 1;
@@ -137,16 +156,22 @@ int main(int argc, char** argv) try {
     SDL_Quit();
     return 1;
   }
-  SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
+  if (!window) {
+    reportError(windowProblem, true);
+    SDL_Quit();
+    return 1;
+  }
 
   int exitCode = 0;
   try {
-    vendra::host::GameWindow window(line.window);
-    exitCode = vendra::host::runGame(*game, window);
+    window->show();
+    exitCode = vendra::host::runGame(*game, *window, firstTick);
   } catch (const std::exception& error) {
+    window.reset();
     reportError(error.what(), true);
     exitCode = 1;
   }
+  window.reset();
   game.reset();
   SDL_Quit();
   return exitCode;

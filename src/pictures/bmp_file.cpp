@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -36,14 +37,16 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Reads the whole file into memory, refusing anything but a regular file of
-// at most kMaxFileBytes. The read is bounded by the size seen at opening.
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file,
-                                        const std::string& name) {
+int openPicture(const std::filesystem::path& file, const std::string& name) {
   // O_NONBLOCK: opening a named pipe must not wait for a writer.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw PictureError(name + ": cannot open: " + errnoText(errno));
-  FileCloser closer(fd);
+  return fd;
+}
+
+// The size of the open file, refusing anything but a regular file of at
+// most kMaxFileBytes. Reads are bounded by this size seen at opening.
+std::uint64_t pictureFileSize(int fd, const std::string& name) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw PictureError(name + ": cannot read: " + errnoText(errno));
   if (S_ISDIR(info.st_mode)) throw PictureError(name + ": not a file but a directory");
@@ -53,19 +56,24 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& file,
     throw PictureError(name + ": too large (" + std::to_string(size) +
                        " bytes; a picture file may have at most 64 MiB)");
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  return size;
+}
+
+// Reads up to `length` bytes from `offset` on; fewer only where the file
+// ends (it may have shrunk since it was opened).
+std::size_t readAt(int fd, std::uint64_t offset, std::uint8_t* into, std::size_t length,
+                   const std::string& name) {
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+  while (got < length) {
+    const ssize_t n = ::pread(fd, into + got, length - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw PictureError(name + ": cannot read: " + errnoText(errno));
     }
-    if (n == 0) break;  // The file shrank while we read it.
+    if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  bytes.resize(got);
-  return bytes;
+  return got;
 }
 
 std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -107,11 +115,16 @@ struct Geometry {
   std::uint64_t pixelOffset = 0;
 };
 
+// The headers, the colour masks and everything checkHeader reads lie in a
+// file's first bytes; the colour table and the pixels are only measured.
+constexpr std::size_t kHeaderBytes = kFileHeaderSize + 124 + 12;
+
 // Checks everything SDL2's reader would trust, and returns the size the
-// decoded picture must have. Throws PictureError naming the first fault.
-Geometry checkHeader(std::span<const std::uint8_t> b, const std::string& name) {
+// decoded picture must have. `b` holds the file's first bytes, at least
+// kHeaderBytes of them or the whole file; `size` is the file's size. Throws
+// PictureError naming the first fault.
+Geometry checkHeader(std::span<const std::uint8_t> b, std::uint64_t size, const std::string& name) {
   auto fault = [&name](const std::string& what) { return PictureError(name + ": " + what); };
-  const std::uint64_t size = b.size();
   if (size == 0) throw fault("empty file");
   if (size < 2 || b[0] != 'B' || b[1] != 'M') throw fault("not a BMP file (bad signature)");
   if (size < kFileHeaderSize + 4) {
@@ -232,18 +245,49 @@ Geometry checkHeader(std::span<const std::uint8_t> b, const std::string& name) {
   return Geometry{width, height, topDown, bpp == 24 && compression == kBiRgb, offset};
 }
 
-// Rows of blue, green, red bytes padded to four bytes, bottom row first
-// unless top-down. checkHeader has made sure that every row is there.
-Bitmap decodeTrueColour(std::span<const std::uint8_t> b, const Geometry& geometry) {
-  const int width = static_cast<int>(geometry.width);
+// The bytes of one row of 24-bit pixels: blue, green, red, padded to four.
+std::size_t trueColourStride(const Geometry& geometry) {
+  return (static_cast<std::size_t>(geometry.width) * 3 + 3) / 4 * 4;
+}
+
+// Converts `count` rows of 24-bit pixels at `source`, the file's rows from
+// `fileRow` on (bottom row first unless top-down), into `out`.
+void convertTrueColourRows(const std::uint8_t* source, int fileRow, int count,
+                           const Geometry& geometry, Bitmap& out) {
+  const std::size_t stride = trueColourStride(geometry);
   const int height = static_cast<int>(geometry.height);
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  Bitmap out(width, height);
-  for (int y = 0; y < height; ++y) {
-    const int fileRow = geometry.topDown ? y : height - 1 - y;
-    const std::uint8_t* source = b.data() + geometry.pixelOffset + fileRow * stride;
+  for (int i = 0; i < count; ++i, source += stride) {
+    const int y = geometry.topDown ? fileRow + i : height - 1 - (fileRow + i);
+    const std::uint8_t* pixel = source;
     Colour* row = out.row(y);
-    for (int x = 0; x < width; ++x, source += 3) row[x] = rgb(source[2], source[1], source[0]);
+    for (int x = 0; x < out.width(); ++x, pixel += 3) row[x] = rgb(pixel[2], pixel[1], pixel[0]);
+  }
+}
+
+// checkHeader has made sure that every row is in `b`.
+Bitmap decodeTrueColour(std::span<const std::uint8_t> b, const Geometry& geometry) {
+  Bitmap out(static_cast<int>(geometry.width), static_cast<int>(geometry.height));
+  convertTrueColourRows(b.data() + geometry.pixelOffset, 0, out.height(), geometry, out);
+  return out;
+}
+
+// Reads the rows of a 24-bit picture straight from the file a slice at a
+// time, without the whole file in memory: the big backgrounds load with
+// half the memory touched.
+Bitmap readTrueColour(int fd, const Geometry& geometry, const std::string& name) {
+  constexpr std::size_t kSliceBytes = 64 * 1024;
+  const std::size_t stride = trueColourStride(geometry);
+  const int rowsPerSlice = static_cast<int>(std::max<std::size_t>(1, kSliceBytes / stride));
+  std::vector<std::uint8_t> slice(static_cast<std::size_t>(rowsPerSlice) * stride);
+  Bitmap out(static_cast<int>(geometry.width), static_cast<int>(geometry.height));
+  for (int fileRow = 0; fileRow < out.height(); fileRow += rowsPerSlice) {
+    const int count = std::min(rowsPerSlice, out.height() - fileRow);
+    const std::size_t length = static_cast<std::size_t>(count) * stride;
+    const std::uint64_t at = geometry.pixelOffset + static_cast<std::uint64_t>(fileRow) * stride;
+    if (readAt(fd, at, slice.data(), length, name) != length) {
+      throw PictureError(name + ": pixel data beyond the end of the file (it shrank while read)");
+    }
+    convertTrueColourRows(slice.data(), fileRow, count, geometry, out);
   }
   return out;
 }
@@ -252,7 +296,19 @@ Bitmap decodeTrueColour(std::span<const std::uint8_t> b, const Geometry& geometr
 
 Bitmap loadBmp(const std::filesystem::path& file) try {
   const std::string name = file.string();
-  return decodeBmp(readWholeFile(file, name), name);
+  const int fd = openPicture(file, name);
+  const FileCloser closer(fd);
+  const std::uint64_t size = pictureFileSize(fd, name);
+  std::array<std::uint8_t, kHeaderBytes> head{};
+  const std::size_t headLength =
+      readAt(fd, 0, head.data(),
+             static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderBytes)), name);
+  const Geometry expected = checkHeader(std::span(head.data(), headLength),
+                                        headLength < kHeaderBytes ? headLength : size, name);
+  if (expected.plainTrueColour) return readTrueColour(fd, expected, name);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(readAt(fd, 0, bytes.data(), bytes.size(), name));
+  return decodeBmp(bytes, name);
 } catch (const std::bad_alloc&) {
   throw PictureError(file.string() + ": not enough memory to load it");
 }
@@ -262,7 +318,8 @@ Bitmap decodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) t
     throw PictureError(name + ": too large (" + std::to_string(bytes.size()) +
                        " bytes; a picture file may have at most 64 MiB)");
   }
-  const Geometry expected = checkHeader(bytes, name);
+  const Geometry expected =
+      checkHeader(bytes.first(std::min(bytes.size(), kHeaderBytes)), bytes.size(), name);
   if (expected.plainTrueColour) return decodeTrueColour(bytes, expected);
 
   SDL_ClearError();

@@ -87,12 +87,20 @@ wait_for_window() {
   echo "$id"
 }
 
-# Prints the id of a top-level window titled exactly TITLE once it exists,
+# Prints the id of a top-level window titled exactly TITLE once it shows,
 # for windows such as SDL's message box whose UTF-8 title xdotool cannot match.
+# A window that exists but is not shown (the game's own, while it starts) is
+# passed over.
 wait_for_titled_window() {
-  local title=$1 deadline=$((SECONDS + 20)) id
+  local title=$1 deadline=$((SECONDS + 20)) id candidate
   while :; do
-    id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$title\":" '$2 == t {print $1; exit}')
+    id=
+    for candidate in $(xwininfo -root -children 2>/dev/null | awk -v t="\"$title\":" '$2 == t {print $1}'); do
+      if xwininfo -id "$candidate" 2>/dev/null | grep -q "Map State: IsViewable"; then
+        id=$candidate
+        break
+      fi
+    done
     [[ -n $id ]] && break
     ((SECONDS < deadline)) || fail "no window titled \"$title\" appeared"
     sleep 0.05

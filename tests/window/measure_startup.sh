@@ -4,6 +4,7 @@
 # figure for the notes. The first picture comes after the first tick, so 15
 # ms of every figure is the tick's wait.
 # Usage: measure_startup.sh VENDRA_BINARY SOURCE_DIR [RUNS] [GAME_OPTION...]
+#   [-- OTHER_COMMAND [ARG...]]...   (other commands run in turn with it)
 set -euo pipefail
 VENDRA=$(realpath "$1")
 SOURCE=$(realpath "$2")

@@ -1,14 +1,20 @@
 #!/usr/bin/python3
 """Times the game from process start to its first picture on the screen.
 
-Usage: startup_time.py RUNS COMMAND [ARG...]   (DISPLAY names an X server
-without a window manager; the working directory is the game's)
+Usage: startup_time.py RUNS COMMAND [ARG...] [-- COMMAND [ARG...]]...
+(DISPLAY names an X server without a window manager; the working directory
+is the game's)
 
 Starts COMMAND RUNS times and, for each run, prints the milliseconds from
 just before the process is started to the window's mapping and to the
 first drawing into the window (a DAMAGE event over it), then the median,
 lowest and highest time to the first drawing. Each run is ended with
-SIGTERM once its first picture is shown. Not a test: a figure for notes.
+SIGTERM once its first picture is shown. Several commands, separated by
+--, are run in turn, one run of each in every round, so that a busy moment
+of the machine falls on all of them alike; each gets its own figures. One
+run of each before the first round is not counted: the X server touches
+the screen's memory for the first time there. Not a test: a figure for
+notes.
 """
 import select
 import signal
@@ -64,12 +70,26 @@ def one_run(conn, root, command):
     return (mapped - start) * 1000, (first - start) * 1000
 
 
+def split_commands(words):
+    """The commands in WORDS, separated by "--"."""
+    commands = [[]]
+    for word in words:
+        if word == "--":
+            commands.append([])
+        else:
+            commands[-1].append(word)
+    return commands
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
     runs = int(sys.argv[1])
-    command = sys.argv[2:]
+    commands = split_commands(sys.argv[2:])
+    if not all(commands):
+        print("startup_time: an empty command", file=sys.stderr)
+        return 2
     conn = display.Display()
     if not conn.has_extension("DAMAGE"):
         print("startup_time: the X server has no DAMAGE extension", file=sys.stderr)
@@ -77,14 +97,22 @@ def main():
     conn.damage_query_version()
     root = conn.screen().root
     root.change_attributes(event_mask=X.SubstructureNotifyMask)
-    firsts = []
-    for run in range(1, runs + 1):
-        mapped, first = one_run(conn, root, command)
-        firsts.append(first)
-        print(f"run {run}: window mapped after {mapped:.1f} ms, first picture after {first:.1f} ms")
-        time.sleep(0.3)
-    print(f"first picture: median {statistics.median(firsts):.1f} ms, "
-          f"lowest {min(firsts):.1f} ms, highest {max(firsts):.1f} ms over {runs} runs")
+    firsts = [[] for _ in commands]
+    for run in range(0, runs + 1):
+        for which, command in enumerate(commands):
+            mapped, first = one_run(conn, root, command)
+            name = " ".join(command) if len(commands) > 1 else ""
+            if run == 0:
+                print(f"warm-up {name}: first picture after {first:.1f} ms")
+            else:
+                firsts[which].append(first)
+                print(f"run {run} {name}: window mapped after {mapped:.1f} ms, "
+                      f"first picture after {first:.1f} ms")
+            time.sleep(0.3)
+    for command, times in zip(commands, firsts):
+        name = " ".join(command) + ": " if len(commands) > 1 else ""
+        print(f"{name}first picture: median {statistics.median(times):.1f} ms, "
+              f"lowest {min(times):.1f} ms, highest {max(times):.1f} ms over {runs} runs")
     return 0
 
 

@@ -2,8 +2,9 @@
 # every test. Both first install the Debian packages they need. `make install`
 # installs the game (PREFIX, DESTDIR), `make deb` builds its Debian package.
 
-BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev nlohmann-json3-dev libfmt-dev libgtest-dev \
-                  libgmock-dev libbenchmark-dev
+# libx11-dev and libxext-dev: the window's own shared-memory pixels on X11.
+BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev nlohmann-json3-dev \
+                  libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
 # CPack's Debian package: dpkg-shlibdeps finds Depends, file finds the programs.
 DEB_PACKAGES   := dpkg-dev file
 # python3-pil and fonts-dejavu-core: the art generator, which the tests run

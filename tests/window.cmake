@@ -13,3 +13,11 @@ foreach(script menu_e2e start_errors exit_codes fullscreen)
   set_tests_properties(window.${script} PROPERTIES LABELS window TIMEOUT 60
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endforeach()
+# The menu again on a display without shared memory, as a remote one is: the
+# window's pixels then go through SDL's window surface, not the program's own.
+add_test(NAME window.menu_e2e_without_shared_memory
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/menu_e2e.sh $<TARGET_FILE:vendra>
+                 ${PROJECT_SOURCE_DIR}
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(window.menu_e2e_without_shared_memory PROPERTIES LABELS window TIMEOUT 60
+                     ENVIRONMENT "PYTHON=${Python3_EXECUTABLE};XVFB_OPTIONS=-extension MIT-SHM")

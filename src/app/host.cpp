@@ -11,6 +11,7 @@
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/icon.h"
+#include "app/x11_canvas.h"
 
 namespace vendra::host {
 
@@ -70,14 +71,28 @@ GameWindow::GameWindow(const WindowSettings& settings) {
     SDL_FreeSurface(icon);
   }
   view_ = currentView(window_);
+  canvas_ = X11Canvas::make(window_);
 }
 
 GameWindow::~GameWindow() {
+  canvas_.reset();
   if (window_) SDL_DestroyWindow(window_);
 }
 
+SDL_Surface* GameWindow::surface() {
+  return canvas_ ? canvas_->surface() : SDL_GetWindowSurface(window_);
+}
+
+void GameWindow::update(const SDL_Rect* rect) {
+  if (canvas_ && canvas_->update(rect)) return;
+  if (rect)
+    SDL_UpdateWindowSurfaceRects(window_, rect, 1);
+  else
+    SDL_UpdateWindowSurface(window_);
+}
+
 void GameWindow::present(const gfx::Bitmap& picture) {
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  SDL_Surface* target = surface();
   if (!target) return;  // no surface while the window is hidden away; the next tick retries
   // A surface of another size than the view's: the window changed its size
   // before its event came. The pointer follows with the event.
@@ -107,16 +122,16 @@ void GameWindow::present(const gfx::Bitmap& picture) {
   SDL_FreeSurface(source);
   // Only the picture changes from one tick to the next; the bars stay.
   if (barsShown_ && !view_.oneToOne()) {
-    SDL_UpdateWindowSurfaceRects(window_, &destination, 1);
+    update(&destination);
   } else {
-    SDL_UpdateWindowSurface(window_);
+    update(nullptr);
     barsShown_ = true;
   }
   presented_ = true;
 }
 
 void GameWindow::prepare() {
-  if (SDL_Surface* target = SDL_GetWindowSurface(window_)) paintBars(target);
+  if (SDL_Surface* target = surface()) paintBars(target);
 }
 
 void GameWindow::show() {
@@ -132,7 +147,7 @@ void GameWindow::paintBars(SDL_Surface* target) {
 }
 
 void GameWindow::refresh() {
-  if (presented_) SDL_UpdateWindowSurface(window_);
+  if (presented_) update(nullptr);
 }
 
 void GameWindow::resized() {

@@ -4,10 +4,12 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "app/picture_view.h"
 #include "app/tick_clock.h"
+#include "app/x11_canvas.h"
 #include "game/game.h"
 #include "gfx/bitmap.h"
 
@@ -59,8 +61,13 @@ class GameWindow {
 
  private:
   void paintBars(SDL_Surface* target);
+  // The window's pixels to draw on, and sending them (all when `rect` is
+  // null) to the screen.
+  SDL_Surface* surface();
+  void update(const SDL_Rect* rect);
 
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<X11Canvas> canvas_;  // null: SDL's window surface
   PictureView view_;
   bool presented_ = false;
   bool barsPainted_ = false;  // on the surface

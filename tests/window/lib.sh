@@ -47,12 +47,15 @@ need() {
 # font packages, whatever else this machine has installed. -noreset: by
 # default the server resets when its last client leaves, and a game started
 # in that moment finds no display and falls back to SDL's invisible one.
+# XVFB_OPTIONS in the environment adds options (such as "-extension MIT-SHM",
+# a server without shared memory, as a remote display is).
 start_xvfb() {
-  local screen=${1:-1024x768}
+  local screen=${1:-1024x768} options=()
+  read -ra options <<<"${XVFB_OPTIONS:-}"
   need Xvfb xdotool import xwininfo "$PYTHON"
   exec {display_fd}>"$WORK/display"
   Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -fp built-ins -noreset -ardelay 10000 \
-    -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    -nolisten tcp "${options[@]}" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec {display_fd}>&-
   local deadline=$((SECONDS + 10))

@@ -71,7 +71,6 @@ GameWindow::GameWindow(const WindowSettings& settings) {
     SDL_FreeSurface(icon);
   }
   view_ = currentView(window_);
-  canvas_ = X11Canvas::make(window_);
 }
 
 GameWindow::~GameWindow() {
@@ -80,6 +79,11 @@ GameWindow::~GameWindow() {
 }
 
 SDL_Surface* GameWindow::surface() {
+  // Made at the first need, which is after the clock has started.
+  if (!canvasChosen_) {
+    canvas_ = X11Canvas::make(window_);
+    canvasChosen_ = true;
+  }
   return canvas_ ? canvas_->surface() : SDL_GetWindowSurface(window_);
 }
 

@@ -68,6 +68,7 @@ class GameWindow {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<X11Canvas> canvas_;  // null: SDL's window surface
+  bool canvasChosen_ = false;
   PictureView view_;
   bool presented_ = false;
   bool barsPainted_ = false;  // on the surface

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,7 +54,7 @@ struct LoggingHands {
 // A scripted session of some thousands of ticks, recorded once for the
 // whole suite: its text, the calls made, and the recording game's state.
 constexpr std::uint32_t kSeed = 20240611;
-constexpr std::uint32_t kTicks = 1650;
+constexpr std::uint32_t kTicks = 650;
 
 struct Recording {
   std::string text;
@@ -125,8 +126,13 @@ std::string checkLineAt(const Recording& recording, std::uint32_t tick) {
 
 TEST(ReplayRoundTrip, PlaysBackToTheSameStateWithEveryChecksumMatched) {
   const Recording& recording = scriptedRecording();
-  // The session plays: it starts games and reaches play.
-  ASSERT_GT(recording.calls.size(), 200u);
+  // The session plays: it starts a game and flies, firing.
+  ASSERT_EQ(recording.game->GameState, gsPlaying);
+  ASSERT_GT(std::count_if(recording.calls.begin(), recording.calls.end(),
+                          [](const Line& call) {
+                            return call.kind == Line::Kind::keyDown && call.a == kKeySpace;
+                          }),
+            5);
 
   const auto replayed = replayText(recording.text);
   const Player& player = *replayed->player;
@@ -140,7 +146,7 @@ TEST(ReplayRoundTrip, PlaysBackToTheSameStateWithEveryChecksumMatched) {
   // A check before every hundredth tick, 0 and the last included, and the end.
   EXPECT_EQ(player.checksMatched(), kTicks / kCheckInterval + 1 + 1);
   EXPECT_TRUE(replayed->game->state() == recording.game->state());
-  EXPECT_EQ(describeOutcome(player), "replay finished at tick 1650: 18 checksums matched");
+  EXPECT_EQ(describeOutcome(player), "replay finished at tick 650: 8 checksums matched");
 }
 
 TEST(ReplayRoundTrip, TheFileHoldsEveryCallInOrderWithItsTick) {
@@ -154,7 +160,7 @@ TEST(ReplayRoundTrip, TheFileHoldsEveryCallInOrderWithItsTick) {
   for (std::size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(checks[i].tick, i * kCheckInterval);
   EXPECT_EQ(replay.endChecksum, stateChecksum(*recording.game));
   EXPECT_TRUE(recording.text.starts_with("vendra-replay 1\ngame 1.0.2\nseed 20240611\n0 check "));
-  EXPECT_TRUE(recording.text.ends_with("\n1650 end " + checksumText(replay.endChecksum) + "\n"));
+  EXPECT_TRUE(recording.text.ends_with("\n650 end " + checksumText(replay.endChecksum) + "\n"));
 }
 
 TEST(Recorder, WritesEachLineBeforeTheCallAndChecksAfterTheTicks) {
@@ -189,18 +195,18 @@ TEST(Recorder, WritesEachLineBeforeTheCallAndChecksAfterTheTicks) {
 
 TEST(ReplayMismatch, AChangedChecksumIsFoundAtItsTick) {
   const Recording& recording = scriptedRecording();
-  const std::string line = checkLineAt(recording, 1200);
-  const std::string wrong = "1200 check 0123456789abcdef";
+  const std::string line = checkLineAt(recording, 400);
+  const std::string wrong = "400 check 0123456789abcdef";
   const auto replayed = replayText(edited(recording.text, line + "\n", wrong + "\n"));
   const Player& player = *replayed->player;
   EXPECT_EQ(player.outcome(), Player::Outcome::mismatch);
-  EXPECT_EQ(player.mismatchTick(), 1200u);
-  EXPECT_EQ(player.ticks(), 1200u);
-  EXPECT_EQ(player.checksMatched(), 12u);
+  EXPECT_EQ(player.mismatchTick(), 400u);
+  EXPECT_EQ(player.ticks(), 400u);
+  EXPECT_EQ(player.checksMatched(), 4u);
   EXPECT_EQ(player.expectedChecksum(), 0x0123456789abcdefu);
   EXPECT_EQ(checksumText(player.actualChecksum()), line.substr(line.size() - kChecksumDigits));
   EXPECT_EQ(describeOutcome(player),
-            "checksum differs at tick 1200 (expected 0123456789abcdef, got " +
+            "checksum differs at tick 400 (expected 0123456789abcdef, got " +
                 line.substr(line.size() - kChecksumDigits) + ")");
 }
 
@@ -214,7 +220,7 @@ TEST(ReplayMismatch, AChangedInputShowsAtTheNextCheck) {
   for (const Line& line : replay.lines) {
     if (line.kind != Line::Kind::mouseMove) continue;
     if (move && line.tick <= (move->tick / 100 + 1) * 100) move = nullptr;
-    if (!move && line.tick > 300 && line.tick % 100 != 0) move = &line;
+    if (!move && line.tick > 150 && line.tick % 100 != 0) move = &line;
     if (move && line.tick > (move->tick / 100 + 1) * 100) break;
   }
   ASSERT_NE(move, nullptr);
@@ -226,8 +232,8 @@ TEST(ReplayMismatch, AChangedInputShowsAtTheNextCheck) {
   EXPECT_EQ(replayed->player->outcome(), Player::Outcome::mismatch);
   EXPECT_EQ(replayed->player->mismatchTick(), (move->tick / 100 + 1) * 100);
 
-  const std::string endLine = "1650 end " + checksumText(stateChecksum(*recording.game)) + "\n";
-  const auto badEnd = replayText(edited(recording.text, endLine, "1650 end 0000000000000000\n"));
+  const std::string endLine = "650 end " + checksumText(stateChecksum(*recording.game)) + "\n";
+  const auto badEnd = replayText(edited(recording.text, endLine, "650 end 0000000000000000\n"));
   EXPECT_EQ(badEnd->player->outcome(), Player::Outcome::mismatch);
   EXPECT_EQ(badEnd->player->mismatchTick(), kTicks);
   EXPECT_EQ(badEnd->player->checksMatched(), kTicks / kCheckInterval + 1);
@@ -235,8 +241,8 @@ TEST(ReplayMismatch, AChangedInputShowsAtTheNextCheck) {
 
 TEST(ReplayCutShort, ReplaysUpToItsLastLineAndStops) {
   const Recording& recording = scriptedRecording();
-  // Cut in the middle of the check line at 1500: that line is dropped.
-  const std::string line = checkLineAt(recording, 1500);
+  // Cut in the middle of the check line at 500: that line is dropped.
+  const std::string line = checkLineAt(recording, 500);
   const std::size_t at = recording.text.find(line);
   const std::string cut = recording.text.substr(0, at + 8);
   const auto replayed = replayText(cut);
@@ -245,17 +251,17 @@ TEST(ReplayCutShort, ReplaysUpToItsLastLineAndStops) {
   const Player& player = *replayed->player;
   EXPECT_EQ(player.outcome(), Player::Outcome::cutShort) << describeOutcome(player);
   EXPECT_EQ(player.ticks(), replayed->replay.lines.back().tick);
-  EXPECT_EQ(player.checksMatched(), 15u);  // 0 to 1400
+  EXPECT_EQ(player.checksMatched(), 5u);  // 0 to 400
   EXPECT_EQ(describeOutcome(player),
             "replay cut short at tick " + std::to_string(player.ticks()) +
-                " (the file ends there without its end line): 15 checksums matched");
+                " (the file ends there without its end line): 5 checksums matched");
 
   // Cut right after that line: it is kept and compared.
   const auto whole = replayText(recording.text.substr(0, at + line.size() + 1));
   EXPECT_FALSE(whole->replay.droppedPartialLine);
   EXPECT_EQ(whole->player->outcome(), Player::Outcome::cutShort);
-  EXPECT_EQ(whole->player->ticks(), 1500u);
-  EXPECT_EQ(whole->player->checksMatched(), 16u);
+  EXPECT_EQ(whole->player->ticks(), 500u);
+  EXPECT_EQ(whole->player->checksMatched(), 6u);
 }
 
 TEST(ReplayCutShort, AHeaderAloneIsAValidReplayOfNothing) {

@@ -241,8 +241,11 @@ def check_autoplay(autoplay, sim, data):
         if result.returncode != 0 or not result.stdout.startswith("seed 7 reaches level=1-clean"):
             failures.append("--search 5-7: exit %d, %s%s" %
                             (result.returncode, result.stdout, result.stderr))
-        # Calls written by hand, stamped with their checksums.
-        source = os.path.join(workdir, "hand.txt")
+        # Calls written by hand, stamped with their checksums. The comment
+        # naming the source must keep within a replay's longest line.
+        folder = os.path.join(workdir, "a folder with a long name " * 6)
+        os.mkdir(folder)
+        source = os.path.join(folder, "hand.txt")
         with open(source, "w") as f:
             f.write(HAND_WRITTEN)
         made = recorded(["--stamp", source], "hand")

@@ -3,6 +3,7 @@
 // games under tests/replays/ are made. It also finds the seed that reaches a
 // goal soonest, and turns a replay written by hand into one with its
 // checksums.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -186,22 +187,32 @@ void writeFile(const std::string& file, const std::string& text) {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
-    if (!out) throw ToolError("cannot write " + part);
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(part, ignored);
+      throw ToolError("cannot write " + part);
+    }
   }
   std::error_code error;
   std::filesystem::rename(part, file, error);
   if (error) throw ToolError("cannot rename " + part + " to " + file + ": " + error.message());
 }
 
-// The recorder's text with a comment after the three header lines.
-std::string withComment(const std::string& text, const std::string& comment) {
+// The recorder's text with a comment after the three header lines, kept to
+// one line of printable text within the longest line a replay may have.
+std::string withComment(const std::string& text, std::string comment) {
   std::size_t at = 0;
   for (int line = 0; line < 3 && at != std::string::npos; ++line) {
     at = text.find('\n', at);
     if (at != std::string::npos) ++at;
   }
   if (at == std::string::npos) return text;
-  return text.substr(0, at) + "# " + comment + "\n" + text.substr(at);
+  comment = "# " + comment;
+  comment.resize(std::min(comment.size(), vendra::replay::kMaxLineLength));
+  for (char& c : comment)
+    if (c < ' ' || c > '~') c = '?';
+  return text.substr(0, at) + comment + "\n" + text.substr(at);
 }
 
 int record(const Options& options) {

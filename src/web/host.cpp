@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <set>
 #include <span>
 #include <string>
@@ -253,10 +254,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraReplay(char* text, int size, const cha
   auto replaying = std::make_unique<web::Replaying>();
   try {
     replaying->replay = replay::parseReplay({text, static_cast<std::size_t>(size)}, name);
-    bytes.reset();
+  } catch (const replay::ReplayError& error) {
+    web::showError(error.what());
+    return 0;
+  } catch (const std::bad_alloc&) {
+    web::showError(std::string(name) + ": too large to replay in this page");
+    return 0;
+  }
+  bytes.reset();
+  try {
     web::startGame(replaying->replay.seed);
   } catch (const std::exception& error) {
-    web::showError(error.what());
+    web::showError(std::string("the replay cannot start: ") + error.what());
     return 0;
   }
   replaying->player =

@@ -1,7 +1,7 @@
 // Browser tests of the Vendra page: serves build-web/ on 127.0.0.1, opens it
 // in headless Chromium (Debian's) through playwright-core and plays it.
 //
-//   node page_test.js BUILD_WEB CHECK [NATIVE_SIM PACK_TOOL REPLAY_MAKER]
+//   node page_test.js BUILD_WEB CHECK [NATIVE_SIM PACK_TOOL REPLAY_MAKER [FIXTURES]]
 //
 // CHECK is one of:
 //   menu       the menu's pictures show at their places, pixel for pixel as
@@ -25,6 +25,8 @@
 //              a fresh game's menu, which hears the pointer again
 //   replay-bad bad files are refused with their messages, a file too large
 //              before it is read, and the running game goes on
+//   replay-fixtures  every recorded game in FIXTURES (tests/replays) replays
+//              in the page to its end, its last picture vendra-sim's
 // Every check also fails when anything reached the console as an error.
 "use strict";
 
@@ -308,31 +310,40 @@ async function checkSameAsSim(port, tools, failures) {
 
 // ---- replays (docs/replay-format.md) ------------------------------------------
 
-// The desktop build's recorded game: its text, and its calls as scenario
-// steps with the tick of its end line.
+// A replay's text, its seed, its calls as scenario steps, and the tick of its
+// end line (null for a file cut short) or else of its last line. The picture
+// is drawn by ticks only: `pictureSteps` leaves out the calls after the last
+// one (an Exit click there would end vendra-sim's scenario before its picture).
+function replayCalls(text) {
+  const lines = text.split("\n").filter((line) => line && !line.startsWith("#"));
+  if (lines.length && !text.endsWith("\n")) lines.pop();  // a last line cut mid-write
+  const seed = Number(lines[2].split(" ")[1]);
+  const steps = [];
+  let ran = 0;
+  let endTick = null;
+  for (const line of lines.slice(3)) {
+    const [tick, kind, a, b] = line.split(" ");
+    if (Number(tick) > ran) steps.push({ do: "tick", count: Number(tick) - ran });
+    ran = Number(tick);
+    if (kind === "down") steps.push({ do: "key_down", key: Number(a) });
+    else if (kind === "up") steps.push({ do: "key_up", key: Number(a) });
+    else if (kind === "move") steps.push({ do: "mouse_move", x: Number(a), y: Number(b) });
+    else if (kind === "click") steps.push({ do: "click" });
+    else if (kind === "end") endTick = ran;
+  }
+  const pictureSteps = steps.slice(0, steps.findLastIndex((step) => step.do === "tick") + 1);
+  return { text, seed, steps, pictureSteps, endTick, lastTick: ran };
+}
+
+// The desktop build's recorded game.
 function recordedGame(tools) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-replay-"));
   try {
     const file = path.join(work, "recorded.replay");
     execFileSync(tools.replayMaker, [path.join(tools.buildWeb, "Data"), file]);
-    const text = fs.readFileSync(file, "latin1");
-    const lines = text.split("\n").filter((line) => line && !line.startsWith("#"));
-    const seed = Number(lines[2].split(" ")[1]);
-    const steps = [];
-    let ran = 0;
-    let endTick = null;
-    for (const line of lines.slice(3)) {
-      const [tick, kind, a, b] = line.split(" ");
-      if (Number(tick) > ran) steps.push({ do: "tick", count: Number(tick) - ran });
-      ran = Number(tick);
-      if (kind === "down") steps.push({ do: "key_down", key: Number(a) });
-      else if (kind === "up") steps.push({ do: "key_up", key: Number(a) });
-      else if (kind === "move") steps.push({ do: "mouse_move", x: Number(a), y: Number(b) });
-      else if (kind === "click") steps.push({ do: "click" });
-      else if (kind === "end") endTick = ran;
-    }
-    if (endTick === null) throw new Error("the recorded game has no end line");
-    return { text, seed, steps, endTick };
+    const recorded = replayCalls(fs.readFileSync(file, "latin1"));
+    if (recorded.endTick === null) throw new Error("the recorded game has no end line");
+    return recorded;
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
@@ -395,7 +406,7 @@ async function checkReplay(port, tools, failures) {
              ? "" : `${ran} ticks in ${((endTime - startTime) / 1000).toFixed(2)} s`);
     const screen = await canvasPixels(page);
     expect(failures, "the replay's last picture equals vendra-sim's BackBuffer after the same calls",
-           pixelsDiffering(screen, simBackBuffer(tools, recorded.seed, recorded.steps)));
+           pixelsDiffering(screen, simBackBuffer(tools, recorded.seed, recorded.pictureSteps)));
     await page.waitForTimeout(100);
     const later = await page.evaluate(() => Module._vendraTickCount()) - startTicks;
     expect(failures, "an ended replay keeps its last picture", later === ran ? "" : `${later - ran} more ticks`);
@@ -437,6 +448,38 @@ async function checkReplayStop(port, tools, failures) {
            logged.some((m) => /^log: Vendra: replay stopped at tick \d+$/.test(m)) ? "" : logged.join("; "));
     await clickStart(page);
     expect(failures, "the fresh game hears the pointer: Start", "");
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
+// Every recorded game of the fixtures folder replays in the page to its end
+// (a file named "-cut" to its last line), and its last picture is vendra-sim's
+// after the same calls. The test's clock, so that long games take little time.
+async function checkFixtures(port, tools, folder, failures) {
+  const files = fs.readdirSync(folder).filter((f) => f.endsWith(".replay")).sort();
+  if (!files.length) failures.push("no replay files in " + folder);
+  const { page, problems, close } = await openPage(port, "?seed=1&clock=manual");
+  try {
+    for (const file of files) {
+      const recorded = replayCalls(fs.readFileSync(path.join(folder, file), "latin1"));
+      await chooseReplay(page, file, recorded.text);
+      await replayStarted(page);
+      while (await page.evaluate(() => {
+        for (let i = 0; i < 500 && document.body.dataset.replay === "playing"; ++i) Module._vendraTick();
+        return document.body.dataset.replay === "playing";
+      }));
+      const [outcome, line] = await replayDone(page);
+      const cut = file.includes("-cut");
+      const wanted = cut ? new RegExp(`^replay cut short at tick ${recorded.lastTick}\\b`)
+                         : new RegExp(`^replay finished at tick ${recorded.endTick}\\b`);
+      expect(failures, file + " replays to its end with every checksum matched",
+             outcome === (cut ? "cut_short" : "finished") && wanted.test(line) ? "" : `${outcome}: "${line}"`);
+      expect(failures, file + ": the last picture equals vendra-sim's BackBuffer",
+             pixelsDiffering(await canvasPixels(page), simBackBuffer(tools, recorded.seed, recorded.pictureSteps)));
+      await page.keyboard.press("Escape");
+    }
     failures.push(...problems);
   } finally {
     await close();
@@ -572,7 +615,7 @@ async function checkClock(port, failures) {
 }
 
 async function main() {
-  const [buildWeb, check, nativeSim, packTool, replayMaker] = process.argv.slice(2);
+  const [buildWeb, check, nativeSim, packTool, replayMaker, fixtures] = process.argv.slice(2);
   const root = path.resolve(buildWeb);
   const tools = { buildWeb: root, nativeSim: nativeSim && path.resolve(nativeSim),
                   packTool: packTool && path.resolve(packTool), replayMaker: replayMaker && path.resolve(replayMaker) };
@@ -586,6 +629,7 @@ async function main() {
     else if (check === "replay") await checkReplay(port, tools, failures);
     else if (check === "replay-stop") await checkReplayStop(port, tools, failures);
     else if (check === "replay-bad") await checkReplayBad(port, failures);
+    else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
     else if (check === "clock") await checkClock(port, failures);
     else if (check === "exit") await checkExit(port, failures);
     else if (check === "errors") await checkErrors(port, failures);

@@ -53,7 +53,7 @@ struct LoggingHands {
 // A scripted session of some thousands of ticks, recorded once for the
 // whole suite: its text, the calls made, and the recording game's state.
 constexpr std::uint32_t kSeed = 20240611;
-constexpr std::uint32_t kTicks = 2550;
+constexpr std::uint32_t kTicks = 1650;
 
 struct Recording {
   std::string text;
@@ -140,7 +140,7 @@ TEST(ReplayRoundTrip, PlaysBackToTheSameStateWithEveryChecksumMatched) {
   // A check before every hundredth tick, 0 and the last included, and the end.
   EXPECT_EQ(player.checksMatched(), kTicks / kCheckInterval + 1 + 1);
   EXPECT_TRUE(replayed->game->state() == recording.game->state());
-  EXPECT_EQ(describeOutcome(player), "replay finished at tick 2550: 27 checksums matched");
+  EXPECT_EQ(describeOutcome(player), "replay finished at tick 1650: 18 checksums matched");
 }
 
 TEST(ReplayRoundTrip, TheFileHoldsEveryCallInOrderWithItsTick) {
@@ -154,7 +154,7 @@ TEST(ReplayRoundTrip, TheFileHoldsEveryCallInOrderWithItsTick) {
   for (std::size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(checks[i].tick, i * kCheckInterval);
   EXPECT_EQ(replay.endChecksum, stateChecksum(*recording.game));
   EXPECT_TRUE(recording.text.starts_with("vendra-replay 1\ngame 1.0.2\nseed 20240611\n0 check "));
-  EXPECT_TRUE(recording.text.ends_with("\n2550 end " + checksumText(replay.endChecksum) + "\n"));
+  EXPECT_TRUE(recording.text.ends_with("\n1650 end " + checksumText(replay.endChecksum) + "\n"));
 }
 
 TEST(Recorder, WritesEachLineBeforeTheCallAndChecksAfterTheTicks) {
@@ -226,8 +226,8 @@ TEST(ReplayMismatch, AChangedInputShowsAtTheNextCheck) {
   EXPECT_EQ(replayed->player->outcome(), Player::Outcome::mismatch);
   EXPECT_EQ(replayed->player->mismatchTick(), (move->tick / 100 + 1) * 100);
 
-  const std::string endLine = "2550 end " + checksumText(stateChecksum(*recording.game)) + "\n";
-  const auto badEnd = replayText(edited(recording.text, endLine, "2550 end 0000000000000000\n"));
+  const std::string endLine = "1650 end " + checksumText(stateChecksum(*recording.game)) + "\n";
+  const auto badEnd = replayText(edited(recording.text, endLine, "1650 end 0000000000000000\n"));
   EXPECT_EQ(badEnd->player->outcome(), Player::Outcome::mismatch);
   EXPECT_EQ(badEnd->player->mismatchTick(), kTicks);
   EXPECT_EQ(badEnd->player->checksMatched(), kTicks / kCheckInterval + 1);

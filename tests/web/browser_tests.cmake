@@ -1,7 +1,8 @@
 # The browser build's tests (label web), registered in the browser build:
-# every scenario fixture through the desktop's and the browser's vendra-sim,
-# and the page in headless Chromium. The desktop build (VENDRA_NATIVE_BUILD)
-# gives the runner, the pack tool and the stand-in pictures.
+# every scenario and replay fixture through the desktop's and the browser's
+# vendra-sim, and the page in headless Chromium. The desktop build
+# (VENDRA_NATIVE_BUILD) gives the runner, the pack tool and the stand-in
+# pictures.
 # Debian's Python (see tests/CMakeLists.txt): PATH is left out of the search.
 set(CMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH FALSE)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -32,6 +33,14 @@ foreach(scenario ${WEB_SCENARIOS})
   endif()
   add_test(NAME web.sim.${name}
            COMMAND ${COMPARE} scenario ${VENDRA_NATIVE_SIM} ${WASM_SIM} ${WEB_PICTURES} ${scenario})
+  set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web)
+endforeach()
+
+file(GLOB WEB_REPLAYS CONFIGURE_DEPENDS ${SCENARIOS}/*.replay)
+foreach(replay ${WEB_REPLAYS})
+  get_filename_component(name ${replay} NAME_WE)
+  add_test(NAME web.sim.${name}
+           COMMAND ${COMPARE} replay ${VENDRA_NATIVE_SIM} ${WASM_SIM} ${WEB_PICTURES} ${replay})
   set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web)
 endforeach()
 

@@ -23,7 +23,6 @@ start_xvfb
 record() {
   local name=$1 session=$2
   rm -f "$WORK/$name" "$WORK/$name.part"
-  xdotool mousemove 0 0
   open_game --record "$WORK/$name"
   "$session"
   wait_for_game_exit

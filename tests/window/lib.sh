@@ -136,8 +136,10 @@ wait_for_game_exit() {
 # ---- playing as a person would (the recording tests and the fixtures) -----
 
 # Starts the game in SOURCE with the given options, its stderr in
-# $WORK/game.err; sets GAME_PID and ID and waits for the menu.
+# $WORK/game.err; sets GAME_PID and ID and waits for the menu (the pointer
+# first off the window, away from where a last game may have left it).
 open_game() {
+  xdotool mousemove 0 0
   (cd "$SOURCE" && exec "$VENDRA" "$@") 2>"$WORK/game.err" &
   GAME_PID=$!
   ID=$(wait_for_window Vendra)

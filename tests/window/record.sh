@@ -1,10 +1,10 @@
 #!/bin/bash
 # Recording in the real window: a session played with the keyboard and the
 # mouse replays headless with every checksum matching, the end one included;
-# SIGTERM finishes the file as the close box does; SIGKILL leaves FILE.part,
-# a valid replay up to its last flush; a file that cannot be made stops the
-# game before it starts; a write error during play is shown once and the game
-# goes on unrecorded.
+# SIGTERM and SIGINT finish the file as the close box does; SIGKILL leaves
+# FILE.part, a valid replay up to its last flush; a file that cannot be made
+# stops the game before it starts; a write error during play is shown once
+# and the game goes on unrecorded.
 # Usage: record.sh VENDRA_BINARY SOURCE_DIR VENDRA_SIM_BINARY
 set -euo pipefail
 VENDRA=$(realpath "$1")
@@ -81,15 +81,18 @@ done
 ticks=$(expect_replay "$WORK/played.replay" finished)
 ((ticks > 150)) || fail "played.replay ran only $ticks ticks"
 
-# ---- SIGTERM ends the session as the close box does -------------------------
-open_game --record "$WORK/term.replay"
-click_start
-hold_key Right 0.3
-kill -TERM "$GAME_PID"
-wait_for_game_exit
-[[ $GAME_STATUS == 0 ]] || fail "SIGTERM: exit code $GAME_STATUS: $(cat "$WORK/game.err")"
-[[ -f $WORK/term.replay && ! -e $WORK/term.replay.part ]] || fail "SIGTERM: term.replay not finished"
-expect_replay "$WORK/term.replay" finished >/dev/null
+# ---- SIGTERM and SIGINT end the session as the close box does -------------
+for signal in TERM INT; do
+  open_game --record "$WORK/$signal.replay"
+  click_start
+  hold_key Right 0.3
+  kill -"$signal" "$GAME_PID"
+  wait_for_game_exit
+  [[ $GAME_STATUS == 0 ]] || fail "SIG$signal: exit code $GAME_STATUS: $(cat "$WORK/game.err")"
+  [[ -f $WORK/$signal.replay && ! -e $WORK/$signal.replay.part ]] ||
+    fail "SIG$signal: $signal.replay not finished"
+  expect_replay "$WORK/$signal.replay" finished >/dev/null
+done
 
 # ---- SIGKILL halfway: the part file replays up to its last flush ------------
 open_game --record "$WORK/killed.replay"

@@ -4,11 +4,13 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "app/picture_view.h"
 #include "game/game.h"
 #include "gfx/bitmap.h"
+#include "replay/replay.h"
 
 namespace vendra::host {
 
@@ -63,8 +65,24 @@ class GameWindow {
   bool barsShown_ = false;    // sent to the display
 };
 
+class RecordingFile;
+
 // Runs the game in the window until it closes: one tick every 15 ms, the
 // events in between. Returns the program's exit code.
 int runGame(Game& game, GameWindow& window);
+
+// The same, keeping the session in `file`: `game` was started with `seed`.
+// At the end the file is finished (written, synced, renamed); a write error
+// is shown once and the game goes on unrecorded. Returns 0, or 1 when the
+// file could not be finished.
+int recordGame(Game& game, GameWindow& window, RecordingFile& file, std::uint32_t seed);
+
+// Plays `replay` back in the window at the game's speed, `game` started with
+// its seed. The keyboard and the mouse do not reach the game: Escape or the
+// close box end the program, F11 and Alt+Enter switch fullscreen. The end,
+// or the first checksum that differs, is written over the last picture and
+// on stderr, and the window stays until Escape or the close box. Returns 0,
+// or 4 when the replay parted ways with the game.
+int replayGame(Game& game, GameWindow& window, const replay::Replay& replay);
 
 }  // namespace vendra::host

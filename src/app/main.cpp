@@ -17,10 +17,12 @@
 #include "app/errors.h"
 #include "app/host.h"
 #include "app/options.h"
+#include "app/recording_file.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -91,7 +93,9 @@ void setHints() {
 }  // namespace
 
 // Every error ends the program with exit code 1 and a message: those it
-// foresees below, and (the outermost handlers) anything else.
+// foresees below, and (the outermost handlers) anything else. A bad command
+// line or replay file ends it with exit code 2 before anything starts; a
+// replay that parts ways with the game, with exit code 4.
 int main(int argc, char** argv) try {
   using vendra::host::CommandLine;
   using vendra::host::reportError;
@@ -111,6 +115,18 @@ int main(int argc, char** argv) try {
     case CommandLine::Action::run:
       break;
   }
+  // A replay file is read whole before anything starts, like the command
+  // line it came on.
+  std::optional<vendra::replay::Replay> replay;
+  if (line.replayFile) {
+    try {
+      replay = vendra::replay::readReplayFile(*line.replayFile);
+    } catch (const std::exception& error) {
+      reportError(error.what(), false);
+      return 2;
+    }
+  }
+  const std::uint32_t seed = replay ? replay->seed : clockSeed();
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 
@@ -120,8 +136,8 @@ int main(int argc, char** argv) try {
   auto game = std::make_unique<vendra::Game>();
   const std::filesystem::path data =
       line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder());
-  std::future<void> loading = std::async(std::launch::async, [&game, &data] {
-    game->FormCreate(clockSeed(), vendra::pictureFolder(data.string()));
+  std::future<void> loading = std::async(std::launch::async, [&game, &data, seed] {
+    game->FormCreate(seed, vendra::pictureFolder(data.string()));
   });
   std::string problem;
   const bool display = startDisplay(problem);
@@ -139,14 +155,35 @@ int main(int argc, char** argv) try {
   }
   SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
 
+  // The file is there before the window opens, or the game does not start.
+  std::unique_ptr<vendra::host::RecordingFile> recording;
+  if (line.recordFile) {
+    try {
+      recording = std::make_unique<vendra::host::RecordingFile>(*line.recordFile);
+    } catch (const std::exception& error) {
+      reportError(error.what(), true);
+      SDL_Quit();
+      return 1;
+    }
+  }
+
   int exitCode = 0;
+  bool played = false;
   try {
     vendra::host::GameWindow window(line.window);
-    exitCode = vendra::host::runGame(*game, window);
+    played = true;
+    if (recording)
+      exitCode = vendra::host::recordGame(*game, window, *recording, seed);
+    else if (replay)
+      exitCode = vendra::host::replayGame(*game, window, *replay);
+    else
+      exitCode = vendra::host::runGame(*game, window);
   } catch (const std::exception& error) {
     reportError(error.what(), true);
     exitCode = 1;
   }
+  if (recording && !played) recording->discard();  // no window: nothing was played
+  recording.reset();
   game.reset();
   SDL_Quit();
   return exitCode;

@@ -82,6 +82,20 @@ SHOWS = {
          lambda o: o["final"]["GameState"] == GS_MENU and o["final"]["Level"] >= 1),
         ("the game goes on", lambda o: not o["closed"]),
     ],
+    # Played in the real window (record_in_window.sh).
+    "window-menu": [
+        ("Exit closed the game", lambda o: o["closed"]),
+        ("no game was played", lambda o: o["final"]["Level"] == 0 and o["final"]["Score"] == 0),
+    ],
+    "window-crash": [
+        ("the game is over", lambda o: o["final"]["GameState"] == GS_GAME_OVER),
+        ("the plane is down", lambda o: o["final"]["Plane"]["Y"] > 540),
+    ],
+    "window-game-over": [
+        ("back on the menu after a game, then Exit",
+         lambda o: o["final"]["GameState"] == GS_MENU and o["final"]["Level"] >= 1
+         and o["closed"]),
+    ],
     "level6-guns": [
         ("level 6 in play", lambda o: o["final"]["Level"] == 6
          and o["final"]["GameState"] == GS_PLAYING),
@@ -138,7 +152,7 @@ def check_replay(sim, data, path):
     output = replay(sim, data, path)
     failures = replay_failures(output, name)
     if name not in SHOWS:
-        print("%s: no table entry for what it shows; replayed only" % name)
+        failures.append("%s has no entry in SHOWS saying what it shows" % name)
     return failures
 
 

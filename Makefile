@@ -59,7 +59,7 @@ build-asan:
 # The game for the browser, into build-web/: index.html, vendra.js and
 # vendra.wasm, Data/ with the pictures and their pack, and vendra-sim.js for
 # node. The desktop build's vendra-pack makes the pack at build time, and its
-# vendra-sim and stand-in pictures serve the comparison tests.
+# vendra-sim, stand-in pictures and recorded game serve the comparison tests.
 # emscripten's optimiser finds its JavaScript parser through NODE_PATH.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
@@ -70,7 +70,8 @@ web: web-deps web-tools
 
 web-tools:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j$(JOBS) --target vendra-pack vendra-sim vendra-fake-pictures
+	cmake --build build -j$(JOBS) --target vendra-pack vendra-sim vendra-fake-pictures \
+	  vendra-web-replay
 
 # The libFuzzer harnesses and the soak, with clang, ASan and UBSan.
 build-fuzz:

@@ -6,7 +6,9 @@
 BUILD_DIR is the fuzzing build (configured with -DVENDRA_FUZZ=ON). Each
 harness runs for SECONDS from its seeds (committed: the pictures in Data/ and
 fuzz/corpus/bmp/; the scenario fixtures in tests/scenarios/, each case of
-tests/scenarios/errors.json, and fuzz/corpus/scenario/). The inputs it finds
+tests/scenarios/errors.json, and fuzz/corpus/scenario/; the replay files in
+tests/scenarios/ and tests/replays/, the replay cases of the error table, and
+fuzz/corpus/replay/). The inputs it finds
 worth keeping go to BUILD_DIR/fuzz-corpus/NAME/ and are used again by the
 next run; with --fresh they go to a temporary folder instead, so that the
 run starts from the seeds alone (as CI does). A finding (a crash, a broken
@@ -41,6 +43,24 @@ def scenario_seeds(folder):
     return [folder, os.path.join(SOURCE, "fuzz", "corpus", "scenario")]
 
 
+def replay_seeds(folder):
+    """The replay fixtures, and the replay cases of the runner's error table, as files."""
+    os.makedirs(folder, exist_ok=True)
+    fixtures = [os.path.join(SOURCE, "tests", "scenarios"), os.path.join(SOURCE, "tests", "replays")]
+    for fixture_folder in fixtures:
+        if os.path.isdir(fixture_folder):
+            for name in os.listdir(fixture_folder):
+                if name.endswith(".replay"):
+                    shutil.copy(os.path.join(fixture_folder, name), os.path.join(folder, name))
+    with open(os.path.join(SOURCE, "tests", "scenarios", "errors.json")) as f:
+        cases = json.load(f)["cases"]
+    for name, case in cases.items():
+        if "--replay" in case.get("args", []) and "text" in case:
+            with open(os.path.join(folder, "error_" + name + ".replay"), "w") as f:
+                f.write(case["text"])
+    return [folder, os.path.join(SOURCE, "fuzz", "corpus", "replay")]
+
+
 # Each harness: its seed folders (given the folder to prepare generated seeds
 # in) and its own options.
 HARNESSES = {
@@ -53,6 +73,11 @@ HARNESSES = {
     "scenario_fuzz": {
         "seeds": scenario_seeds,
         "options": ["-max_len=16384", "-dict=" + os.path.join(SOURCE, "fuzz", "scenario.dict")],
+    },
+    "replay_fuzz": {
+        "seeds": replay_seeds,
+        # A line is at most 200 characters; a few dozen of them say all.
+        "options": ["-max_len=8192", "-dict=" + os.path.join(SOURCE, "fuzz", "replay.dict")],
     },
 }
 

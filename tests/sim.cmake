@@ -1,6 +1,7 @@
-# vendra-sim's checks: scenario files under scenarios/ and the table of bad
-# scenarios in scenarios/errors.json, each run by scenarios/check.py on
-# stand-in pictures; and the field table's own test.
+# vendra-sim's checks: scenario files and replay files under scenarios/ and
+# the table of bad scenarios, command lines and replays in
+# scenarios/errors.json, each run by scenarios/check.py on stand-in pictures;
+# and the field table's own test.
 set(SIM_CHECK ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/check.py)
 set(SIM_PICTURES ${PROJECT_BINARY_DIR}/sim-pictures)
 set(SIM_ERRORS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/errors.json)
@@ -22,6 +23,16 @@ foreach(scenario ${SIM_SCENARIOS})
            COMMAND ${SIM_CHECK} scenario $<TARGET_FILE:vendra-sim> ${SIM_PICTURES} ${scenario})
   set_tests_properties(sim.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures LABELS sim)
 endforeach()
+# Replays of sessions recorded on the stand-in pictures: each file's
+# "# expect:" comments say how its replay must end.
+file(GLOB SIM_REPLAYS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*.replay)
+foreach(replay ${SIM_REPLAYS})
+  get_filename_component(name ${replay} NAME_WE)
+  add_test(NAME sim.${name}
+           COMMAND ${SIM_CHECK} replay $<TARGET_FILE:vendra-sim> ${SIM_PICTURES} ${replay})
+  set_tests_properties(sim.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures LABELS "sim;replay")
+endforeach()
+
 # The scenario on the committed pictures needs them.
 if(NOT EXISTS ${PROJECT_SOURCE_DIR}/Data/bg_game.bmp)
   set_tests_properties(sim.real_pictures PROPERTIES DISABLED TRUE)

@@ -13,3 +13,6 @@ if(NOT VENDRA_SANITIZE)
     PASS_REGULAR_EXPRESSION "every check held.*highest reached ([4-9]|[1-9][0-9])"
     LABELS soak TIMEOUT 300)
 endif()
+if(TARGET soak_goal_test)
+  target_link_libraries(soak_goal_test PRIVATE vendra_soak)
+endif()

@@ -1,11 +1,11 @@
 # The real program under a private Xvfb: the menu end to end, what it does
-# when it cannot start, ending it, and fullscreen (under openbox, which only
-# that test needs). They need the built `vendra` and the pictures in Data/;
+# when it cannot start, ending it, fullscreen (under openbox, which only
+# that test needs), recording a session and replaying one. They need the built `vendra` and the pictures in Data/;
 # ASan builds skip them (label `window`). A core-only build has no window.
 if(NOT TARGET vendra)
   return()
 endif()
-foreach(script menu_e2e start_errors exit_codes fullscreen)
+foreach(script menu_e2e start_errors exit_codes fullscreen replay)
   add_test(NAME window.${script}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/${script}.sh $<TARGET_FILE:vendra>
                    ${PROJECT_SOURCE_DIR}
@@ -21,3 +21,10 @@ add_test(NAME window.menu_e2e_without_shared_memory
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(window.menu_e2e_without_shared_memory PROPERTIES LABELS window TIMEOUT 60
                      ENVIRONMENT "PYTHON=${Python3_EXECUTABLE};XVFB_OPTIONS=-extension MIT-SHM")
+# Recordings made in the window are checked by replaying them headless.
+add_test(NAME window.record
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/record.sh $<TARGET_FILE:vendra>
+                 ${PROJECT_SOURCE_DIR} $<TARGET_FILE:vendra-sim>
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(window.record PROPERTIES LABELS window TIMEOUT 120
+                     ENVIRONMENT PYTHON=${Python3_EXECUTABLE})

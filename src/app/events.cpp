@@ -2,10 +2,12 @@
 #include "app/events.h"
 
 #include "app/keys.h"
+#include "replay/replay.h"
 
 namespace vendra::host {
 
-WindowRequest EventRouter::handle(const SDL_Event& event) {
+template <typename Input>
+WindowRequest BasicEventRouter<Input>::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:  // auto-repeats too: the game acts on every key-down
       // Departure: F11 and Alt+Enter switch fullscreen and never reach the
@@ -16,7 +18,7 @@ WindowRequest EventRouter::handle(const SDL_Event& event) {
       }
       if (auto code =
               gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod))
-        game_.FormKeyDown(*code);
+        input_.FormKeyDown(*code);
       break;
     // Departure from a desktop form: SDL releases held keys when the window
     // loses focus, so an arrow let go in another window stops turning the plane.
@@ -24,10 +26,10 @@ WindowRequest EventRouter::handle(const SDL_Event& event) {
       if (windowKeysHeld_.erase(event.key.keysym.scancode) != 0) break;
       if (auto code =
               gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod))
-        game_.FormKeyUp(*code);
+        input_.FormKeyUp(*code);
       break;
     case SDL_MOUSEMOTION:  // also outside the window while a button holds the capture
-      game_.PaintBox1MouseMove(view_.pictureX(event.motion.x), view_.pictureY(event.motion.y));
+      input_.PaintBox1MouseMove(view_.pictureX(event.motion.x), view_.pictureY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT)
@@ -40,7 +42,7 @@ WindowRequest EventRouter::handle(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT) {
         const bool click = clickPending_ && view_.overPicture(event.button.x, event.button.y);
         clickPending_ = false;
-        if (click) game_.PaintBox1Click();
+        if (click) input_.PaintBox1Click();
       }
       break;
     default:
@@ -48,5 +50,8 @@ WindowRequest EventRouter::handle(const SDL_Event& event) {
   }
   return WindowRequest::none;
 }
+
+template class BasicEventRouter<Game>;
+template class BasicEventRouter<replay::Recorder>;
 
 }  // namespace vendra::host

@@ -4,13 +4,20 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/icon.h"
+#include "app/keys.h"
+#include "app/options.h"
+#include "app/recording_file.h"
+#include "app/replay_notice.h"
+#include "app/tick_clock.h"
 #include "app/x11_canvas.h"
 
 namespace vendra::host {
@@ -166,15 +173,23 @@ void GameWindow::toggleFullscreen() {
   resized();
 }
 
-int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick) {
-  EventRouter router(game);
+namespace {
+
+// The clock and the events of a game played in the window, the handlers'
+// calls going through `input` (the game, or a recorder in front of it).
+// `afterTick` runs after every tick. Returns when the game closes.
+template <typename Input, typename AfterTick>
+int playInWindow(Game& game, Input& input, GameWindow& window, TickClock::time_point firstTick,
+                 AfterTick&& afterTick) {
+  BasicEventRouter<Input> router(input);
   router.setView(window.view());
   game.OnPresent = [&window](const gfx::Bitmap& picture) { window.present(picture); };
 
   TickClock::time_point deadline = firstTick;
   for (;;) {
     if (TickClock::now() >= deadline) {
-      guarded(window, [&] { game.Timer1Timer(); });
+      guarded(window, [&] { input.Timer1Timer(); });
+      afterTick();
       if (game.Closed) return 0;
       deadline = nextDeadline(deadline, TickClock::now());
       continue;
@@ -198,6 +213,104 @@ int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick) {
     });
     if (game.Closed) return 0;
   }
+}
+
+void writeOnStderr(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kTitle, message.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick) {
+  return playInWindow(game, game, window, firstTick, [] {});
+}
+
+int recordGame(Game& game, GameWindow& window, RecordingFile& file, std::uint32_t seed,
+               TickClock::time_point firstTick) {
+  replay::Recorder recorder(game, programVersion(), seed);
+  const auto handOver = [&] {
+    file.append(recorder.pending());
+    recorder.clearPending();
+  };
+  handOver();
+  playInWindow(game, recorder, window, firstTick, [&] {
+    if (!recorder.pending().empty()) handOver();
+    if (std::optional<std::string> error = file.takeError())
+      reportError(*error, true, window.handle(), [&window] { window.refresh(); });
+  });
+  recorder.finish();
+  handOver();
+  try {
+    file.finish();
+  } catch (const std::exception& error) {
+    // Shown once already when it happened during play.
+    if (std::optional<std::string> unseen = file.takeError())
+      reportError(*unseen, true, window.handle(), [&window] { window.refresh(); });
+    else if (!file.failed())
+      reportError(error.what(), true, window.handle(), [&window] { window.refresh(); });
+    writeOnStderr("the session was not recorded in full; '" + file.partFile().string() +
+                  "' keeps what was written");
+    return 1;
+  }
+  return 0;
+}
+
+int replayGame(Game& game, GameWindow& window, const replay::Replay& replay,
+               TickClock::time_point firstTick) {
+  const auto refresh = [&window] { window.refresh(); };
+  game.OnPresent = [&window](const gfx::Bitmap& picture) { window.present(picture); };
+  replay::Player player(game, replay, [&window, &refresh](const std::string& message) {
+    reportError(message, true, window.handle(), refresh);
+  });
+  // Once the replay is over: its last picture with the outcome over it.
+  std::optional<gfx::Bitmap> ending;
+  const auto end = [&] {
+    const std::string outcome = replay::describeOutcome(player);
+    writeOnStderr(outcome);
+    ending = withNotice(game.BackBuffer, outcome);
+    window.present(*ending);
+  };
+
+  TickClock::time_point deadline = firstTick;
+  for (;;) {
+    if (!ending && TickClock::now() >= deadline) {
+      bool going = false;
+      guarded(window, [&] { going = player.step(); });
+      if (!going) end();
+      deadline = nextDeadline(deadline, TickClock::now());
+      continue;
+    }
+    SDL_Event event;
+    const bool got =
+        ending ? SDL_WaitEvent(&event) != 0
+               : SDL_WaitEventTimeout(&event, millisecondsUntil(deadline, TickClock::now())) != 0;
+    if (!got) continue;
+    if (event.type == SDL_QUIT) break;
+    bool repaint = false;
+    if (event.type == SDL_WINDOWEVENT) {
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window.refresh();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window.resized();
+        repaint = true;
+      }
+    } else if (event.type == SDL_KEYDOWN) {
+      if (event.key.keysym.sym == SDLK_ESCAPE) break;
+      if (isFullscreenKey(event.key.keysym.sym, event.key.keysym.mod) && !event.key.repeat) {
+        window.toggleFullscreen();
+        repaint = true;
+      }
+    }
+    // While the replay plays, the next tick paints the new view.
+    if (repaint && ending) window.present(*ending);
+  }
+  if (!ending)
+    writeOnStderr("replay stopped at tick " + std::to_string(player.ticks()) + ": " +
+                  std::to_string(player.checksMatched()) + " checksums matched so far");
+  const auto outcome = player.outcome();
+  return outcome == replay::Player::Outcome::mismatch || outcome == replay::Player::Outcome::closed
+             ? 4
+             : 0;
 }
 
 }  // namespace vendra::host

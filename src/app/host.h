@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "app/x11_canvas.h"
 #include "game/game.h"
 #include "gfx/bitmap.h"
+#include "replay/replay.h"
 
 namespace vendra::host {
 
@@ -75,9 +77,26 @@ class GameWindow {
   bool barsShown_ = false;    // sent to the display
 };
 
-// Runs the game in the window until it closes: the first tick at
-// `firstTick` (or at once when that has passed), then one every 15 ms, the
+class RecordingFile;
+
+// Runs the game in the window until it closes: one tick every 15 ms, the
 // events in between. Returns the program's exit code.
 int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick);
+
+// The same, keeping the session in `file`: `game` was started with `seed`.
+// At the end the file is finished (written, synced, renamed); a write error
+// is shown once and the game goes on unrecorded. Returns 0, or 1 when the
+// file could not be finished.
+int recordGame(Game& game, GameWindow& window, RecordingFile& file, std::uint32_t seed,
+               TickClock::time_point firstTick);
+
+// Plays `replay` back in the window at the game's speed, `game` started with
+// its seed. The keyboard and the mouse do not reach the game: Escape or the
+// close box end the program, F11 and Alt+Enter switch fullscreen. The end,
+// or the first checksum that differs, is written over the last picture and
+// on stderr, and the window stays until Escape or the close box. Returns 0,
+// or 4 when the replay parted ways with the game.
+int replayGame(Game& game, GameWindow& window, const replay::Replay& replay,
+               TickClock::time_point firstTick);
 
 }  // namespace vendra::host

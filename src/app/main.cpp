@@ -17,11 +17,13 @@
 #include "app/errors.h"
 #include "app/host.h"
 #include "app/options.h"
+#include "app/recording_file.h"
 #include "app/tick_clock.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -92,7 +94,9 @@ void setHints() {
 }  // namespace
 
 // Every error ends the program with exit code 1 and a message: those it
-// foresees below, and (the outermost handlers) anything else.
+// foresees below, and (the outermost handlers) anything else. A bad command
+// line or replay file ends it with exit code 2 before anything starts; a
+// replay that parts ways with the game, with exit code 4.
 int main(int argc, char** argv) try {
   using vendra::host::CommandLine;
   using vendra::host::GameWindow;
@@ -114,6 +118,18 @@ int main(int argc, char** argv) try {
     case CommandLine::Action::run:
       break;
   }
+  // A replay file is read whole before anything starts, like the command
+  // line it came on.
+  std::optional<vendra::replay::Replay> replay;
+  if (line.replayFile) {
+    try {
+      replay = vendra::replay::readReplayFile(*line.replayFile);
+    } catch (const std::exception& error) {
+      reportError(error.what(), false);
+      return 2;
+    }
+  }
+  const std::uint32_t seed = replay ? replay->seed : clockSeed();
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 
@@ -123,8 +139,8 @@ int main(int argc, char** argv) try {
   auto game = std::make_unique<vendra::Game>();
   const std::filesystem::path data =
       line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder());
-  std::future<void> loading = std::async(std::launch::async, [&game, &data] {
-    game->FormCreate(clockSeed(), vendra::pictureFolder(data.string()));
+  std::future<void> loading = std::async(std::launch::async, [&game, &data, seed] {
+    game->FormCreate(seed, vendra::pictureFolder(data.string()));
   });
   std::string problem;
   const bool display = startDisplay(problem);
@@ -162,16 +178,38 @@ int main(int argc, char** argv) try {
     return 1;
   }
 
+  // The file is there before the window shows, or the game does not start.
+  std::unique_ptr<vendra::host::RecordingFile> recording;
+  if (line.recordFile) {
+    try {
+      recording = std::make_unique<vendra::host::RecordingFile>(*line.recordFile);
+    } catch (const std::exception& error) {
+      window.reset();
+      reportError(error.what(), true);
+      SDL_Quit();
+      return 1;
+    }
+  }
+
   int exitCode = 0;
+  bool played = false;
   try {
     window->show();
-    exitCode = vendra::host::runGame(*game, *window, firstTick);
+    played = true;
+    if (recording)
+      exitCode = vendra::host::recordGame(*game, *window, *recording, seed, firstTick);
+    else if (replay)
+      exitCode = vendra::host::replayGame(*game, *window, *replay, firstTick);
+    else
+      exitCode = vendra::host::runGame(*game, *window, firstTick);
   } catch (const std::exception& error) {
     window.reset();
     reportError(error.what(), true);
     exitCode = 1;
   }
   window.reset();
+  if (recording && !played) recording->discard();  // no window shown: nothing was played
+  recording.reset();
   game.reset();
   SDL_Quit();
   return exitCode;

@@ -45,12 +45,43 @@ void setDataFolder(CommandLine& line, const char* value) {
   line.dataFolder = value;
 }
 
+// A file to write or read: a name that is not a folder's.
+bool setReplayPath(CommandLine& line, const char* option, const char* value,
+                   std::optional<std::filesystem::path>& target) {
+  const std::filesystem::path path = value;
+  if (path.empty() || !path.has_filename()) {
+    line.action = CommandLine::Action::error;
+    line.error = std::string(option) + ": '" + value + "' is not a file name";
+    return false;
+  }
+  target = path;
+  return true;
+}
+
+void setRecordFile(CommandLine& line, const char* value) {
+  if (!setReplayPath(line, "--record", value, line.recordFile)) return;
+  if (line.replayFile) {
+    line.action = CommandLine::Action::error;
+    line.error = "--record: a replay is not recorded again (--replay was given)";
+  }
+}
+
+void setReplayFile(CommandLine& line, const char* value) {
+  if (!setReplayPath(line, "--replay", value, line.replayFile)) return;
+  if (line.recordFile) {
+    line.action = CommandLine::Action::error;
+    line.error = "--replay: a replay is not recorded again (--record was given)";
+  }
+}
+
 // One row per option, in the order of the help text.
 constexpr OptionRow kOptions[] = {
     {"fullscreen", nullptr, "start on the whole screen",
      [](CommandLine& line, const char*) { line.window.fullscreen = true; }},
     {"scale", "N", "open the window at N times 800 x 600 (N from 1 to 8)", setScale},
     {"data", "DIR", "read the pictures from DIR instead of the usual Data folder", setDataFolder},
+    {"record", "FILE", "keep the session in the replay file FILE", setRecordFile},
+    {"replay", "FILE", "play the replay file FILE back (Escape stops it)", setReplayFile},
     {"help", nullptr, "show this help and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::help; }},
     {"version", nullptr, "show the version and end",
@@ -144,12 +175,17 @@ std::string helpText() {
       "  Ctrl            drop the bomb (5 points)\n"
       "  Up, Down        turn the nose\n"
       "  Left, Right     slow down, speed up\n"
-      "  F11, Alt+Enter  switch between fullscreen and the window\n";
+      "  F11, Alt+Enter  switch between fullscreen and the window\n"
+      "  Escape          end a replay (--replay); no other key reaches a replayed game\n";
   return text;
 }
 
 std::string versionText() {
-  return std::string("vendra ") + VENDRA_VERSION;
+  return "vendra " + programVersion();
+}
+
+std::string programVersion() {
+  return VENDRA_VERSION;
 }
 
 }  // namespace vendra::host

@@ -1,5 +1,5 @@
 // The program's command line: --help, --version, --fullscreen, --scale N,
-// --data DIR.
+// --data DIR, --record FILE, --replay FILE.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +19,9 @@ struct CommandLine {
   Action action = Action::run;
   WindowSettings window;
   std::optional<std::filesystem::path> dataFolder;
+  // Keep the session in this replay file, or play this one back; never both.
+  std::optional<std::filesystem::path> recordFile;
+  std::optional<std::filesystem::path> replayFile;
   std::string error;  // for Action::error: one line naming the option
 };
 
@@ -32,5 +35,7 @@ std::string usageLine();
 std::string helpText();
 // "vendra 1.0.2", for --version.
 std::string versionText();
+// "1.0.2": the game's version alone, as replay files name it.
+std::string programVersion();
 
 }  // namespace vendra::host

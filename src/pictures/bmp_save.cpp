@@ -17,20 +17,6 @@
 namespace gfx {
 namespace {
 
-// Writes all of `bytes` to `fd`; false with errno set when it cannot.
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The file a name leads to, through any chain of symbolic links, so that a
 // link keeps pointing where it pointed and its target is what gets written.
 std::filesystem::path followLinks(std::filesystem::path file, const std::string& name) {

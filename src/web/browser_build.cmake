@@ -41,6 +41,7 @@ add_subdirectory(src/gfx)
 # asks for four lanes. Lane by lane the arithmetic is unchanged.
 target_compile_options(vendra_gfx PRIVATE "SHELL:-mllvm -force-vector-width=4")
 add_subdirectory(src/game)
+add_subdirectory(src/replay)
 add_subdirectory(src/pictures)  # only its BMP writer: the loader is SDL's
 add_subdirectory(src/pack)
 add_subdirectory(tools/sim)

@@ -1,6 +1,7 @@
 // The browser host: starts the game on the picture pack the page fetched,
 // runs the 15 ms clock, hands keys to the game and its picture to the page,
-// and shows every error in the page while the game goes on.
+// replays a recorded game the page hands over, and shows every error in the
+// page while the game goes on.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <set>
 #include <span>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "game/game.h"
 #include "pack/picture_pack.h"
+#include "replay/replay.h"
 #include "web/keys.h"
 #include "web/tick_schedule.h"
 
@@ -24,6 +27,10 @@ extern "C" {
 void pagePresent(const std::uint8_t* rgba, int width, int height);
 void pageShowError(const char* message);
 void pageEnded();
+std::uint32_t pageFreshSeed();
+void pageReplayStarted(const char* name);
+void pageReplayEnded(const char* outcome, const char* line);
+void pageReplayStopped(const char* line);
 }
 
 namespace vendra::web {
@@ -33,9 +40,19 @@ namespace {
 // Where the page fetches the pictures from, for the messages.
 constexpr const char* kPictureFolder = "Data";
 
+// A recorded game being played back: the keys and the pointer do not reach
+// the game meanwhile. Once over, its last picture stays until Escape.
+struct Replaying {
+  replay::Replay replay;
+  std::unique_ptr<replay::Player> player;  // plays `replay` onto the host's game
+  bool over = false;
+};
+
 struct Host {
-  Game game;
-  std::vector<std::uint8_t> rgba;  // the last picture, as the canvas takes it
+  PictureLoader pictures;  // kept for every fresh game
+  std::unique_ptr<Game> game;
+  std::unique_ptr<Replaying> replaying;  // ends before `game` is replaced
+  std::vector<std::uint8_t> rgba;        // the last picture, as the canvas takes it
   std::set<int> heldKeys;
   bool manualClock = false;
   bool ended = false;
@@ -75,15 +92,69 @@ void present(const gfx::Bitmap& picture) {
 }
 
 // Exit on the menu ends the game: no more ticks or keys, and the page says so.
+// A replayed game that closes ends only the replay.
 void endIfClosed() {
-  if (!host->game.Closed || host->ended) return;
+  if (!host->game->Closed || host->ended || host->replaying) return;
   host->ended = true;
   emscripten_html5_remove_all_event_listeners();
   pageEnded();
 }
 
+// A new game with `seed` in place of the current one, at its menu.
+void startGame(std::uint32_t seed) {
+  auto game = std::make_unique<Game>();
+  game->FormCreate(seed, host->pictures);
+  game->OnPresent = present;
+  host->replaying.reset();
+  host->game = std::move(game);
+  host->heldKeys.clear();
+}
+
+const char* outcomeName(replay::Player::Outcome outcome) {
+  switch (outcome) {
+    case replay::Player::Outcome::playing:
+      return "playing";
+    case replay::Player::Outcome::finished:
+      return "finished";
+    case replay::Player::Outcome::cutShort:
+      return "cut_short";
+    case replay::Player::Outcome::closed:
+      return "closed";
+    case replay::Player::Outcome::mismatch:
+      break;
+  }
+  return "mismatch";
+}
+
+void stepReplay() {
+  Replaying& replaying = *host->replaying;
+  if (replaying.over) return;
+  const std::uint32_t before = replaying.player->ticks();
+  bool more = false;
+  guarded([&] { more = replaying.player->step(); });
+  host->ticks += replaying.player->ticks() - before;
+  if (more) return;
+  replaying.over = true;
+  pageReplayEnded(outcomeName(replaying.player->outcome()),
+                  replay::describeOutcome(*replaying.player).c_str());
+}
+
+// Escape during a replay: back to a fresh game's menu.
+void stopReplay() {
+  const std::string line =
+      host->replaying->over
+          ? std::string()
+          : "replay stopped at tick " + std::to_string(host->replaying->player->ticks());
+  guarded([] { startGame(pageFreshSeed()); });
+  pageReplayStopped(line.c_str());
+}
+
 void tick() {
-  guarded([] { host->game.Timer1Timer(); });
+  if (host->replaying) {
+    stepReplay();
+    return;
+  }
+  guarded([] { host->game->Timer1Timer(); });
   ++host->ticks;
   endIfClosed();
 }
@@ -105,13 +176,20 @@ void onTimer(void*) {
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
+  if (host->replaying) {  // the recording plays the game; only Escape is heard
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && std::string_view(event->code) == "Escape") {
+      stopReplay();
+      return EM_TRUE;
+    }
+    return keptFromThePage(event->code);
+  }
   if (const auto code = gameKeyCode(event->code, event->key, event->ctrlKey, event->altKey)) {
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {  // auto-repeats too: the game acts on every one
       host->heldKeys.insert(*code);
-      guarded([&] { host->game.FormKeyDown(*code); });
+      guarded([&] { host->game->FormKeyDown(*code); });
     } else {
       host->heldKeys.erase(*code);
-      guarded([&] { host->game.FormKeyUp(*code); });
+      guarded([&] { host->game->FormKeyUp(*code); });
     }
     endIfClosed();
   }
@@ -123,7 +201,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
   const std::set<int> held = std::move(host->heldKeys);
   host->heldKeys.clear();
-  for (const int code : held) guarded([&] { host->game.FormKeyUp(code); });
+  for (const int code : held) guarded([&] { host->game->FormKeyUp(code); });
   endIfClosed();
   return EM_FALSE;
 }
@@ -145,16 +223,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraStart(std::uint8_t* pack, int size, st
   auto started = std::make_unique<web::Host>();
   try {
     const std::string name = std::string(web::kPictureFolder) + "/" + pack::kPackFile;
-    started->game.FormCreate(
-        seed, pack::packLoader(pack::readPack({pack, static_cast<std::size_t>(size)}, name),
-                               web::kPictureFolder));
+    started->pictures = pack::packLoader(
+        pack::readPack({pack, static_cast<std::size_t>(size)}, name), web::kPictureFolder);
+    started->game = std::make_unique<Game>();
+    started->game->FormCreate(seed, started->pictures);
   } catch (const std::exception& error) {
     web::showError(std::string("the game cannot start: ") + error.what());
     return 0;
   }
   host = started.release();
   host->manualClock = manualClock != 0;
-  host->game.OnPresent = web::present;
+  host->game->OnPresent = web::present;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, web::onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, web::onKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, web::onBlur);
@@ -165,16 +244,52 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraStart(std::uint8_t* pack, int size, st
   return 1;
 }
 
+// A replay file's bytes (taken over and freed here) and its name: a fresh
+// game with the file's seed plays it on the clock. A bad file is shown as an
+// error and the running game goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE int vendraReplay(char* text, int size, const char* name) {
+  using namespace vendra;
+  std::unique_ptr<char, decltype(&std::free)> bytes(text, &std::free);
+  if (!host || host->ended) return 0;
+  auto replaying = std::make_unique<web::Replaying>();
+  try {
+    replaying->replay = replay::parseReplay({text, static_cast<std::size_t>(size)}, name);
+  } catch (const replay::ReplayError& error) {
+    web::showError(error.what());
+    return 0;
+  } catch (const std::bad_alloc&) {
+    web::showError(std::string(name) + ": too large to replay in this page");
+    return 0;
+  }
+  bytes.reset();
+  try {
+    web::startGame(replaying->replay.seed);
+  } catch (const std::exception& error) {
+    web::showError(std::string("the replay cannot start: ") + error.what());
+    return 0;
+  }
+  replaying->player =
+      std::make_unique<replay::Player>(*host->game, replaying->replay, web::showError);
+  host->replaying = std::move(replaying);
+  pageReplayStarted(name);
+  return 1;
+}
+
+// The largest replay file the page reads.
+extern "C" EMSCRIPTEN_KEEPALIVE double vendraReplayMaxFileSize() {
+  return static_cast<double>(vendra::replay::kMaxFileSize);
+}
+
 // The pointer over the picture, in picture pixels (the page undoes its scale).
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraMouseMove(int x, int y) {
-  if (!host || host->ended) return;
-  vendra::web::guarded([&] { host->game.PaintBox1MouseMove(x, y); });
+  if (!host || host->ended || host->replaying) return;
+  vendra::web::guarded([&] { host->game->PaintBox1MouseMove(x, y); });
   vendra::web::endIfClosed();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraClick() {
-  if (!host || host->ended) return;
-  vendra::web::guarded([] { host->game.PaintBox1Click(); });
+  if (!host || host->ended || host->replaying) return;
+  vendra::web::guarded([] { host->game->PaintBox1Click(); });
   vendra::web::endIfClosed();
 }
 
@@ -190,14 +305,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vendraTickCount() {
   return host ? static_cast<double>(host->ticks) : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraGameState() {
-  return host ? host->game.GameState : -1;
+  return host ? host->game->GameState : -1;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraScore() {
-  return host ? host->game.Score : 0;
+  return host ? host->game->Score : 0;
 }
 // The held arrows as bits: Up 1, Down 2, Left 4, Right 8.
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraHeldArrows() {
   if (!host) return 0;
-  const vendra::Game& g = host->game;
+  const vendra::Game& g = *host->game;
   return (g.UpHeld ? 1 : 0) | (g.DownHeld ? 2 : 0) | (g.LeftHeld ? 4 : 0) | (g.RightHeld ? 8 : 0);
 }

@@ -1,5 +1,6 @@
 // What the browser host calls in the page: the page object (Module.page,
-// set up by index.html) draws the picture, shows errors and the end.
+// set up by index.html) draws the picture, shows errors and the end, gives
+// seeds for fresh games and shows how a replay goes.
 mergeInto(LibraryManager.library, {
   pagePresent: function (rgba, width, height) {
     Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -9,5 +10,17 @@ mergeInto(LibraryManager.library, {
   },
   pageEnded: function () {
     Module.page.ended();
+  },
+  pageFreshSeed: function () {
+    return Module.page.freshSeed();
+  },
+  pageReplayStarted: function (name) {
+    Module.page.replayStarted(UTF8ToString(name));
+  },
+  pageReplayEnded: function (outcome, line) {
+    Module.page.replayEnded(UTF8ToString(outcome), UTF8ToString(line));
+  },
+  pageReplayStopped: function (line) {
+    Module.page.replayStopped(UTF8ToString(line));
   },
 });

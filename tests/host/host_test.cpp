@@ -15,6 +15,7 @@
 #include "app/keys.h"
 #include "app/tick_clock.h"
 #include "pictures/data_folder.h"
+#include "replay/replay.h"
 #include "support/test_support.h"
 
 namespace vendra::host {
@@ -399,6 +400,83 @@ TEST_F(EventRouting, AClickOnExitClosesTheGame) {
   button(SDL_MOUSEBUTTONDOWN, 740, 560);
   button(SDL_MOUSEBUTTONUP, 740, 560);
   EXPECT_TRUE(game->Closed);
+}
+
+// ---- events through a recorder ---------------------------------------------
+
+// A short session of window events and ticks, sent once straight to a game
+// and once through a recorder to a twin: both games end alike, and the
+// recording holds exactly the handler calls, at the ticks they came before.
+TEST(RecordingEventRouting, TheRecorderKeepsEachCallOnItsWayToTheGame) {
+  auto plain = testing::startedGame(7);
+  auto recorded = testing::startedGame(7);
+  replay::Recorder recorder(*recorded, "test", 7);
+  EventRouter plainRouter(*plain);
+  RecordingEventRouter recordingRouter(recorder);
+
+  const auto keyEvent = [](Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    return event;
+  };
+  const auto mouseEvent = [](Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion.x = x;
+      event.motion.y = y;
+    } else {
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.clicks = 1;
+      event.button.x = x;
+      event.button.y = y;
+    }
+    return event;
+  };
+  struct Step {
+    int ticks;  // ticks to run before the event
+    SDL_Event event;
+  };
+  const Step session[] = {
+      {2, mouseEvent(SDL_MOUSEMOTION, 60, 560)},
+      {0, mouseEvent(SDL_MOUSEBUTTONDOWN, 60, 560)},
+      {1, mouseEvent(SDL_MOUSEBUTTONUP, 60, 560)},  // Start
+      {95, keyEvent(SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN)},
+      {10, keyEvent(SDL_KEYUP, SDLK_DOWN, SDL_SCANCODE_DOWN)},
+      {0, keyEvent(SDL_KEYDOWN, SDLK_F11, SDL_SCANCODE_F11)},  // the window's, not recorded
+      {0, keyEvent(SDL_KEYUP, SDLK_F11, SDL_SCANCODE_F11)},
+      {3, keyEvent(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE)},
+      {0, keyEvent(SDL_KEYUP, SDLK_SPACE, SDL_SCANCODE_SPACE)},
+      {5, keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL)},
+      {20, mouseEvent(SDL_MOUSEMOTION, -5, 900)},
+  };
+  for (const Step& step : session) {
+    for (int i = 0; i < step.ticks; ++i) {
+      plain->Timer1Timer();
+      recorder.Timer1Timer();
+    }
+    EXPECT_EQ(plainRouter.handle(step.event), recordingRouter.handle(step.event));
+  }
+  EXPECT_TRUE(plain->state() == recorded->state());
+  EXPECT_EQ(recorder.ticks(), 136u);
+
+  recorder.finish();
+  const replay::Replay replay = replay::parseReplay(recorder.pending(), "session");
+  EXPECT_EQ(replay.seed, 7u);
+  EXPECT_EQ(replay.endTick, 136u);
+  using Kind = replay::Line::Kind;
+  std::vector<replay::Line> calls;
+  for (const replay::Line& line : replay.lines)
+    if (line.kind != Kind::check) calls.push_back(line);
+  const std::vector<replay::Line> expected = {
+      {2, Kind::mouseMove, 60, 560}, {3, Kind::click},
+      {98, Kind::keyDown, 40},       {108, Kind::keyUp, 40},
+      {111, Kind::keyDown, 32},      {111, Kind::keyUp, 32},
+      {116, Kind::keyDown, 17},      {136, Kind::mouseMove, -5, 900},
+  };
+  EXPECT_EQ(calls, expected);
 }
 
 // ---- the display check and the data folder --------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,34 @@ TEST(CommandLineOptions, NoArgumentsRunAsAlways) {
   EXPECT_EQ(line.window.scale, 1);
   EXPECT_FALSE(line.window.fullscreen);
   EXPECT_FALSE(line.dataFolder.has_value());
+  EXPECT_FALSE(line.recordFile.has_value());
+  EXPECT_FALSE(line.replayFile.has_value());
+}
+
+TEST(CommandLineOptions, ReadsTheReplayFiles) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
+  } rows[] = {
+      {{"--record", "game.replay"}, "game.replay", std::nullopt},
+      {{"--record=/tmp/a b.replay"}, "/tmp/a b.replay", std::nullopt},
+      {{"--replay", "../x.replay"}, std::nullopt, "../x.replay"},
+      {{"--replay", "x.replay.part", "--fullscreen"}, std::nullopt, "x.replay.part"},
+      {{"--record", "a", "--record", "b"}, "b", std::nullopt},  // the last one counts
+  };
+  for (const auto& row : rows) {
+    const CommandLine line = parseCommandLine(row.arguments);
+    EXPECT_EQ(line.action, Action::run) << row.arguments[1] << line.error;
+    EXPECT_EQ(line.recordFile.has_value(), row.record.has_value()) << row.arguments[1];
+    EXPECT_EQ(line.replayFile.has_value(), row.replay.has_value()) << row.arguments[1];
+    if (row.record && line.recordFile) {
+      EXPECT_EQ(line.recordFile->string(), *row.record);
+    }
+    if (row.replay && line.replayFile) {
+      EXPECT_EQ(line.replayFile->string(), *row.replay);
+    }
+  }
 }
 
 TEST(CommandLineOptions, ReadsEachOptionAndItsValue) {
@@ -88,6 +117,15 @@ TEST(CommandLineOptions, RefusesWithOneLineNamingTheOption) {
       {{"--data", "/no/such/folder"}, "--data: '/no/such/folder' is not a folder"},
       {{"--data", file}, "--data: '" + file + "' is not a folder"},
       {{"--data", ""}, "--data: '' is not a folder"},
+      {{"--record"}, "option '--record' needs a value"},
+      {{"--replay"}, "option '--replay' needs a value"},
+      {{"--record", ""}, "--record: '' is not a file name"},
+      {{"--record", "replays/"}, "--record: 'replays/' is not a file name"},
+      {{"--replay", ""}, "--replay: '' is not a file name"},
+      {{"--record", "a.replay", "--replay", "b.replay"},
+       "--replay: a replay is not recorded again (--record was given)"},
+      {{"--replay", "b.replay", "--record", "a.replay"},
+       "--record: a replay is not recorded again (--replay was given)"},
       // The first fault is the one named, even before --help.
       {{"--scale", "0", "--help"}, "--scale: '0' is not a whole number from 1 to 8"},
   };
@@ -109,7 +147,8 @@ TEST(CommandLineOptions, TheHelpNamesEveryOptionOfTheUsageAndTheWindowKeys) {
   const std::string usage = usageLine();
   const std::string help = helpText();
   EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << "the help starts with the usage";
-  for (const char* option : {"--fullscreen", "--scale N", "--data DIR", "--help", "--version"}) {
+  for (const char* option : {"--fullscreen", "--scale N", "--data DIR", "--record FILE",
+                             "--replay FILE", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
   }

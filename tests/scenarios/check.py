@@ -3,6 +3,9 @@
 
   check.py scenario SIM PICS FILE    runs one scenario file; its "_expect" says what to check
   check.py error SIM PICS TABLE NAME runs one case of the error table
+  check.py replay SIM PICS FILE      replays one replay file (vendra-sim --replay); its
+                                     "# expect: {...}" comment lines, merged, say what
+                                     to check
   check.py write-golden SIM PICS FILE
                                      writes the scenario's golden file from a run, only
                                      when every other expectation holds; read it through
@@ -16,6 +19,8 @@ every file of the catalogue, PICS/missing all but oil02.bmp.
   "data":   "fake" (default), "missing", or "default" (no --data: the repository's Data/)
   "exit":   the exit code (default 0)
   "stderr": text that the error message must contain (a non-zero exit needs one)
+  "document": a non-zero exit that still prints the output document (a replay that
+            parts ways); without it a failed run must print nothing on stdout
   "golden": a file beside the scenario whose text stdout must equal exactly
   "values": {"final.Projectiles[1].X": 158.0, "results[1].result": true, ...}; record
             and result indices count from 1; a real must come out as a real
@@ -28,6 +33,10 @@ every file of the catalogue, PICS/missing all but oil02.bmp.
   "same_with" / "differs_with": lists of argument lists; the run's stdout must be
             equal to / differ from a run with those arguments instead of "args"
 Files are written in a fresh folder, which is the run's working directory.
+
+A replay is also checked against itself: when it ends with its end line and the
+replay finishes, the printed final state's checksum must be the end line's; when
+a checksum differs, the "actual" value printed must be the final state's.
 """
 
 import contextlib
@@ -121,7 +130,7 @@ def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False, 
             lines = result.stderr.splitlines()
             if wanted not in result.stderr or len(lines) != 1:
                 failures.append("stderr should be one line containing %r" % wanted)
-            if result.stdout:
+            if result.stdout and not expect.get("document"):
                 failures.append("a failed run should print nothing on stdout")
         if "values" in expect:
             try:
@@ -137,6 +146,16 @@ def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False, 
                                         (path, json.dumps(actual), json.dumps(wanted)))
             except ValueError as e:
                 failures.append("stdout is not JSON: %s" % e)
+        if "mismatch_is_final" in expect:
+            try:
+                output = json.loads(result.stdout)
+                value, _ = state_checksum.checksum(output["final"], seed)
+                actual = output["replay"]["first_mismatch"]["actual"]
+                if "%016x" % value != actual:
+                    failures.append("the checksum that differed is %s, the final state's %016x" %
+                                    (actual, value))
+            except (ValueError, KeyError, TypeError) as e:
+                failures.append("no differing checksum to compare: %s" % e)
         if "checksum" in expect:
             try:
                 value, _ = state_checksum.checksum(json.loads(result.stdout)["final"], seed)
@@ -183,6 +202,30 @@ def check(sim, pictures, scenario_file, expect, source_dir, write_golden=False, 
     return 0
 
 
+def replay_expectations(replay_file):
+    """A replay file's merged "# expect:" comments, made into the run's expectations,
+    and its seed."""
+    expect = {"values": {}}
+    seed, end = None, None
+    with open(replay_file, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("# expect: "):
+                part = json.loads(line[len("# expect: "):])
+                expect["values"].update(part.pop("values", {}))
+                expect.update(part)
+            elif line.startswith("seed "):
+                seed = int(line.split()[1])
+            elif " end " in line and not line.startswith("#"):
+                end = line.split()[2]
+    expect["args"] = expect.get("args", []) + ["--replay"]
+    outcome = expect["values"].get("replay.outcome")
+    if outcome == "finished" and end is not None:
+        expect.setdefault("checksum", end)
+    if outcome == "mismatch":
+        expect["mismatch_is_final"] = True
+    return expect, seed
+
+
 def main(argv):
     if argv[1] in ("scenario", "write-golden"):
         sim, pictures, scenario_file = map(os.path.abspath, argv[2:5])
@@ -191,6 +234,10 @@ def main(argv):
         expect = scenario.get("_expect", {})
         return check(sim, pictures, scenario_file, expect, os.path.dirname(scenario_file),
                      argv[1] == "write-golden", run_seed(scenario, expect))
+    if argv[1] == "replay":
+        sim, pictures, replay_file = map(os.path.abspath, argv[2:5])
+        expect, seed = replay_expectations(replay_file)
+        return check(sim, pictures, replay_file, expect, os.path.dirname(replay_file), seed=seed)
     if argv[1] == "error":
         sim, pictures, table_file = map(os.path.abspath, argv[2:5])
         with error_case(table_file, argv[5]) as (case, scenario_file):

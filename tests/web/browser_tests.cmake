@@ -1,7 +1,8 @@
 # The browser build's tests (label web), registered in the browser build:
-# every scenario fixture through the desktop's and the browser's vendra-sim,
-# and the page in headless Chromium. The desktop build (VENDRA_NATIVE_BUILD)
-# gives the runner, the pack tool and the stand-in pictures.
+# every scenario and replay fixture through the desktop's and the browser's
+# vendra-sim, and the page in headless Chromium. The desktop build
+# (VENDRA_NATIVE_BUILD) gives the runner, the pack tool and the stand-in
+# pictures.
 # Debian's Python (see tests/CMakeLists.txt): PATH is left out of the search.
 set(CMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH FALSE)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -35,6 +36,14 @@ foreach(scenario ${WEB_SCENARIOS})
   set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web)
 endforeach()
 
+file(GLOB WEB_REPLAYS CONFIGURE_DEPENDS ${SCENARIOS}/*.replay)
+foreach(replay ${WEB_REPLAYS})
+  get_filename_component(name ${replay} NAME_WE)
+  add_test(NAME web.sim.${name}
+           COMMAND ${COMPARE} replay ${VENDRA_NATIVE_SIM} ${WASM_SIM} ${WEB_PICTURES} ${replay})
+  set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web)
+endforeach()
+
 set(SIM_ERRORS ${SCENARIOS}/errors.json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SIM_ERRORS})
 file(READ ${SIM_ERRORS} errors)
@@ -49,9 +58,18 @@ endforeach()
 
 # The page in headless Chromium (Debian's), driven by playwright-core from
 # tests/web/node_modules (`make web-test-deps` installs it from the lock file).
-foreach(check menu play exit errors same-as-sim clock)
+foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad)
   add_test(NAME web.page.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} ${check} ${VENDRA_NATIVE_SIM}
-                   ${VENDRA_PACK_TOOL})
+                   ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/tests/vendra-web-replay)
   set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
+# The recorded games kept as fixtures, once there are any, replayed in the page.
+file(GLOB REPLAY_FIXTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.replay)
+if(REPLAY_FIXTURES)
+  add_test(NAME web.page.replay-fixtures
+           COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} replay-fixtures ${VENDRA_NATIVE_SIM}
+                   ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/tests/vendra-web-replay
+                   ${PROJECT_SOURCE_DIR}/tests/replays)
+  set_tests_properties(web.page.replay-fixtures PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

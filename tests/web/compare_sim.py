@@ -8,9 +8,11 @@ same stdout and stderr byte for byte, and the same files written.
       desktop's loader (a refused picture goes into the pack as a refusal)
   compare_sim.py scenario NATIVE WASM DIR FILE
   compare_sim.py error NATIVE WASM DIR TABLE NAME
+  compare_sim.py replay NATIVE WASM DIR FILE
 
-Scenario files and error cases are those of tests/scenarios (their "_expect"
-gives the arguments and the picture folder, see check.py). A scenario with
+Scenario files, replay files and error cases are those of tests/scenarios
+(their "_expect", or a replay's "# expect:" lines, give the arguments and the
+picture folder, see check.py). A scenario with
 "_reaches" also has to show, in its labelled states, what it was made for:
 "damage" (the plane hit), "game_over" (the plane crashed), "next_level" (a
 level completed).
@@ -111,6 +113,10 @@ def main(argv):
             document = json.load(f)
         return compare(native, wasm, pictures, scenario_file, document.get("_expect", {}),
                        document.get("_reaches", []))
+    if argv[1] == "replay":
+        native, wasm, pictures, replay_file = map(os.path.abspath, argv[2:6])
+        expect, _ = check.replay_expectations(replay_file)
+        return compare(native, wasm, pictures, replay_file, expect, [])
     if argv[1] == "error":
         native, wasm, pictures, table_file = map(os.path.abspath, argv[2:6])
         with check.error_case(table_file, argv[6]) as (case, scenario_file):

@@ -1,7 +1,7 @@
 // Browser tests of the Vendra page: serves build-web/ on 127.0.0.1, opens it
 // in headless Chromium (Debian's) through playwright-core and plays it.
 //
-//   node page_test.js BUILD_WEB CHECK [NATIVE_SIM PACK_TOOL]
+//   node page_test.js BUILD_WEB CHECK [NATIVE_SIM PACK_TOOL REPLAY_MAKER [FIXTURES]]
 //
 // CHECK is one of:
 //   menu       the menu's pictures show at their places, pixel for pixel as
@@ -16,6 +16,17 @@
 //              BMP file is read back by the desktop's loader through PACK_TOOL)
 //   clock      ticks over 10 s: the rate and the page's CPU, printed; never
 //              more ticks than 15 ms slots (no catch-up)
+//   replay     a game recorded by the desktop build (REPLAY_MAKER) chosen in
+//              the page replays on the clock to its end with every checksum
+//              matched, while keys and the pointer are kept from it; the
+//              outcome in the page and the console; the last picture equals
+//              vendra-sim's BackBuffer after the same calls
+//   replay-stop  a replay whose checksum differs says where; Escape returns to
+//              a fresh game's menu, which hears the pointer again
+//   replay-bad bad files are refused with their messages, a file too large
+//              before it is read, and the running game goes on
+//   replay-fixtures  every recorded game in FIXTURES (tests/replays) replays
+//              in the page to its end, its last picture vendra-sim's
 // Every check also fails when anything reached the console as an error.
 "use strict";
 
@@ -169,6 +180,15 @@ async function ticksTo(page, count) {
   await page.waitForFunction((n) => Module._vendraTickCount() >= n, count, { timeout: 20000 });
 }
 
+// The pointer onto Start, two ticks to light it, a click: the level's intro.
+async function clickStart(page) {
+  await page.mouse.move(...(await pagePoint(page, 60, 560)));
+  await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 2);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForFunction(() => Module._vendraGameState() === 3, null, { timeout: 5000 });
+}
+
 // ---- the checks ---------------------------------------------------------------
 
 async function checkMenu(port, pictures, failures) {
@@ -248,31 +268,262 @@ async function checkPlay(port, pictures, failures) {
   }
 }
 
-async function checkSameAsSim(port, nativeSim, packTool, buildWeb, failures) {
+// The desktop vendra-sim's BackBuffer after the scenario's steps, read back
+// by the desktop's own loader (through a pack), as 0x00RRGGBB words.
+function simBackBuffer(tools, seed, steps) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-sim-"));
+  try {
+    const scenario = { seed, steps: [...steps, { do: "save_bitmap", name: "BackBuffer", file: "back.bmp" }] };
+    fs.writeFileSync(path.join(work, "scenario.json"), JSON.stringify(scenario));
+    execFileSync(tools.nativeSim, ["--data", path.join(tools.buildWeb, "Data"), "scenario.json"], { cwd: work });
+    execFileSync(tools.packTool, ["--picture", path.join(work, "back.bmp"), path.join(work, "back.pack")]);
+    return readPack(path.join(work, "back.pack"))["back.bmp"].pixels;
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+function pixelsDiffering(a, b) {
+  let wrong = 0;
+  for (let i = 0; i < WIDTH * HEIGHT; ++i) wrong += a[i] !== b[i];
+  return wrong ? `${wrong} pixels differ` : "";
+}
+
+async function checkSameAsSim(port, tools, failures) {
   const seed = 5;
   const { page, problems, close } = await openPage(port, `?seed=${seed}&clock=manual`);
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-same-"));
   try {
     // The same inputs on both sides: three menu ticks, the pointer onto Start, two more.
     for (let i = 0; i < 3; ++i) await page.evaluate(() => Module._vendraTick());
     await page.mouse.move(...(await pagePoint(page, 60, 560)));
     for (let i = 0; i < 2; ++i) await page.evaluate(() => Module._vendraTick());
     const screen = await canvasPixels(page);
-    const scenario = { seed, steps: [{ do: "tick", count: 3 }, { do: "mouse_move", x: 60, y: 560 },
-                                     { do: "tick", count: 2 },
-                                     { do: "save_bitmap", name: "BackBuffer", file: "back.bmp" }] };
-    fs.writeFileSync(path.join(work, "same.json"), JSON.stringify(scenario));
-    execFileSync(nativeSim, ["--data", path.join(buildWeb, "Data"), "same.json"], { cwd: work });
-    // The saved file is read back by the desktop's own loader, into a pack.
-    execFileSync(packTool, ["--picture", path.join(work, "back.bmp"), path.join(work, "back.pack")]);
-    const saved = readPack(path.join(work, "back.pack"))["back.bmp"].pixels;
-    let wrong = 0;
-    for (let i = 0; i < WIDTH * HEIGHT; ++i) wrong += screen[i] !== saved[i];
+    const saved = simBackBuffer(tools, seed, [{ do: "tick", count: 3 }, { do: "mouse_move", x: 60, y: 560 },
+                                              { do: "tick", count: 2 }]);
     expect(failures, "the page's picture equals vendra-sim's BackBuffer, credit line included",
-           wrong ? `${wrong} pixels differ` : "");
+           pixelsDiffering(screen, saved));
     failures.push(...problems);
   } finally {
+    await close();
+  }
+}
+
+// ---- replays (docs/replay-format.md) ------------------------------------------
+
+// A replay's text, its seed, its calls as scenario steps, and the tick of its
+// end line (null for a file cut short) or else of its last line. The picture
+// is drawn by ticks only: `pictureSteps` leaves out the calls after the last
+// one (an Exit click there would end vendra-sim's scenario before its picture).
+function replayCalls(text) {
+  const lines = text.split("\n").filter((line) => line && !line.startsWith("#"));
+  if (lines.length && !text.endsWith("\n")) lines.pop();  // a last line cut mid-write
+  const seed = Number(lines[2].split(" ")[1]);
+  const steps = [];
+  let ran = 0;
+  let endTick = null;
+  for (const line of lines.slice(3)) {
+    const [tick, kind, a, b] = line.split(" ");
+    if (Number(tick) > ran) steps.push({ do: "tick", count: Number(tick) - ran });
+    ran = Number(tick);
+    if (kind === "down") steps.push({ do: "key_down", key: Number(a) });
+    else if (kind === "up") steps.push({ do: "key_up", key: Number(a) });
+    else if (kind === "move") steps.push({ do: "mouse_move", x: Number(a), y: Number(b) });
+    else if (kind === "click") steps.push({ do: "click" });
+    else if (kind === "end") endTick = ran;
+  }
+  const pictureSteps = steps.slice(0, steps.findLastIndex((step) => step.do === "tick") + 1);
+  return { text, seed, steps, pictureSteps, endTick, lastTick: ran };
+}
+
+// The desktop build's recorded game.
+function recordedGame(tools) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-replay-"));
+  try {
+    const file = path.join(work, "recorded.replay");
+    execFileSync(tools.replayMaker, [path.join(tools.buildWeb, "Data"), file]);
+    const recorded = replayCalls(fs.readFileSync(file, "latin1"));
+    if (recorded.endTick === null) throw new Error("the recorded game has no end line");
+    return recorded;
+  } finally {
     fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// Chooses a file in the page's replay control, as a person would; the page
+// reads it in the background.
+async function chooseReplay(page, name, text) {
+  await page.setInputFiles("#replay-file", { name, mimeType: "text/plain", buffer: Buffer.from(text, "latin1") });
+}
+
+async function replayStarted(page) {
+  await page.waitForFunction(() => document.body.dataset.replay === "playing", null, { timeout: 5000 });
+}
+
+async function replayDone(page) {
+  await page.waitForFunction(() => !["playing", undefined].includes(document.body.dataset.replay), null,
+                             { timeout: 20000 });
+  return page.evaluate(() => [document.body.dataset.replay, document.getElementById("replay-line").innerText]);
+}
+
+function watchConsole(page) {
+  const logged = [];
+  page.on("console", (m) => logged.push(m.type() + ": " + m.text()));
+  return logged;
+}
+
+async function checkReplay(port, tools, failures) {
+  const recorded = recordedGame(tools);
+  const { page, problems, close } = await openPage(port, "?seed=4");
+  const logged = watchConsole(page);
+  try {
+    await ticksTo(page, 3);
+    const startTicks = await page.evaluate(() => Module._vendraTickCount());
+    const startTime = await page.evaluate(() => performance.now());
+    await chooseReplay(page, "recorded.replay", recorded.text);
+    await replayStarted(page);
+    const shown = await page.locator("#replay-line").innerText();
+    expect(failures, "the page says what it replays", /recorded\.replay/.test(shown) ? "" : `"${shown}"`);
+    // Keys and the pointer meanwhile: any of them reaching the game would make
+    // a checksum differ (the pointer clicks Exit, Space costs a point).
+    await page.mouse.move(...(await pagePoint(page, 740, 560)));
+    await page.mouse.down();
+    await page.mouse.up();
+    for (const key of ["Space", "ArrowUp", "ControlLeft", "KeyA", "Enter"]) await page.keyboard.press(key);
+    await page.keyboard.down("ArrowLeft");
+    await page.mouse.move(...(await pagePoint(page, 100, 100)));
+    const [outcome, line] = await replayDone(page);
+    await page.keyboard.up("ArrowLeft");
+    const endTime = await page.evaluate(() => performance.now());
+    const ran = (await page.evaluate(() => Module._vendraTickCount())) - startTicks;
+    const wanted = new RegExp(`^replay finished at tick ${recorded.endTick}\\b`);
+    expect(failures, "the replay finishes with every checksum matched at the recording's end",
+           outcome === "finished" && wanted.test(line) ? "" : `${outcome}: "${line}"`);
+    expect(failures, "the outcome line reaches the console",
+           logged.some((m) => m.startsWith("log: Vendra: replay finished at tick " + recorded.endTick)) ? "" : logged.join("; "));
+    // The count holds the live game's ticks before the file was read too.
+    expect(failures, "the replay plays on the 15 ms clock",
+           ran >= recorded.endTick && ran <= Math.floor((endTime - startTime) / 15) + 1
+             ? "" : `${ran} ticks in ${((endTime - startTime) / 1000).toFixed(2)} s`);
+    const screen = await canvasPixels(page);
+    expect(failures, "the replay's last picture equals vendra-sim's BackBuffer after the same calls",
+           pixelsDiffering(screen, simBackBuffer(tools, recorded.seed, recorded.pictureSteps)));
+    await page.waitForTimeout(100);
+    const later = await page.evaluate(() => Module._vendraTickCount()) - startTicks;
+    expect(failures, "an ended replay keeps its last picture", later === ran ? "" : `${later - ran} more ticks`);
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
+async function checkReplayStop(port, tools, failures) {
+  const recorded = recordedGame(tools);
+  const { page, problems, close } = await openPage(port, "?seed=6");
+  const logged = watchConsole(page);
+  try {
+    await ticksTo(page, 2);
+    // The checksum before tick 100 changed: the replay stops there.
+    const tampered = recorded.text.replace(/^100 check ([0-9a-f]{16})$/m,
+      (_, sum) => "100 check " + (sum.startsWith("0") ? "1" : "0") + sum.slice(1));
+    if (tampered === recorded.text) throw new Error("the recorded game has no check before tick 100");
+    await chooseReplay(page, "tampered.replay", tampered);
+    await replayStarted(page);
+    const [outcome, line] = await replayDone(page);
+    expect(failures, "a checksum that differs stops the replay at its tick",
+           outcome === "mismatch" && /^checksum differs at tick 100\b/.test(line) ? "" : `${outcome}: "${line}"`);
+    expect(failures, "the mismatch is told in the console",
+           logged.some((m) => m.startsWith("warning: Vendra: checksum differs at tick 100")) ? "" : logged.join("; "));
+    await page.keyboard.press("Escape");
+    // Stopped half-way: Escape is heard while the rest is kept from the game.
+    await chooseReplay(page, "recorded.replay", recorded.text);
+    await replayStarted(page);
+    const start = await page.evaluate(() => Module._vendraTickCount());
+    await ticksTo(page, start + 20);
+    await page.keyboard.press("Escape");
+    const state = await page.evaluate(() => [document.body.dataset.replay, Module._vendraGameState(),
+                                             document.getElementById("replay-line").hidden]);
+    expect(failures, "Escape stops the replay at a fresh game's menu",
+           state[0] === "stopped" && state[1] === 0 && state[2] ? "" : JSON.stringify(state));
+    expect(failures, "the stop is told in the console",
+           logged.some((m) => /^log: Vendra: replay stopped at tick \d+$/.test(m)) ? "" : logged.join("; "));
+    await clickStart(page);
+    expect(failures, "the fresh game hears the pointer: Start", "");
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
+// Every recorded game of the fixtures folder replays in the page to its end
+// (a file named "-cut" to its last line), and its last picture is vendra-sim's
+// after the same calls. The test's clock, so that long games take little time.
+async function checkFixtures(port, tools, folder, failures) {
+  const files = fs.readdirSync(folder).filter((f) => f.endsWith(".replay")).sort();
+  if (!files.length) failures.push("no replay files in " + folder);
+  const { page, problems, close } = await openPage(port, "?seed=1&clock=manual");
+  try {
+    for (const file of files) {
+      const recorded = replayCalls(fs.readFileSync(path.join(folder, file), "latin1"));
+      await chooseReplay(page, file, recorded.text);
+      await replayStarted(page);
+      while (await page.evaluate(() => {
+        for (let i = 0; i < 500 && document.body.dataset.replay === "playing"; ++i) Module._vendraTick();
+        return document.body.dataset.replay === "playing";
+      }));
+      const [outcome, line] = await replayDone(page);
+      const cut = file.includes("-cut");
+      const wanted = cut ? new RegExp(`^replay cut short at tick ${recorded.lastTick}\\b`)
+                         : new RegExp(`^replay finished at tick ${recorded.endTick}\\b`);
+      expect(failures, file + " replays to its end with every checksum matched",
+             outcome === (cut ? "cut_short" : "finished") && wanted.test(line) ? "" : `${outcome}: "${line}"`);
+      expect(failures, file + ": the last picture equals vendra-sim's BackBuffer",
+             pixelsDiffering(await canvasPixels(page), simBackBuffer(tools, recorded.seed, recorded.pictureSteps)));
+      await page.keyboard.press("Escape");
+    }
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
+async function checkReplayBad(port, failures) {
+  const { page, problems, close } = await openPage(port, "?seed=8");
+  try {
+    // Into the level's intro: a fresh game would be back at the menu.
+    await ticksTo(page, 2);
+    await clickStart(page);
+    const header = "vendra-replay 1\ngame 1.0.2\nseed 7\n";
+    const cases = [
+      { name: "garbage.replay", text: "\x00\xff\x13 not a replay\n", message: /^garbage\.replay: line 1: / },
+      { name: "backwards.replay", text: header + "0 check 0000000000000000\n40 down 32\n12 up 32\n",
+        message: /^backwards\.replay: line 6: / },
+      { name: "key.replay", text: header + "3 down 70000\n", message: /^key\.replay: line 4: .*70000/ },
+      { name: "empty.replay", text: "", message: /^empty\.replay: / },
+    ];
+    for (const bad of cases) {
+      const before = await page.evaluate(() => Module._vendraTickCount());
+      await chooseReplay(page, bad.name, bad.text);
+      await page.waitForFunction(() => !document.getElementById("error").hidden, null, { timeout: 5000 });
+      const text = await page.locator("#error-text").innerText();
+      expect(failures, bad.name + " is refused with its message",
+             bad.message.test(text) && (await page.locator("#error").isVisible()) ? "" : `"${text}"`);
+      await page.click("#error-ok");
+      await ticksTo(page, before + 3);
+    }
+    // Too large: refused by its size; its bytes are never asked for.
+    const tooLarge = await page.evaluate(async () => {
+      let read = false;
+      const size = Module._vendraReplayMaxFileSize() + 1;
+      await Module.page.replay({ name: "huge.replay", size, arrayBuffer: async () => { read = true; return new ArrayBuffer(0); } });
+      return [read, document.getElementById("error-text").innerText];
+    });
+    expect(failures, "a file above the size limit is refused before it is read",
+           !tooLarge[0] && /^huge\.replay: larger than a replay file may be \(256 MiB\)$/.test(tooLarge[1]) ? "" : JSON.stringify(tooLarge));
+    const after = await page.evaluate(() => [Module._vendraGameState(), document.body.dataset.replay]);
+    expect(failures, "the running game goes on", [1, 3].includes(after[0]) && after[1] === undefined ? "" : JSON.stringify(after));
+    const unexpected = problems.filter((p) => !/Vendra: (garbage|backwards|key|empty|huge)\.replay: /.test(p));
+    failures.push(...unexpected);
+  } finally {
     await close();
   }
 }
@@ -341,10 +592,7 @@ async function checkClock(port, failures) {
   try {
     await ticksTo(page, 5);
     // Into play, with a held arrow and shots, so the figure is the playing page's.
-    await page.mouse.move(...(await pagePoint(page, 60, 560)));
-    await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 2);
-    await page.mouse.down();
-    await page.mouse.up();
+    await clickStart(page);
     await page.waitForFunction(() => Module._vendraGameState() === 1, null, { timeout: 10000 });
     await page.keyboard.down("ArrowUp");
     const start = await page.evaluate(() => [performance.now(), Module._vendraTickCount()]);
@@ -367,15 +615,21 @@ async function checkClock(port, failures) {
 }
 
 async function main() {
-  const [buildWeb, check, nativeSim, packTool] = process.argv.slice(2);
+  const [buildWeb, check, nativeSim, packTool, replayMaker, fixtures] = process.argv.slice(2);
   const root = path.resolve(buildWeb);
+  const tools = { buildWeb: root, nativeSim: nativeSim && path.resolve(nativeSim),
+                  packTool: packTool && path.resolve(packTool), replayMaker: replayMaker && path.resolve(replayMaker) };
   const { server, port } = await serve(root);
   const failures = [];
   try {
     const pictures = readPack(path.join(root, "Data", "pictures.pack"));
     if (check === "menu") await checkMenu(port, pictures, failures);
     else if (check === "play") await checkPlay(port, pictures, failures);
-    else if (check === "same-as-sim") await checkSameAsSim(port, path.resolve(nativeSim), path.resolve(packTool), root, failures);
+    else if (check === "same-as-sim") await checkSameAsSim(port, tools, failures);
+    else if (check === "replay") await checkReplay(port, tools, failures);
+    else if (check === "replay-stop") await checkReplayStop(port, tools, failures);
+    else if (check === "replay-bad") await checkReplayBad(port, failures);
+    else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
     else if (check === "clock") await checkClock(port, failures);
     else if (check === "exit") await checkExit(port, failures);
     else if (check === "errors") await checkErrors(port, failures);

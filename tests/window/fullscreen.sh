@@ -2,7 +2,8 @@
 # Fullscreen and sharp scaling in a real window under a window manager
 # (openbox; without one nothing honours a fullscreen request): --scale 2,
 # F11 and Alt+Enter, the picture enlarged by whole factors and centred on
-# black bars, the pointer mapped through the scaling, and --fullscreen.
+# black bars, the pointer mapped through the scaling, --fullscreen, and the
+# window keys during a replay.
 # Usage: fullscreen.sh VENDRA_BINARY SOURCE_DIR
 set -euo pipefail
 VENDRA=$(realpath "$1")
@@ -95,4 +96,38 @@ wait_for_picture "$ID" "$DATA/bg_start.bmp" 220 1100 --scale 2
 wait_for_game_exit
 [[ $GAME_STATUS == 0 ]] || fail "exit code $GAME_STATUS after closing: $(cat "$WORK/game.err")"
 [[ ! -s $WORK/game.err ]] || fail "the game wrote errors: $(cat "$WORK/game.err")"
+
+# A replay keeps the window keys: once it has ended, F11 shows its notice
+# on the whole screen, twice as large, and Alt+Enter goes back; Escape ends.
+(cd "$SOURCE" && exec "$VENDRA" --replay "$SOURCE/tests/replays/window-menu.replay") \
+  2>"$WORK/game.err" &
+GAME_PID=$!
+ID=$(wait_for_window Vendra)
+deadline=$((SECONDS + 30))
+until grep -q "replay finished" "$WORK/game.err"; do
+  ((SECONDS < deadline)) || fail "the replay did not finish: $(cat "$WORK/game.err")"
+  sleep 0.1
+done
+xdotool windowactivate --sync "$ID" 2>/dev/null || xdotool windowfocus "$ID"
+xdotool key F11
+wait_for_size "$ID" 1920x1200 full
+sleep 0.3
+import -window root "png:$WORK/screen.png"
+cp "$WORK/screen.png" "${KEEP_REPLAY_SHOT:-/dev/null}" 2>/dev/null || true
+/usr/bin/python3 - "$WORK/screen.png" <<'CHECK' || fail "no notice on the whole screen"
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+# The panel's middle rows, enlarged twice about the screen's centre.
+band = [shot.getpixel((x, y)) for y in range(575, 626) for x in range(500, 1420)]
+white = sum(p == (255, 255, 255) for p in band)
+black = sum(p == (0, 0, 0) for p in band)
+sys.exit(0 if white > len(band) // 3 and black > 600 else f"white {white}, black {black}")
+CHECK
+expect_bars 160 1760
+xdotool key alt+Return
+wait_for_size "$ID" 800x600
+xdotool key Escape
+wait_for_game_exit
+[[ $GAME_STATUS == 0 ]] || fail "replay: exit code $GAME_STATUS: $(cat "$WORK/game.err")"
 echo "fullscreen: passed"

@@ -143,3 +143,43 @@ wait_for_game_exit() {
   wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=
 }
+
+# ---- playing as a person would (the recording tests and the fixtures) -----
+
+# Starts the game in SOURCE with the given options, its stderr in
+# $WORK/game.err; sets GAME_PID and ID and waits for the menu (the pointer
+# first off the window, away from where a last game may have left it).
+open_game() {
+  xdotool mousemove 0 0
+  (cd "$SOURCE" && exec "$VENDRA" "$@") 2>"$WORK/game.err" &
+  GAME_PID=$!
+  ID=$(wait_for_window Vendra)
+  wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" 30 550
+  xdotool windowfocus "$ID"
+}
+
+# Moves the pointer over Start, waits for it to light, clicks, and waits for
+# play to begin (0 on the score panel after the level's intro).
+click_start() {
+  xdotool mousemove --window "$ID" 40 540 sleep 0.1 mousemove --window "$ID" 60 560
+  wait_for_picture "$ID" "$SOURCE/Data/bg_start2.bmp" 30 550
+  xdotool click 1
+  wait_for_picture "$ID" "$SOURCE/Data/n0.bmp" 90 18 --transparent
+}
+
+# Holds KEY (an X key name) down for SECONDS.
+hold_key() {
+  xdotool keydown "$1" sleep "$2" keyup "$1"
+}
+
+# Waits (up to 10 s) for the game-over panel after a crash.
+wait_for_game_over() {
+  local deadline=$((SECONDS + 10)) shot="$WORK/over.png"
+  while :; do
+    import -window "$ID" "png:$shot" 2>/dev/null &&
+      "$PYTHON" "$HERE/picture_check.py" "$shot" "$SOURCE/Data/bg_gameover.bmp" 300 200 \
+        --transparent 2>/dev/null && return 0
+    ((SECONDS < deadline)) || fail "no game-over screen"
+    sleep 0.1
+  done
+}

@@ -1,5 +1,6 @@
 // vendra-sim: starts the game without a window, runs a scenario file's
-// steps and prints the outcome as one JSON document.
+// steps or replays a recorded game, and prints the outcome as one JSON
+// document.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <optional>
 
 #include "common/last_resort.h"
+#include "replay/replay.h"
 #include "sim/json_text.h"
 #include "sim/pictures.h"
+#include "sim/replay_run.h"
 #include "sim/scenario.h"
 #include "sim/scenario_text.h"
 
@@ -23,9 +26,12 @@ constexpr int kOk = 0;
 constexpr int kStartFailed = 1;  // a picture could not be loaded
 constexpr int kBadScenario = 2;  // malformed scenario or command line; a file it cannot write
 constexpr int kGameFailed = 3;   // the game raised an error while a step ran
+constexpr int kPartedWays = 4;   // a replay's checksum differed, or the game closed before its end
 constexpr int kInternal = 5;     // anything else: out of memory, a fault of the runner itself
 
-constexpr const char* kUsage = "usage: vendra-sim [--data DIR] [--seed N] SCENARIO.json";
+constexpr const char* kUsage =
+    "usage: vendra-sim [--data DIR] [--seed N] SCENARIO.json | vendra-sim [--data DIR] --replay "
+    "FILE";
 
 int fail(int code, const std::string& message) {
   std::cerr << "vendra-sim: " << message << '\n';
@@ -36,6 +42,7 @@ struct Options {
   std::string dataDir;
   std::optional<std::uint32_t> seed;
   std::string scenarioFile;
+  std::string replayFile;
 };
 
 // Reads the command line; the message of a bad one is thrown.
@@ -57,6 +64,9 @@ Options readOptions(int argc, char** argv) {
         throw std::invalid_argument("--seed takes a whole number from 0 to 4294967295, not \"" +
                                     text + "\"");
       options.seed = seed;
+    } else if (arg == "--replay") {
+      if (!options.replayFile.empty()) throw std::invalid_argument("more than one --replay");
+      options.replayFile = value();
     } else if (arg.starts_with("-") && arg != "-") {
       throw std::invalid_argument("unknown option " + arg);
     } else if (options.scenarioFile.empty()) {
@@ -65,9 +75,61 @@ Options readOptions(int argc, char** argv) {
       throw std::invalid_argument("more than one scenario file");
     }
   }
-  if (options.scenarioFile.empty()) throw std::invalid_argument("no scenario file");
+  if (!options.replayFile.empty()) {
+    if (!options.scenarioFile.empty())
+      throw std::invalid_argument("a scenario file and --replay: give one of them");
+    if (options.seed)
+      throw std::invalid_argument("--seed with --replay: the replay holds its seed");
+  } else if (options.scenarioFile.empty()) {
+    throw std::invalid_argument("no scenario file");
+  }
   if (options.dataDir.empty()) options.dataDir = vendra::sim::defaultPictureFolder();
   return options;
+}
+
+// Prints the output document; false when it cannot be written.
+bool print(const Json& output) {
+  std::cout << vendra::sim::jsonText(output);
+  std::cout.flush();
+  return static_cast<bool>(std::cout);
+}
+
+// Replays a recorded game to its end, as fast as it goes.
+int runReplay(const Options& options) {
+  namespace replay = vendra::replay;
+  replay::Replay recording;
+  try {
+    recording = replay::readReplayFile(options.replayFile);
+  } catch (const replay::ReplayError& e) {
+    return fail(kBadScenario, e.what());
+  }
+
+  auto game = std::make_unique<vendra::Game>();
+  try {
+    game->FormCreate(recording.seed, vendra::sim::pictures(options.dataDir));
+  } catch (const std::exception& e) {
+    return fail(kStartFailed, std::string("the game cannot start: ") + e.what());
+  }
+
+  // The game's errors are told and play goes on, as in the window.
+  const replay::Player* playing = nullptr;
+  replay::Player player(*game, recording, [&](const std::string& message) {
+    std::cerr << "vendra-sim: " << options.replayFile << ": tick " << playing->ticks()
+              << ": the game raised an error: " << message << '\n';
+  });
+  playing = &player;
+  while (player.step()) {
+  }
+
+  vendra::sim::Record record;
+  record.closed = game->Closed;
+  Json output = vendra::sim::outputJson(record, *game);
+  const vendra::sim::DismantleOnExit outputTeardown(output);
+  output["replay"] = vendra::sim::replayJson(player, recording);
+  if (!print(output)) return fail(kGameFailed, "cannot write the output");
+  using Outcome = replay::Player::Outcome;
+  if (player.outcome() == Outcome::finished || player.outcome() == Outcome::cutShort) return kOk;
+  return fail(kPartedWays, options.replayFile + ": " + replay::describeOutcome(player));
 }
 
 // Runs the program; every fault it foresees ends here with its exit code.
@@ -82,6 +144,7 @@ int run(int argc, char** argv) {
   } catch (const std::invalid_argument& e) {
     return fail(kBadScenario, std::string(e.what()) + " (" + kUsage + ")");
   }
+  if (!options.replayFile.empty()) return runReplay(options);
 
   Json document;
   const vendra::sim::DismantleOnExit documentTeardown(document);
@@ -120,9 +183,7 @@ int run(int argc, char** argv) {
 
   Json output = vendra::sim::outputJson(record, *game);
   const vendra::sim::DismantleOnExit outputTeardown(output);
-  std::cout << vendra::sim::jsonText(output);
-  std::cout.flush();
-  if (!std::cout) return fail(kGameFailed, "cannot write the output");
+  if (!print(output)) return fail(kGameFailed, "cannot write the output");
   return kOk;
 }
 

@@ -118,7 +118,8 @@ void requireQuietHandler(const Snapshot& a, const Snapshot& b, const char* what)
 }  // namespace
 
 void Driver::keyDown(int key) {
-  const auto [a, b] = around(game_, [&] { game_.FormKeyDown(key); });
+  const auto [a, b] =
+      around(game_, [&] { hands_ ? hands_->FormKeyDown(key) : game_.FormKeyDown(key); });
   ++tally_.keyDowns;
   requireQuietHandler(a, b, "a key-down");
   if (key == kKeySpace) {
@@ -148,7 +149,8 @@ void Driver::keyDown(int key) {
 }
 
 void Driver::keyUp(int key) {
-  const auto [a, b] = around(game_, [&] { game_.FormKeyUp(key); });
+  const auto [a, b] =
+      around(game_, [&] { hands_ ? hands_->FormKeyUp(key) : game_.FormKeyUp(key); });
   ++tally_.keyUps;
   requireQuietHandler(a, b, "a key-up");
   require(b.GameState == a.GameState && b.Score == a.Score, "a key-up changed the screen or score");
@@ -160,7 +162,8 @@ void Driver::keyUp(int key) {
 }
 
 void Driver::mouseMove(int x, int y) {
-  const auto [a, b] = around(game_, [&] { game_.PaintBox1MouseMove(x, y); });
+  const auto [a, b] = around(
+      game_, [&] { hands_ ? hands_->PaintBox1MouseMove(x, y) : game_.PaintBox1MouseMove(x, y); });
   ++tally_.moves;
   requireQuietHandler(a, b, "a pointer move");
   require(b.MouseX == x && b.MouseY == y, "a pointer move did not record the position");
@@ -170,7 +173,8 @@ void Driver::mouseMove(int x, int y) {
 }
 
 void Driver::click() {
-  const auto [a, b] = around(game_, [&] { game_.PaintBox1Click(); });
+  const auto [a, b] =
+      around(game_, [&] { hands_ ? hands_->PaintBox1Click() : game_.PaintBox1Click(); });
   ++tally_.clicks;
   require(b.PresentCount == a.PresentCount, "a click showed a picture");
   const bool onStart = a.GameState == gsMenu && inRegion(a, 31, 127, 550, 576);
@@ -192,7 +196,7 @@ void Driver::click() {
 }
 
 void Driver::tick() {
-  const auto [a, b] = around(game_, [&] { game_.Timer1Timer(); });
+  const auto [a, b] = around(game_, [&] { hands_ ? hands_->Timer1Timer() : game_.Timer1Timer(); });
   ++tally_.ticks;
   ++tally_.ticksPerScreen[static_cast<std::size_t>(a.GameState)];
   require(b.PresentCount == a.PresentCount + 1, "a tick did not show exactly one picture");

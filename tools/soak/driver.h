@@ -30,11 +30,25 @@ struct Tally {
   std::int32_t levelThisGame = 0;
 };
 
+// Where the driver's calls go when something is to see them on their way
+// into the game, as a recorder does.
+class Hands {
+ public:
+  virtual ~Hands() = default;
+  virtual void FormKeyDown(int key) = 0;
+  virtual void FormKeyUp(int key) = 0;
+  virtual void PaintBox1MouseMove(int x, int y) = 0;
+  virtual void PaintBox1Click() = 0;
+  virtual void Timer1Timer() = 0;
+};
+
 // Drives one game; each call checks the state before and after it and
 // throws Unsound when the change is not one the call may make.
 class Driver {
  public:
-  Driver(Game& game, Tally& tally) : game_(game), tally_(tally) {}
+  // Without hands, the calls go straight into the game.
+  Driver(Game& game, Tally& tally, Hands* hands = nullptr)
+      : game_(game), tally_(tally), hands_(hands) {}
 
   void keyDown(int key);
   void keyUp(int key);
@@ -48,6 +62,7 @@ class Driver {
  private:
   Game& game_;
   Tally& tally_;
+  Hands* hands_;
 };
 
 }  // namespace vendra::soak

@@ -1,0 +1,497 @@
+// Replays: recording a session and playing it back gives the same game,
+// checksums find where two runs part ways, and bad files are refused with a
+// message naming the line and the fault.
+#include "replay/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/state_checksum.h"
+#include "replay/checksum_text.h"
+#include "support/scripted_player.h"
+#include "support/test_support.h"
+
+namespace vendra::replay {
+namespace {
+
+using vendra::testing::ScriptedPlayer;
+using vendra::testing::startedGame;
+
+// Passes every call on to a recorder and keeps it as the line the file
+// should hold for it.
+struct LoggingHands {
+  Recorder& recorder;
+  std::vector<Line> calls;
+
+  void FormKeyDown(int key) {
+    log(Line::Kind::keyDown, key);
+    recorder.FormKeyDown(key);
+  }
+  void FormKeyUp(int key) {
+    log(Line::Kind::keyUp, key);
+    recorder.FormKeyUp(key);
+  }
+  void PaintBox1MouseMove(int x, int y) {
+    log(Line::Kind::mouseMove, x, y);
+    recorder.PaintBox1MouseMove(x, y);
+  }
+  void PaintBox1Click() {
+    log(Line::Kind::click);
+    recorder.PaintBox1Click();
+  }
+  void Timer1Timer() { recorder.Timer1Timer(); }
+  void log(Line::Kind kind, int a = 0, int b = 0) {
+    calls.push_back(Line{recorder.ticks(), kind, a, b, 0});
+  }
+};
+
+// A scripted session of some thousands of ticks, recorded once for the
+// whole suite: its text, the calls made, and the recording game's state.
+constexpr std::uint32_t kSeed = 20240611;
+constexpr std::uint32_t kTicks = 650;
+
+struct Recording {
+  std::string text;
+  std::vector<Line> calls;
+  std::unique_ptr<Game> game;
+};
+
+const Recording& scriptedRecording() {
+  static const Recording recording = [] {
+    Recording r;
+    r.game = startedGame(kSeed);
+    Recorder recorder(*r.game, "1.0.2", kSeed);
+    LoggingHands hands{recorder, {}};
+    ScriptedPlayer player(kSeed);
+    while (recorder.ticks() < kTicks) player.play(*r.game, hands);
+    recorder.finish();
+    r.text = recorder.pending();
+    r.calls = std::move(hands.calls);
+    return r;
+  }();
+  return recording;
+}
+
+// A replay played to its end on a fresh game started with its seed.
+struct Replayed {
+  Replay replay;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<Player> player;
+  int steps = 0;
+};
+
+std::unique_ptr<Replayed> replayText(const std::string& text) {
+  auto r = std::make_unique<Replayed>();
+  r->replay = parseReplay(text, "test.replay");
+  r->game = startedGame(r->replay.seed);
+  r->player = std::make_unique<Player>(*r->game, r->replay);
+  while (r->player->step()) ++r->steps;
+  EXPECT_FALSE(r->player->step()) << "a replay that is over stays over";
+  return r;
+}
+
+// The text with the first occurrence of `from` replaced by `to`.
+std::string edited(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The text with `lines` put in after the last line of tick `tick`.
+std::string insertedAfterTick(const std::string& text, std::uint32_t tick,
+                              const std::string& lines) {
+  std::size_t at = text.find("\n0 check ") + 1;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (text[at] != '#' && std::stoul(text.substr(at, text.find(' ', at) - at)) > tick) break;
+    at = end + 1;
+  }
+  return text.substr(0, at) + lines + text.substr(at);
+}
+
+// The checksum line the recording holds at `tick`, without its newline.
+std::string checkLineAt(const Recording& recording, std::uint32_t tick) {
+  const std::string head = "\n" + std::to_string(tick) + " check ";
+  const std::size_t at = recording.text.find(head);
+  EXPECT_NE(at, std::string::npos) << head;
+  return recording.text.substr(at + 1, head.size() - 1 + kChecksumDigits);
+}
+
+TEST(ReplayRoundTrip, PlaysBackToTheSameStateWithEveryChecksumMatched) {
+  const Recording& recording = scriptedRecording();
+  // The session plays: it starts a game and flies, firing.
+  ASSERT_EQ(recording.game->GameState, gsPlaying);
+  ASSERT_GT(std::count_if(recording.calls.begin(), recording.calls.end(),
+                          [](const Line& call) {
+                            return call.kind == Line::Kind::keyDown && call.a == kKeySpace;
+                          }),
+            5);
+
+  const auto replayed = replayText(recording.text);
+  const Player& player = *replayed->player;
+  EXPECT_EQ(replayed->replay.gameVersion, "1.0.2");
+  EXPECT_EQ(replayed->replay.seed, kSeed);
+  EXPECT_FALSE(replayed->replay.droppedPartialLine);
+  EXPECT_EQ(replayed->replay.endTick, kTicks);
+  EXPECT_EQ(player.outcome(), Player::Outcome::finished) << describeOutcome(player);
+  EXPECT_EQ(player.ticks(), kTicks);
+  EXPECT_EQ(replayed->steps, static_cast<int>(kTicks));
+  // A check before every hundredth tick, 0 and the last included, and the end.
+  EXPECT_EQ(player.checksMatched(), kTicks / kCheckInterval + 1 + 1);
+  EXPECT_TRUE(replayed->game->state() == recording.game->state());
+  EXPECT_EQ(describeOutcome(player), "replay finished at tick 650: 8 checksums matched");
+}
+
+TEST(ReplayRoundTrip, TheFileHoldsEveryCallInOrderWithItsTick) {
+  const Recording& recording = scriptedRecording();
+  const Replay replay = parseReplay(recording.text, "test.replay");
+  std::vector<Line> calls, checks;
+  for (const Line& line : replay.lines)
+    (line.kind == Line::Kind::check ? checks : calls).push_back(line);
+  EXPECT_EQ(calls, recording.calls);
+  ASSERT_EQ(checks.size(), kTicks / kCheckInterval + 1);
+  for (std::size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(checks[i].tick, i * kCheckInterval);
+  EXPECT_EQ(replay.endChecksum, stateChecksum(*recording.game));
+  EXPECT_TRUE(recording.text.starts_with("vendra-replay 1\ngame 1.0.2\nseed 20240611\n0 check "));
+  EXPECT_TRUE(recording.text.ends_with("\n650 end " + checksumText(replay.endChecksum) + "\n"));
+}
+
+TEST(Recorder, WritesEachLineBeforeTheCallAndChecksAfterTheTicks) {
+  auto game = startedGame(7);
+  Recorder recorder(*game, "v", 7);
+  const std::string start = checksumText(stateChecksum(*game));
+  recorder.PaintBox1MouseMove(-3, 32767);
+  for (int i = 0; i < 99; ++i) recorder.Timer1Timer();
+  recorder.FormKeyDown(65535);
+  recorder.FormKeyUp(0);
+  recorder.PaintBox1Click();
+  recorder.Timer1Timer();
+  const std::string at100 = checksumText(stateChecksum(*game));
+  recorder.Timer1Timer();
+  recorder.finish();
+  const std::string end = checksumText(stateChecksum(*game));
+  EXPECT_EQ(recorder.pending(),
+            "vendra-replay 1\ngame v\nseed 7\n0 check " + start +
+                "\n0 move -3 32767\n99 down 65535\n99 up 0\n99 click\n100 check " + at100 +
+                "\n101 end " + end + "\n");
+  EXPECT_EQ(game->MouseX, -3);
+
+  // After the end nothing more is kept, but the game still gets the calls.
+  recorder.clearPending();
+  recorder.finish();
+  recorder.PaintBox1MouseMove(5, 6);
+  recorder.Timer1Timer();
+  EXPECT_EQ(recorder.pending(), "");
+  EXPECT_TRUE(recorder.finished());
+  EXPECT_EQ(game->MouseX, 5);
+}
+
+TEST(ReplayMismatch, AChangedChecksumIsFoundAtItsTick) {
+  const Recording& recording = scriptedRecording();
+  const std::string line = checkLineAt(recording, 400);
+  const std::string wrong = "400 check 0123456789abcdef";
+  const auto replayed = replayText(edited(recording.text, line + "\n", wrong + "\n"));
+  const Player& player = *replayed->player;
+  EXPECT_EQ(player.outcome(), Player::Outcome::mismatch);
+  EXPECT_EQ(player.mismatchTick(), 400u);
+  EXPECT_EQ(player.ticks(), 400u);
+  EXPECT_EQ(player.checksMatched(), 4u);
+  EXPECT_EQ(player.expectedChecksum(), 0x0123456789abcdefu);
+  EXPECT_EQ(checksumText(player.actualChecksum()), line.substr(line.size() - kChecksumDigits));
+  EXPECT_EQ(describeOutcome(player),
+            "checksum differs at tick 400 (expected 0123456789abcdef, got " +
+                line.substr(line.size() - kChecksumDigits) + ")");
+}
+
+// A changed input shows at the first check after it; a changed end
+// checksum at the end.
+TEST(ReplayMismatch, AChangedInputShowsAtTheNextCheck) {
+  const Recording& recording = scriptedRecording();
+  const Replay replay = parseReplay(recording.text, "test.replay");
+  // A pointer move that no other overwrites before the next check.
+  const Line* move = nullptr;
+  for (const Line& line : replay.lines) {
+    if (line.kind != Line::Kind::mouseMove) continue;
+    if (move && line.tick <= (move->tick / 100 + 1) * 100) move = nullptr;
+    if (!move && line.tick > 150 && line.tick % 100 != 0) move = &line;
+    if (move && line.tick > (move->tick / 100 + 1) * 100) break;
+  }
+  ASSERT_NE(move, nullptr);
+  const std::string original = "\n" + std::to_string(move->tick) + " move " +
+                               std::to_string(move->a) + " " + std::to_string(move->b) + "\n";
+  const std::string changed = "\n" + std::to_string(move->tick) + " move " +
+                              std::to_string(move->a + 1) + " " + std::to_string(move->b) + "\n";
+  const auto replayed = replayText(edited(recording.text, original, changed));
+  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::mismatch);
+  EXPECT_EQ(replayed->player->mismatchTick(), (move->tick / 100 + 1) * 100);
+
+  const std::string endLine = "650 end " + checksumText(stateChecksum(*recording.game)) + "\n";
+  const auto badEnd = replayText(edited(recording.text, endLine, "650 end 0000000000000000\n"));
+  EXPECT_EQ(badEnd->player->outcome(), Player::Outcome::mismatch);
+  EXPECT_EQ(badEnd->player->mismatchTick(), kTicks);
+  EXPECT_EQ(badEnd->player->checksMatched(), kTicks / kCheckInterval + 1);
+}
+
+TEST(ReplayCutShort, ReplaysUpToItsLastLineAndStops) {
+  const Recording& recording = scriptedRecording();
+  // Cut in the middle of the check line at 500: that line is dropped.
+  const std::string line = checkLineAt(recording, 500);
+  const std::size_t at = recording.text.find(line);
+  const std::string cut = recording.text.substr(0, at + 8);
+  const auto replayed = replayText(cut);
+  EXPECT_TRUE(replayed->replay.cutShort());
+  EXPECT_TRUE(replayed->replay.droppedPartialLine);
+  const Player& player = *replayed->player;
+  EXPECT_EQ(player.outcome(), Player::Outcome::cutShort) << describeOutcome(player);
+  EXPECT_EQ(player.ticks(), replayed->replay.lines.back().tick);
+  EXPECT_EQ(player.checksMatched(), 5u);  // 0 to 400
+  EXPECT_EQ(describeOutcome(player),
+            "replay cut short at tick " + std::to_string(player.ticks()) +
+                " (the file ends there without its end line): 5 checksums matched");
+
+  // Cut right after that line: it is kept and compared.
+  const auto whole = replayText(recording.text.substr(0, at + line.size() + 1));
+  EXPECT_FALSE(whole->replay.droppedPartialLine);
+  EXPECT_EQ(whole->player->outcome(), Player::Outcome::cutShort);
+  EXPECT_EQ(whole->player->ticks(), 500u);
+  EXPECT_EQ(whole->player->checksMatched(), 6u);
+}
+
+TEST(ReplayCutShort, AHeaderAloneIsAValidReplayOfNothing) {
+  const auto replayed = replayText("vendra-replay 1\ngame x\nseed 5\n");
+  EXPECT_TRUE(replayed->replay.lines.empty());
+  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::cutShort);
+  EXPECT_EQ(replayed->player->ticks(), 0u);
+  EXPECT_EQ(replayed->steps, 0);
+}
+
+// The session a click on Exit ends: the recorder's end line follows the
+// click at the same tick.
+std::string exitSession() {
+  auto game = startedGame(3);
+  Recorder recorder(*game, "1.0.2", 3);
+  for (int i = 0; i < 130; ++i) recorder.Timer1Timer();
+  recorder.PaintBox1MouseMove(740, 560);
+  recorder.Timer1Timer();
+  recorder.PaintBox1Click();
+  EXPECT_TRUE(game->Closed);
+  recorder.finish();
+  return recorder.pending();
+}
+
+TEST(ReplayClosed, AnExitClickRecordedEndsTheReplayCleanly) {
+  const auto replayed = replayText(exitSession());
+  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::finished);
+  EXPECT_EQ(replayed->player->ticks(), 131u);
+  EXPECT_TRUE(replayed->game->Closed);
+}
+
+TEST(ReplayClosed, AnExitClickBeforeTheRecordingsEndPartsWays) {
+  // Three hundred ticks on the menu, the pointer wandering off the buttons;
+  // then a click on Exit put in at tick 150.
+  auto game = startedGame(9);
+  Recorder recorder(*game, "1.0.2", 9);
+  for (int i = 0; i < 300; ++i) {
+    if (i % 7 == 0) recorder.PaintBox1MouseMove(300 + i, 200);
+    recorder.Timer1Timer();
+  }
+  recorder.finish();
+  ASSERT_EQ(replayText(recorder.pending())->player->outcome(), Player::Outcome::finished);
+
+  const auto replayed =
+      replayText(insertedAfterTick(recorder.pending(), 150, "150 move 740 560\n150 click\n"));
+  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::closed);
+  EXPECT_EQ(replayed->player->ticks(), 150u);
+  EXPECT_TRUE(replayed->game->Closed);
+  EXPECT_EQ(describeOutcome(*replayed->player),
+            "the game closed at tick 150, before the recording's end: 2 checksums matched");
+}
+
+// Files that read well: comments and blank lines wherever they may stand,
+// and a last line cut short.
+TEST(ReplayReader, AcceptsCommentsBlankLinesAndDropsAPartialLastLine) {
+  const Replay replay = parseReplay(
+      "vendra-replay 1\n# made by hand\n\ngame 1.0.2-rc1+x\n#\nseed 4294967295\n"
+      "0 move -32768 32767\n# a comment \xc3\xa9 in UTF-8\n\n0 down 0\n0 down 0\n7 click\n"
+      "9 check ffffffffffffffff\n12 up 65535\n12 end 0000000000000001\n# after the end\n\n",
+      "good.replay");
+  EXPECT_EQ(replay.gameVersion, "1.0.2-rc1+x");
+  EXPECT_EQ(replay.seed, 4294967295u);
+  const std::vector<Line> expected = {
+      {0, Line::Kind::mouseMove, -32768, 32767, 0},
+      {0, Line::Kind::keyDown, 0, 0, 0},
+      {0, Line::Kind::keyDown, 0, 0, 0},
+      {7, Line::Kind::click, 0, 0, 0},
+      {9, Line::Kind::check, 0, 0, ~0ull},
+      {12, Line::Kind::keyUp, 65535, 0, 0},
+  };
+  EXPECT_EQ(replay.lines, expected);
+  EXPECT_EQ(replay.endTick, 12u);
+  EXPECT_EQ(replay.endChecksum, 1u);
+  EXPECT_FALSE(replay.droppedPartialLine);
+
+  const Replay cut = parseReplay("vendra-replay 1\ngame a\nseed 0\n5 down 3\n6 do", "cut.replay");
+  EXPECT_TRUE(cut.droppedPartialLine);
+  EXPECT_TRUE(cut.cutShort());
+  ASSERT_EQ(cut.lines.size(), 1u);
+  EXPECT_EQ(cut.lines[0].tick, 5u);
+}
+
+// A bad file and the one-line message it must give.
+struct BadFile {
+  const char* name;
+  std::string text;
+  std::string message;
+};
+
+const std::string kHeader = "vendra-replay 1\ngame 1.0.2\nseed 1\n";
+
+std::vector<BadFile> badFiles() {
+  const std::string longLine = "0 move 1 2 #" + std::string(200, 'x');
+  return {
+      {"empty", "", "the file is empty: not a replay file"},
+      {"header_cut_short", "vendra-rep", "truncated: no header line"},
+      {"no_game_line", "vendra-replay 1\n", "truncated: no game line"},
+      {"no_seed_line", "vendra-replay 1\ngame 1.0.2\n# c\n\n", "truncated: no seed line"},
+      {"seed_line_cut_short", "vendra-replay 1\ngame 1.0.2\nseed 12", "truncated: no seed line"},
+      {"wrong_name", "vendra-replai 1\n",
+       "line 1: not a replay file (the first line must be \"vendra-replay 1\")"},
+      {"comment_first", "# hello\nvendra-replay 1\n",
+       "line 1: not a replay file (the first line must be \"vendra-replay 1\")"},
+      {"wrong_version", "vendra-replay 2\ngame 1\nseed 1\n",
+       "line 1: format version 2 is not supported (only 1)"},
+      {"version_with_leading_zero", "vendra-replay 01\n",
+       "line 1: not a replay file (the first line must be \"vendra-replay 1\")"},
+      {"garbage", "{\"seed\": 1, \"steps\": []}\n",
+       "line 1: not a replay file (the first line must be \"vendra-replay 1\")"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11),
+       "line 1: not a replay file (the first line must be \"vendra-replay 1\")"},
+      {"binary_in_body", kHeader + "0 click\n3 do\x01wn 5\n",
+       "line 5: byte 0x01 is not printable text"},
+      {"nul_in_comment", kHeader + std::string("# a\0b\n", 6),
+       "line 4: byte 0x00 is not printable text"},
+      {"non_ascii_in_body", kHeader + "0 d\xc3\xb6wn 5\n",
+       "line 4: byte 0xc3 is not printable text"},
+      {"carriage_return", "vendra-replay 1\ngame 1.0.2\r\n",
+       "line 2: a carriage return: lines must end with a newline alone"},
+      {"game_line_missing", "vendra-replay 1\nseed 1\n",
+       "line 2: expected \"game VERSION\", found \"seed 1\""},
+      {"game_version_empty", "vendra-replay 1\ngame \n",
+       "line 2: expected \"game VERSION\", found \"game \""},
+      {"game_version_with_space", "vendra-replay 1\ngame 1 2\n",
+       "line 2: the game's version \"1 2\" has a space"},
+      {"seed_line_missing", "vendra-replay 1\ngame 1\n0 click\n",
+       "line 3: expected \"seed N\", found \"0 click\""},
+      {"seed_too_large", "vendra-replay 1\ngame 1\nseed 4294967296\n",
+       "line 3: seed 4294967296 is out of range 0..4294967295"},
+      {"seed_negative", "vendra-replay 1\ngame 1\nseed -1\n",
+       "line 3: seed -1 is out of range 0..4294967295"},
+      {"seed_with_plus", "vendra-replay 1\ngame 1\nseed +1\n",
+       "line 3: seed \"+1\" is not a plain decimal number (no \"+\", no leading zeros)"},
+      {"key_out_of_range", kHeader + "0 down 70000\n",
+       "line 4: key code 70000 is out of range 0..65535"},
+      {"key_negative", kHeader + "0 up -1\n", "line 4: key code -1 is out of range 0..65535"},
+      {"x_out_of_range", kHeader + "0 move -32769 0\n",
+       "line 4: x -32769 is out of range -32768..32767"},
+      {"y_out_of_range", kHeader + "0 move 0 32768\n",
+       "line 4: y 32768 is out of range -32768..32767"},
+      {"tick_backwards", kHeader + "40 click\n12 click\n", "line 5: tick 12 comes after tick 40"},
+      {"tick_above_the_bound", kHeader + "5760001 click\n",
+       "line 4: tick 5760001 is out of range 0..5760000"},
+      {"tick_overflow", kHeader + "99999999999999999999999 click\n",
+       "line 4: tick 99999999999999999999999 is out of range 0..5760000"},
+      {"tick_leading_zero", kHeader + "07 click\n",
+       "line 4: tick \"07\" is not a plain decimal number (no \"+\", no leading zeros)"},
+      {"tick_plus_sign", kHeader + "+7 click\n",
+       "line 4: tick \"+7\" is not a plain decimal number (no \"+\", no leading zeros)"},
+      {"minus_zero", kHeader + "0 move -0 1\n",
+       "line 4: x \"-0\" is not a plain decimal number (no \"+\", no leading zeros)"},
+      {"key_leading_zero", kHeader + "0 down 032\n",
+       "line 4: key code \"032\" is not a plain decimal number (no \"+\", no leading zeros)"},
+      {"no_tick", kHeader + "click\n",
+       "line 4: tick \"click\" is not a plain decimal number (no \"+\", no leading zeros)"},
+      {"line_too_long", kHeader + longLine + "\n", "line 4: longer than 200 characters"},
+      {"partial_line_too_long", kHeader + longLine, "line 4: longer than 200 characters"},
+      {"line_after_end", kHeader + "3 end 0000000000000000\n# fine\n3 click\n",
+       "line 6: nothing but comments may follow the end line (line 4)"},
+      {"two_end_lines", kHeader + "3 end 0000000000000000\n4 end 0000000000000000\n",
+       "line 5: nothing but comments may follow the end line (line 4)"},
+      {"unknown_word", kHeader + "3 jump\n",
+       "line 4: unknown word \"jump\" (a line is down, up, move, click, check or end)"},
+      {"word_in_capitals", kHeader + "3 CLICK\n",
+       "line 4: unknown word \"CLICK\" (a line is down, up, move, click, check or end)"},
+      {"nothing_after_tick", kHeader + "3\n", "line 4: nothing after the tick"},
+      {"missing_value", kHeader + "3 move 5\n",
+       "line 4: \"move\" takes 2 values (T move X Y), not 1"},
+      {"extra_value", kHeader + "3 down 5 6\n", "line 4: \"down\" takes 1 value (T down K), not 2"},
+      {"click_with_value", kHeader + "3 click 1\n",
+       "line 4: \"click\" takes 0 values (T click), not 1"},
+      {"many_values", kHeader + "3 click 1 2 3 4 5 6\n",
+       "line 4: \"click\" takes 0 values (T click), not 6"},
+      {"end_without_checksum", kHeader + "3 end\n",
+       "line 4: \"end\" takes 1 value (T end H), not 0"},
+      {"two_spaces", kHeader + "3  click\n",
+       "line 4: fields are separated by one space, with none at either end"},
+      {"trailing_space", kHeader + "3 click \n",
+       "line 4: fields are separated by one space, with none at either end"},
+      {"tab", kHeader + "3\tclick\n", "line 4: byte 0x09 is not printable text"},
+      {"hex_upper_case", kHeader + "0 check 0123456789ABCDEF\n",
+       "line 4: checksum \"0123456789ABCDEF\" is not 16 lower-case hex digits"},
+      {"hex_too_short", kHeader + "0 check 123\n",
+       "line 4: checksum \"123\" is not 16 lower-case hex digits"},
+      {"hex_not_hex", kHeader + "0 end 0123456789abcdeg\n",
+       "line 4: checksum \"0123456789abcdeg\" is not 16 lower-case hex digits"},
+  };
+}
+
+TEST(ReplayReader, RefusesEveryBadFileWithItsMessage) {
+  for (const BadFile& bad : badFiles()) {
+    SCOPED_TRACE(bad.name);
+    try {
+      parseReplay(bad.text, "bad.replay");
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_EQ(std::string(e.what()), "bad.replay: " + bad.message);
+    }
+  }
+}
+
+TEST(ReplayReader, ReadsAFileAndRefusesWhatIsNoReplayFile) {
+  const vendra::testing::TempDir dir;
+  const auto path = dir.path() / "good.replay";
+  const std::string text = exitSession();
+  std::ofstream(path, std::ios::binary) << text;
+  EXPECT_EQ(readReplayFile(path).lines, parseReplay(text, "x").lines);
+
+  const auto big = dir.path() / "big.replay";
+  std::ofstream(big, std::ios::binary) << text;
+  std::filesystem::resize_file(big, kMaxFileSize + 1);
+  const auto missing = dir.path() / "missing.replay";
+  const struct {
+    std::filesystem::path file;
+    std::string message;
+  } cases[] = {
+      {missing, missing.string() + ": cannot be read: No such file or directory"},
+      {dir.path(), dir.path().string() + ": is a folder, not a replay file"},
+      {big, big.string() + ": larger than a replay file may be (256 MiB)"},
+      {"/dev/null", "/dev/null: not a regular file, not a replay file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      readReplayFile(c.file);
+      ADD_FAILURE() << c.file << " accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vendra::replay

@@ -130,10 +130,10 @@ class Player {
 
   enum class Outcome {
     playing,
-    finished,   // the end line reached, every checksum matched
-    cutShort,   // the file ended without its end line; every checksum matched
-    closed,     // the game closed (Exit) before the recording's end: it parts ways
-    mismatch,   // a checksum differed
+    finished,  // the end line reached, every checksum matched
+    cutShort,  // the file ended without its end line; every checksum matched
+    closed,    // the game closed (Exit) before the recording's end: it parts ways
+    mismatch,  // a checksum differed
   };
   Outcome outcome() const { return outcome_; }
   std::uint32_t ticks() const { return ticks_; }  // ticks run so far

@@ -71,7 +71,7 @@ web: web-deps web-tools
 web-tools:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j$(JOBS) --target vendra-pack vendra-sim vendra-fake-pictures \
-	  vendra-web-replay
+	  vendra-autoplay
 
 # The libFuzzer harnesses and the soak, with clang, ASan and UBSan.
 build-fuzz:

@@ -4,12 +4,6 @@
 if(TARGET pack_test)
   target_link_libraries(pack_test PRIVATE vendra_pack)
 endif()
-# The short recorded game that the page's replay tests play back, made at
-# test time by the desktop build's recorder: the page's player is checked
-# against another build's recording.
-add_executable(vendra-web-replay ${CMAKE_CURRENT_SOURCE_DIR}/web/replay_maker.cpp)
-target_link_libraries(vendra-web-replay PRIVATE vendra_replay vendra_pictures)
-target_compile_definitions(vendra-web-replay PRIVATE VENDRA_VERSION="${PROJECT_VERSION}")
 if(NOT TARGET vendra_host)  # a core-only build has no host to compare with
   return()
 endif()

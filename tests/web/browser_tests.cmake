@@ -61,7 +61,7 @@ endforeach()
 foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad)
   add_test(NAME web.page.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} ${check} ${VENDRA_NATIVE_SIM}
-                   ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/tests/vendra-web-replay)
+                   ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/vendra-autoplay)
   set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
 # The recorded games kept as fixtures, once there are any, replayed in the page.
@@ -69,7 +69,7 @@ file(GLOB REPLAY_FIXTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/
 if(REPLAY_FIXTURES)
   add_test(NAME web.page.replay-fixtures
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} replay-fixtures ${VENDRA_NATIVE_SIM}
-                   ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/tests/vendra-web-replay
+                   ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/vendra-autoplay
                    ${PROJECT_SOURCE_DIR}/tests/replays)
   set_tests_properties(web.page.replay-fixtures PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -1,7 +1,7 @@
 // Browser tests of the Vendra page: serves build-web/ on 127.0.0.1, opens it
 // in headless Chromium (Debian's) through playwright-core and plays it.
 //
-//   node page_test.js BUILD_WEB CHECK [NATIVE_SIM PACK_TOOL REPLAY_MAKER [FIXTURES]]
+//   node page_test.js BUILD_WEB CHECK [NATIVE_SIM PACK_TOOL AUTOPLAY [FIXTURES]]
 //
 // CHECK is one of:
 //   menu       the menu's pictures show at their places, pixel for pixel as
@@ -16,7 +16,8 @@
 //              BMP file is read back by the desktop's loader through PACK_TOOL)
 //   clock      ticks over 10 s: the rate and the page's CPU, printed; never
 //              more ticks than 15 ms slots (no catch-up)
-//   replay     a game recorded by the desktop build (REPLAY_MAKER) chosen in
+//   replay     a game recorded by the desktop build (AUTOPLAY stamps the
+//              calls of page_session.calls with its checksums) chosen in
 //              the page replays on the clock to its end with every checksum
 //              matched, while keys and the pointer are kept from it; the
 //              outcome in the page and the console; the last picture equals
@@ -340,7 +341,8 @@ function recordedGame(tools) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-replay-"));
   try {
     const file = path.join(work, "recorded.replay");
-    execFileSync(tools.replayMaker, [path.join(tools.buildWeb, "Data"), file]);
+    execFileSync(tools.autoplay, ["--data", path.join(tools.buildWeb, "Data"), "--stamp",
+                                  path.join(__dirname, "page_session.calls"), "--out", file]);
     const recorded = replayCalls(fs.readFileSync(file, "latin1"));
     if (recorded.endTick === null) throw new Error("the recorded game has no end line");
     return recorded;
@@ -615,10 +617,10 @@ async function checkClock(port, failures) {
 }
 
 async function main() {
-  const [buildWeb, check, nativeSim, packTool, replayMaker, fixtures] = process.argv.slice(2);
+  const [buildWeb, check, nativeSim, packTool, autoplay, fixtures] = process.argv.slice(2);
   const root = path.resolve(buildWeb);
   const tools = { buildWeb: root, nativeSim: nativeSim && path.resolve(nativeSim),
-                  packTool: packTool && path.resolve(packTool), replayMaker: replayMaker && path.resolve(replayMaker) };
+                  packTool: packTool && path.resolve(packTool), autoplay: autoplay && path.resolve(autoplay) };
   const { server, port } = await serve(root);
   const failures = [];
   try {

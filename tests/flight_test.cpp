@@ -32,6 +32,32 @@ class FlightTest : public ::testing::Test {
   std::unique_ptr<Game> game = testing::startedGame();
 };
 
+TEST_F(FlightTest, ApplyControlsTurnsAndChangesSpeedThenWrapsAndClamps) {
+  struct Case {
+    bool up, down, left, right;
+    double heading, speed;
+    double expectedHeading, expectedSpeed;
+    const char* what;
+  };
+  const Case cases[] = {
+      {true, false, false, false, 0, 5, 358, 5, "Up turns by -2 and wraps below 0"},
+      {false, true, false, false, 358, 5, 0, 5, "Down turns by +2 and wraps at 360"},
+      {false, false, true, false, 358, 5, 358, 4.9, "Left lowers the speed by 0.1"},
+      {false, false, false, true, 358, 6.45, 358, 6.5, "Right past 6.5 is held at 6.5"},
+      {true, true, false, false, 10, 3, 10, 4, "Up and Down cancel; below 4 is raised to 4"},
+  };
+  for (const Case& c : cases) {
+    game->UpHeld = c.up;
+    game->DownHeld = c.down;
+    game->LeftHeld = c.left;
+    game->RightHeld = c.right;
+    place(300, 200, c.heading, c.speed, 0);
+    game->ApplyControls();
+    EXPECT_EQ(plane().Heading, c.expectedHeading) << c.what;
+    EXPECT_EQ(plane().Speed, c.expectedSpeed) << c.what;
+  }
+}
+
 TEST_F(FlightTest, RepeatedSpeedStepsReachTheLimitsOnlyByClamping) {
   struct Case {
     bool right;

@@ -50,39 +50,39 @@ TEST(Space, OnlyTheTurnedOffsetIsRoundedThePlanesFractionStays) {
   EXPECT_EQ(shot.Heading, 449.5);
 }
 
-TEST(Space, TakesTheFirstFreeRecordWhoeverFreedIt) {
-  auto game = testing::startedGame();
-  for (int i = 1; i <= 3; ++i) game->Projectiles[i].Active = 1;
-  game->Projectiles[4].Age = 55;  // an old shell's leftovers
-  game->Projectiles[5].X = 777;
-  game->FormKeyDown(kKeySpace);
-  EXPECT_EQ(game->Projectiles[4].Active, 1);
-  EXPECT_EQ(game->Projectiles[4].Age, 0);
-  EXPECT_EQ(game->Projectiles[5].Active, 0);
-  EXPECT_EQ(game->Projectiles[5].X, 777);
-}
-
-TEST(Space, TheLastRecordIsOpenToThePlayer) {
-  auto game = testing::startedGame();
-  for (int i = 1; i <= 39; ++i) game->Projectiles[i].Active = 1;
-  game->FormKeyDown(kKeySpace);
-  EXPECT_EQ(game->Projectiles[40].Active, 1);
-  EXPECT_EQ(game->Score, -1);
-}
-
-TEST(Space, AFullPoolFiresNothingAndCostsNothing) {
-  auto game = testing::startedGame();
-  for (int i = 1; i <= 40; ++i) {
-    game->Projectiles[i].Active = 1;
-    game->Projectiles[i].X = i;
-    game->Projectiles[i].Age = 2 * i;
-  }
-  game->Score = 30;
-  game->FormKeyDown(kKeySpace);
-  EXPECT_EQ(game->Score, 30);
-  for (int i = 1; i <= 40; ++i) {
-    EXPECT_EQ(game->Projectiles[i].X, i);
-    EXPECT_EQ(game->Projectiles[i].Age, 2 * i);
+TEST(Space, TakesTheFirstFreeRecordWhoeverFreedItTheFortiethIncluded) {
+  struct Case {
+    int busyUpTo, alsoBusy;  // records 1..busyUpTo in flight, and alsoBusy
+    int taken;               // 0: none, the pool is full
+  };
+  const Case cases[] = {{3, 5, 4}, {39, 0, 40}, {40, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busyUpTo);
+    auto game = testing::startedGame();
+    game->Plane.X = 100;
+    game->Plane.Y = 200;
+    game->Plane.Heading = 90;
+    game->Score = 30;
+    // Every record, in flight or not, holds an old shell's leftovers.
+    for (int i = 1; i <= 40; ++i)
+      game->Projectiles[i] = {i <= c.busyUpTo || i == c.alsoBusy ? 1 : 0, 700.0 + i, 2.0 * i, 1, i};
+    game->FormKeyDown(kKeySpace);
+    for (int i = 1; i <= 40; ++i) {
+      const TProjectile& p = game->Projectiles[i];
+      if (i == c.taken) {
+        EXPECT_EQ(p.Active, 1);
+        EXPECT_EQ(p.X, 128);
+        EXPECT_EQ(p.Y, 257);
+        EXPECT_EQ(p.Heading, 180);
+        EXPECT_EQ(p.Age, 0);
+      } else {
+        EXPECT_EQ(p.Active, i <= c.busyUpTo || i == c.alsoBusy ? 1 : 0) << i;
+        EXPECT_EQ(p.X, 700.0 + i) << i;
+        EXPECT_EQ(p.Y, 2.0 * i) << i;
+        EXPECT_EQ(p.Age, i) << i;
+      }
+    }
+    EXPECT_EQ(game->Score, c.taken != 0 ? 29 : 30);
   }
 }
 
@@ -273,7 +273,10 @@ TEST(MenuClick, StartSetsUpLevelOneAndKeepsPhaseTicksAndHeldArrows) {
   game->Score = 250;
   game->PhaseTicks = 20;
   game->Plane.Damage = 7;
+  game->Plane.Heading = 33;
   game->UpHeld = true;
+  game->FormKeyDown(kKeySpace);  // a shot and the bomb on the menu, both cleared
+  game->FormKeyDown(kKeyCtrl);
   game->PaintBox1MouseMove(50, 560);
   game->PaintBox1Click();
   EXPECT_EQ(game->Level, 1);
@@ -281,9 +284,20 @@ TEST(MenuClick, StartSetsUpLevelOneAndKeepsPhaseTicksAndHeldArrows) {
   EXPECT_EQ(game->GameState, gsLevelIntro);
   EXPECT_EQ(game->PhaseTicks, 20);
   EXPECT_TRUE(game->UpHeld);
+  EXPECT_EQ(game->Rng.calls(), 142u);  // the level's layout, nothing more
   EXPECT_EQ(game->Plane.Damage, 0);
   EXPECT_EQ(game->Plane.X, -20);
-  EXPECT_EQ(game->Guns[1].State, 0);  // level 1 has no live gun
+  EXPECT_EQ(game->Plane.Y, 20);
+  EXPECT_EQ(game->Plane.Heading, 0);
+  EXPECT_EQ(game->Plane.Speed, 5);
+  EXPECT_EQ(game->Projectiles[1].Active, 0);
+  EXPECT_EQ(game->Projectiles[1].Age, 0);
+  EXPECT_EQ(game->Bomb.State, bsCarried);
+  EXPECT_EQ(game->SmokePuffs[1].Frame, 4);
+  // Level 1's make-up (tests/level_setup_test.cpp has every level's): no
+  // live gun, two oil tanks and two crates, the others parked at x -100.
+  EXPECT_EQ(game->Guns[1].State, 0);
+  EXPECT_EQ(game->OilTanks[2].State, 1);
   EXPECT_EQ(game->OilTanks[3].X, -100);
   EXPECT_FALSE(game->Closed);
 }
@@ -297,37 +311,28 @@ TEST(MenuClick, ExitEndsTheGameAndNothingFollows) {
   EXPECT_EQ(game->Rng.calls(), 0u);
 }
 
-TEST(Click, DoesNothingInPlayOrTheIntro) {
-  for (std::int32_t state : {gsPlaying, gsLevelIntro}) {
-    for (auto [x, y] : {std::pair{50, 560}, std::pair{740, 560}, std::pair{400, 300}}) {
+TEST(Click, OffTheMenuOnlyGameOverReturnsToItWhereverThePointerIs) {
+  // Over Start or Exit too: the game-over test comes after the menu's, so
+  // the click neither starts a game nor ends the program.
+  struct Case {
+    std::int32_t state, after;
+  };
+  for (const Case c :
+       {Case{gsPlaying, gsPlaying}, Case{gsLevelIntro, gsLevelIntro}, Case{gsGameOver, gsMenu}}) {
+    for (auto [x, y] : {std::pair{50, 560}, std::pair{740, 560}, std::pair{721, 550},
+                        std::pair{400, 300}, std::pair{0, 0}}) {
       auto game = testing::startedGame();
-      game->GameState = state;
+      game->GameState = c.state;
       game->Level = 3;
       game->Score = 40;
       game->PaintBox1MouseMove(x, y);
       game->PaintBox1Click();
-      EXPECT_EQ(game->GameState, state);
-      EXPECT_EQ(game->Level, 3);
-      EXPECT_EQ(game->Score, 40);
-      EXPECT_FALSE(game->Closed);
+      const std::string at = std::to_string(x) + "," + std::to_string(y);
+      EXPECT_EQ(game->GameState, c.after) << c.state << " at " << at;
+      EXPECT_EQ(game->Level, 3) << at;
+      EXPECT_EQ(game->Score, 40) << at;
+      EXPECT_FALSE(game->Closed) << at;
     }
-  }
-}
-
-TEST(Click, OnGameOverReturnsToTheMenuWhereverThePointerIs) {
-  // Over Start or Exit too: the game-over test comes after the menu's, so
-  // the click neither starts a game nor ends the program.
-  for (auto [x, y] : {std::pair{50, 560}, std::pair{740, 560}, std::pair{0, 0}}) {
-    auto game = testing::startedGame();
-    game->GameState = gsGameOver;
-    game->Level = 3;
-    game->Score = 40;
-    game->PaintBox1MouseMove(x, y);
-    game->PaintBox1Click();
-    EXPECT_EQ(game->GameState, gsMenu);
-    EXPECT_EQ(game->Level, 3);
-    EXPECT_EQ(game->Score, 40);
-    EXPECT_FALSE(game->Closed);
   }
 }
 

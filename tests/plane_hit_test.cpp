@@ -48,15 +48,12 @@ TEST(SegmentIntersectionTest, FollowsItsRules) {
       {{0, 0}, {4, 4}, {0, 10}, {10, 0}, none, "crossing beyond the first segment's end"},
       {{5, 0}, {5, 4}, {0, 10}, {10, 10}, none, "rule 1, the vertical stops short"},
       {{0, 0}, {3, 9}, {0, 9}, {9, 0}, {2, 7}, "general crossing at (2.25, 6.75)"},
+      // Rules 1 and 2 do not ask whether a segment has any length.
+      {{4, 4}, {4, 4}, {0, 4}, {9, 4}, {4, 4}, "a point on a horizontal segment"},
+      {{0, 4}, {9, 4}, {4, 4}, {4, 4}, {4, 4}, "a horizontal segment through a point"},
   };
   for (const CrossingCase& c : cases)
     EXPECT_EQ(Game::SegmentIntersection(c.p1, c.p2, c.p3, c.p4), c.expected) << c.why;
-}
-
-TEST(SegmentIntersectionTest, ZeroLengthSegmentsStillMeetByTheFirstTwoRules) {
-  // Rules 1 and 2 do not ask whether a segment has any length.
-  EXPECT_EQ(Game::SegmentIntersection({4, 4}, {4, 4}, {0, 4}, {9, 4}), (TPoint{4, 4}));
-  EXPECT_EQ(Game::SegmentIntersection({0, 4}, {9, 4}, {4, 4}, {4, 4}), (TPoint{4, 4}));
 }
 
 struct HitCase {

@@ -180,5 +180,51 @@ TEST_F(PlayFrameTest, CrashDuringTheClosingPause) {
   }
 }
 
+// A started game put straight into play: no level set up, so every target
+// is at state 0 (none stands) and nothing fires.
+TEST(PlayTick, AShotFromTheNoseFliesAheadOfThePlaneToTheLastBit) {
+  auto game = testing::startedGame();
+  Game& g = *game;
+  g.GameState = gsPlaying;
+  g.Plane.X = 100;
+  g.Plane.Y = 200;
+  g.Plane.Heading = 0;
+  g.Plane.Speed = 5;
+  g.FormKeyDown(kKeySpace);
+  // The shot starts at the nose, (158, 229), heading 90. The plane moves
+  // (5, 0) a tick, the shot 10 pixels at heading 90 with the divisor 57.29,
+  // so not exactly across: the same doubles on every build, as the game's
+  // own sin and cos give them.
+  const struct {
+    double planeX, shotX, shotY;
+  } ticks[] = {
+      {105, 167.99999987444482, 229.00158464616553},
+      {110, 177.99999974888965, 229.00316929233105},
+  };
+  int tick = 0;
+  for (const auto& t : ticks) {
+    SCOPED_TRACE(++tick);
+    g.Timer1Timer();
+    const TProjectile& shot = g.Projectiles[1];
+    EXPECT_EQ(g.Plane.X, t.planeX);
+    EXPECT_EQ(g.Plane.Y, 200.0);
+    EXPECT_EQ(g.Plane.Heading, 0.0);
+    EXPECT_EQ(shot.Active, 1);
+    EXPECT_EQ(shot.X, t.shotX);
+    EXPECT_EQ(shot.Y, t.shotY);
+    EXPECT_EQ(shot.Heading, 90.0);
+    EXPECT_EQ(shot.Age, tick);
+    // Ahead of the plane's box (x 105..162, then 110..167), the shot does
+    // not hit it.
+    EXPECT_EQ(g.Plane.Damage, 0);
+    EXPECT_EQ(g.Score, -1);
+    EXPECT_EQ(g.GameState, gsPlaying);
+    // With no target standing the level's closing count runs.
+    EXPECT_EQ(g.PhaseTicks, tick);
+    // Without damage or targets no step draws a number.
+    EXPECT_EQ(g.Rng.calls(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace vendra

@@ -56,11 +56,18 @@ TEST(ScreenStates, ACountLeftFromTheLastGameShortensTheFirstIntro) {
     int phaseTicks, introTicks;
   };
   for (const Case& c : {Case{0, 91}, Case{20, 71}, Case{50, 41}}) {
+    SCOPED_TRACE(c.phaseTicks);
     auto game = testing::startedGame();
     game->PhaseTicks = c.phaseTicks;
     clickStart(*game);
     EXPECT_EQ(game->PhaseTicks, c.phaseTicks);
-    EXPECT_EQ(ticksIn(*game, gsLevelIntro), c.introTicks) << c.phaseTicks;
+    // The count always runs to 90; the tick after it begins play.
+    EXPECT_EQ(ticksIn(*game, gsLevelIntro, c.introTicks - 1), c.introTicks - 1);
+    EXPECT_EQ(game->GameState, gsLevelIntro);
+    EXPECT_EQ(game->PhaseTicks, 90);
+    game->Timer1Timer();
+    EXPECT_EQ(game->GameState, gsPlaying);
+    EXPECT_EQ(game->PhaseTicks, 0);
   }
 }
 

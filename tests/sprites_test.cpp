@@ -37,9 +37,9 @@ TEST(LoadSprites, FiftyOneLoadsOfFiftyFilesInTheCataloguesOrder) {
 
 TEST(LoadSprites, LoadsExactlyThePicturesOfTheDataFolder) {
   if (!std::filesystem::exists(testing::dataDir())) GTEST_SKIP() << "no Data/";
-  std::set<std::string> inData;
+  std::set<std::string> inData;  // the pictures; the sounds beside them are not the core's
   for (const auto& entry : std::filesystem::directory_iterator(testing::dataDir()))
-    inData.insert(entry.path().filename().string());
+    if (entry.path().extension() == ".bmp") inData.insert(entry.path().filename().string());
   const std::vector<std::string> files = catalogueFiles();
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), inData);
 }

@@ -100,23 +100,9 @@ TEST(StateChecksum, EveryFieldCounts) {
     EXPECT_TRUE(seen.insert(stateChecksum(state)).second) << "change " << changes;
     field = old;
   };
-  const auto changeEach = [&](auto& record, auto fields) {
-    for (const auto& f : fields) std::visit([&](auto member) { change(record.*member); }, f.member);
-  };
-  changeEach(state, std::span(kScalarFields));
-  std::apply(
-      [&](const auto&... group) {
-        (
-            [&](const auto& g) {
-              if constexpr (requires { g.record; }) {
-                changeEach(state.*g.record, g.fields);
-              } else {
-                for (auto& record : state.*g.array) changeEach(record, g.fields);
-              }
-            }(group),
-            ...);
-      },
-      kRecordFields);
+  forEachRecord(state, [&](auto& record, auto fields) {
+    forEachField(record, fields, [&](std::string_view, auto& value) { change(value); });
+  });
   EXPECT_EQ(changes, 408);
 
   state.Rng.next(10);

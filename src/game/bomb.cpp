@@ -5,6 +5,7 @@
 #include "game/angles.h"
 #include "game/game.h"
 #include "game/ground_hits.h"
+#include "game/rotations.h"
 #include "game/rounding.h"
 #include "game/trig.h"
 #include "game/wrapping.h"
@@ -12,7 +13,7 @@
 namespace vendra {
 
 void Game::BombStep() {
-  ClearRotationTarget(BombRotated, 2, 2);
+  if (DrawsPixels) ClearRotationTarget(BombRotated, kBombRotation.fillX, kBombRotation.fillY);
 
   switch (Bomb.State) {
     case bsCarried:
@@ -38,12 +39,14 @@ void Game::BombStep() {
 
       if (Bomb.Y > 545) {
         Bomb.State = bsExploded;
+        Events.add(GameEventKind::bombExploded, Round(Bomb.X), Round(Bomb.Y));
         // The blast destroys a gun whatever its hit points.
         for (TGun& gun : Guns) {
           if (kBombBlast.gun.covers(gun.X, Bomb.X) && gun.State == 1) {
             gun.Hits = 0;
             Score = wrappingAdd(Score, 20);
             gun.State = 2;
+            Events.add(GameEventKind::gunDestroyed, gun.X, gun.Y);
           }
         }
         wreckCratesAndOilTanks(*this, Bomb.X, kBombBlast);
@@ -55,8 +58,8 @@ void Game::BombStep() {
       Bomb.Y = Bomb.Y + 1;
       if (Bomb.Y < 600) {
         const std::int32_t x = Round(Bomb.X);
-        gfx::draw(BackBuffer, wrappingAdd(x, -10), 555, BoomSprites[1]);
-        gfx::draw(BackBuffer, wrappingAdd(x, 3), 565, BoomSprites[2]);
+        draw(wrappingAdd(x, -10), 555, BoomSprites[1]);
+        draw(wrappingAdd(x, 3), 565, BoomSprites[2]);
       }
       if (Bomb.Y > 700) Bomb.State = bsCarried;
       break;
@@ -65,9 +68,9 @@ void Game::BombStep() {
       break;
   }
 
-  if (Bomb.State != bsExploded) {
-    CopyRotated(BombSprite, BombRotated, 46, 26, Bomb.Heading);
-    gfx::draw(BackBuffer, Round(Bomb.X), Round(Bomb.Y), BombRotated);
+  if (Bomb.State != bsExploded && DrawsPixels) {
+    CopyRotated(BombSprite, BombRotated, kBombRotation.width, kBombRotation.height, Bomb.Heading);
+    draw(Round(Bomb.X), Round(Bomb.Y), BombRotated);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/angles.h"
 #include "game/game.h"
+#include "game/rotations.h"
 #include "game/rounding.h"
 #include "game/trig.h"
 #include "game/wrapping.h"
@@ -22,7 +23,7 @@ void Game::ApplyControls() {
 }
 
 void Game::PlaneStep() {
-  ClearRotationTarget(PlaneRotated, 10, 10);
+  if (DrawsPixels) ClearRotationTarget(PlaneRotated, kPlaneRotation.fillX, kPlaneRotation.fillY);
 
   // The tick's velocity, also used by the guns' aim later in this tick.
   vx = trig::cos(radians(Plane.Heading)) * Plane.Speed;
@@ -42,6 +43,7 @@ void Game::PlaneStep() {
     Plane.Y = Plane.Y + 10;
     Plane.Damage = wrappingAdd(Plane.Damage, 1);
     Score = wrappingAdd(Score, -2);
+    Events.add(GameEventKind::planeHit, Round(Plane.X), Round(Plane.Y));
     if (Plane.Heading > 270 || Plane.Heading < 90)
       Plane.Heading = Plane.Heading + 15;
     else
@@ -63,10 +65,15 @@ void Game::PlaneStep() {
   if (Plane.X < -58) Plane.X = 800;
 
   // A crash ends play from the next tick on; this tick goes on.
-  if (Plane.Y > 540) GameState = gsGameOver;
+  if (Plane.Y > 540) {
+    GameState = gsGameOver;
+    Events.add(GameEventKind::planeCrashed, Round(Plane.X), Round(Plane.Y));
+  }
 
-  CopyRotated(PlaneSprite, PlaneRotated, 58, 21, Plane.Heading);
-  gfx::draw(BackBuffer, Round(Plane.X), Round(Plane.Y), PlaneRotated);
+  if (!DrawsPixels) return;
+  CopyRotated(PlaneSprite, PlaneRotated, kPlaneRotation.width, kPlaneRotation.height,
+              Plane.Heading);
+  draw(Round(Plane.X), Round(Plane.Y), PlaneRotated);
 }
 
 }  // namespace vendra

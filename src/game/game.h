@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/events.h"
+#include "game/input.h"
 #include "game/key_codes.h"
+#include "game/picture_loader.h"
 #include "game/state.h"
 #include "gfx/bitmap.h"
 
@@ -22,11 +25,6 @@ struct TPoint {
   std::int32_t y = 0;
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
-
-// Loads one picture file by its name in the data folder ("bg.bmp"); the
-// front end provides it (the desktop and vendra-sim read BMP files with
-// pictureFolder). Throws an exception naming the file when it cannot.
-using PictureLoader = std::function<gfx::Bitmap(const std::string& fileName)>;
 
 // How the catalogue has a sprite drawn.
 enum class Keying {
@@ -73,6 +71,8 @@ class Game : public State {
   void FormKeyUp(int Key);
   void PaintBox1MouseMove(int X, int Y);
   void PaintBox1Click();
+  // The handler an input stands for.
+  void handle(const Input& input);
 
   // ---- screens and levels ----------------------------------------------
   void MenuFrame();
@@ -110,6 +110,12 @@ class Game : public State {
   static void ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY);
   static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
                           double Heading);
+
+  // Draws `picture` on BackBuffer at (x, y), as the screens do, unless the
+  // pictures are off (DrawsPixels).
+  void draw(int x, int y, const gfx::Bitmap& picture) {
+    if (DrawsPixels) gfx::draw(BackBuffer, x, y, picture);
+  }
 
   // ---- random ----------------------------------------------------------
   // A uniform integer in 0 .. n - 1 from the game's one generator.
@@ -154,7 +160,6 @@ class Game : public State {
   gfx::Bitmap PlaneRotated;
   gfx::Bitmap BombRotated;
 
-
   // ---- what the host watches ---------------------------------------------
   // Called by Present with the finished picture; may be empty.
   std::function<void(const gfx::Bitmap&)> OnPresent;
@@ -162,6 +167,13 @@ class Game : public State {
   std::uint64_t PresentCount = 0;
   // Set when Exit is clicked on the menu: the program ends.
   bool Closed = false;
+  // What happened since the session last cleared the list (events.h).
+  EventLog Events;
+  // Whether the screens draw their pictures. Off, every tick still runs
+  // every rule and makes every random draw in the same order (the state
+  // never depends on a pixel), but writes no pixel and presents nothing: a
+  // replay is checked that way, far faster.
+  bool DrawsPixels = true;
 };
 
 }  // namespace vendra

@@ -13,11 +13,13 @@ void wreckCratesAndOilTanks(Game& game, double x, const GroundWindows& windows) 
     if (windows.crate.covers(crate.X, x) && crate.State == 1) {
       crate.State = game.Random(2) + 2;
       game.Score = wrappingAdd(game.Score, 7);
+      game.Events.add(GameEventKind::crateDestroyed, crate.X, crate.Y);
     }
     TOilTank& tank = game.OilTanks[j];
     if (windows.oilTank.covers(tank.X, x) && tank.State == 1) {
       tank.State = game.Random(2) + 2;
       game.Score = wrappingAdd(game.Score, 7);
+      game.Events.add(GameEventKind::oilTankDestroyed, tank.X, tank.Y);
     }
   }
 }

@@ -42,15 +42,16 @@ void Game::GunsStep() {
           shell.Heading = a + 90;
           shell.X = pivotX;
           shell.Y = pivotY;
+          Events.add(GameEventKind::shellFired, pivotX, pivotY);
         }
       }
 
       const int endX = Round(pivotX + 15 * trig::cos(radians(a)));
       const int endY = Round(pivotY + 15 * trig::sin(radians(a)));
-      gfx::drawLine(BackBuffer, pivotX, pivotY, endX, endY, 2, gfx::kBlack);
-      gfx::draw(BackBuffer, gun.X, gun.Y, GunSprites[1]);
+      if (DrawsPixels) gfx::drawLine(BackBuffer, pivotX, pivotY, endX, endY, 2, gfx::kBlack);
+      draw(gun.X, gun.Y, GunSprites[1]);
     } else if (gun.State == 2) {
-      gfx::draw(BackBuffer, gun.X, gun.Y, GunSprites[2]);
+      draw(gun.X, gun.Y, GunSprites[2]);
     }
   }
 }

@@ -27,6 +27,7 @@ void fireShot(Game& game) {
     const double a = radians(game.Plane.Heading);
     shot.X = Round(29 * trig::cos(a) - trig::sin(a)) + (game.Plane.X + 29);
     shot.Y = Round(29 * trig::sin(a) + trig::cos(a)) + (game.Plane.Y + 28);
+    game.Events.add(GameEventKind::shotFired, Round(shot.X), Round(shot.Y));
     return;
   }
 }
@@ -36,6 +37,7 @@ void releaseBomb(Game& game) {
   game.Bomb.State = bsFalling;
   game.Bomb.Speed = game.Plane.Speed;
   game.Score = wrappingAdd(game.Score, -5);
+  game.Events.add(GameEventKind::bombDropped, Round(game.Bomb.X), Round(game.Bomb.Y));
 }
 
 }  // namespace
@@ -85,6 +87,23 @@ void Game::FormKeyUp(int Key) {
   }
 }
 
+void Game::handle(const Input& input) {
+  switch (input.kind) {
+    case Input::Kind::keyDown:
+      FormKeyDown(input.a);
+      break;
+    case Input::Kind::keyUp:
+      FormKeyUp(input.a);
+      break;
+    case Input::Kind::mouseMove:
+      PaintBox1MouseMove(input.a, input.b);
+      break;
+    case Input::Kind::click:
+      PaintBox1Click();
+      break;
+  }
+}
+
 void Game::PaintBox1MouseMove(int X, int Y) {
   MouseX = X;
   MouseY = Y;
@@ -93,13 +112,16 @@ void Game::PaintBox1MouseMove(int X, int Y) {
 void Game::PaintBox1Click() {
   if (GameState == gsMenu) {
     if (kStartButton.contains(MouseX, MouseY)) {
+      Events.add(GameEventKind::buttonPressed, MouseX, MouseY);
       // PhaseTicks is left as the last game left it.
       Level = 1;
       SetupLevel(1);
       GameState = gsLevelIntro;
       Score = 0;
+      Events.add(GameEventKind::levelBegun);
     }
     if (kExitButton.contains(MouseX, MouseY)) {
+      Events.add(GameEventKind::buttonPressed, MouseX, MouseY);
       Closed = true;
       return;  // the program ends
     }

@@ -16,8 +16,8 @@ void Game::LevelIntroFrame() {
     PhaseTicks = PhaseTicks + 1;
   }
   DrawNumber(Level);
-  gfx::draw(BackBuffer, 290, 250, LevelPanel);
-  gfx::draw(BackBuffer, 365, 260, NumberStrip);
+  draw(290, 250, LevelPanel);
+  draw(365, 260, NumberStrip);
   Present();
 }
 
@@ -25,9 +25,9 @@ void Game::GameOverFrame() {
   // No background: the crash tick's picture stays under the explosion.
   const std::int32_t x = Round(Plane.X);
   const std::int32_t y = Round(Plane.Y);
-  gfx::draw(BackBuffer, wrappingAdd(x, -10), wrappingAdd(y, 5), BoomSprites[1]);
-  gfx::draw(BackBuffer, wrappingAdd(x, 3), wrappingAdd(y, 10), BoomSprites[2]);
-  gfx::draw(BackBuffer, 300, 200, GameOverPanel);
+  draw(wrappingAdd(x, -10), wrappingAdd(y, 5), BoomSprites[1]);
+  draw(wrappingAdd(x, 3), wrappingAdd(y, 10), BoomSprites[2]);
+  draw(300, 200, GameOverPanel);
   Present();
 }
 

@@ -24,7 +24,7 @@ void Game::LevelCompletionStep() {
   if (down != kTargetCount) return;
 
   PhaseTicks = wrappingAdd(PhaseTicks, 1);
-  gfx::draw(BackBuffer, 290, 250, LevelPanel);
+  draw(290, 250, LevelPanel);
   if (PhaseTicks > 50) NextLevel();
 }
 

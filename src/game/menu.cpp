@@ -12,22 +12,22 @@ constexpr const char* kCreditLine = "Vendra (c) 2026 the Vendra team";
 }  // namespace
 
 void Game::TileBackground() {
+  if (!DrawsPixels) return;
   for (int y = 0; y < 600; y += 44)
-    for (int x = 0; x < 800; x += 60) gfx::draw(BackBuffer, x, y, BgTile);
+    for (int x = 0; x < 800; x += 60) draw(x, y, BgTile);
 }
 
 void Game::MenuFrame() {
   TileBackground();
   const bool startLit = kStartButton.contains(MouseX, MouseY);
-  gfx::draw(BackBuffer, kStartButton.drawX, kStartButton.drawY,
-            startLit ? StartButtonLit : StartButton);
+  draw(kStartButton.drawX, kStartButton.drawY, startLit ? StartButtonLit : StartButton);
   const bool exitLit = kExitButton.contains(MouseX, MouseY);
-  gfx::draw(BackBuffer, kExitButton.drawX, kExitButton.drawY, exitLit ? ExitButtonLit : ExitButton);
+  draw(kExitButton.drawX, kExitButton.drawY, exitLit ? ExitButtonLit : ExitButton);
   // The credit shakes by a pixel: the first draw moves it down, the second right.
   const int r1 = Random(2);
   const int r2 = Random(2);
-  gfx::textOut(BackBuffer, 20 + r2, 20 + r1, kCreditLine);
-  gfx::draw(BackBuffer, 600, 20, HelpPanel);
+  if (DrawsPixels) gfx::textOut(BackBuffer, 20 + r2, 20 + r1, kCreditLine);
+  draw(600, 20, HelpPanel);
   Present();
 }
 

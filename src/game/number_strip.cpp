@@ -6,6 +6,7 @@
 namespace vendra {
 
 void Game::DrawNumber(std::int32_t Value) {
+  if (!DrawsPixels) return;  // the strip is a picture only
   const std::string text = std::to_string(Value);
   // The fill is the strip's only clearing: black pixels, and what they cut
   // off from (2, 2), keep whatever an earlier number left there.

@@ -18,6 +18,9 @@ void Game::PlayFrame() {
   TargetsStep();
   BombStep();
   LevelCompletionStep();
+  // A crash in this tick ends the game unless the level's last pause ended
+  // in it too, which leads to the next level instead.
+  if (GameState == gsGameOver) Events.add(GameEventKind::gameOver);
   Present();
 }
 

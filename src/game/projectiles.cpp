@@ -36,6 +36,7 @@ void Game::ProjectilesStep() {
           if (gun.Hits < 1) {
             gun.State = 2;
             Score = wrappingAdd(Score, 20);
+            Events.add(GameEventKind::gunDestroyed, gun.X, gun.Y);
           }
         }
       }
@@ -48,9 +49,10 @@ void Game::ProjectilesStep() {
       Plane.Damage = wrappingAdd(Plane.Damage, 1);
       P.Active = 0;
       Score = wrappingAdd(Score, -2);
+      Events.add(GameEventKind::planeHit, Round(P.X), Round(P.Y));
     }
 
-    gfx::draw(BackBuffer, Round(P.X), Round(P.Y), BulletSprite);
+    draw(Round(P.X), Round(P.Y), BulletSprite);
   }
 }
 

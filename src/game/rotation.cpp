@@ -5,20 +5,11 @@
 
 #include "game/angles.h"
 #include "game/game.h"
+#include "game/rotations.h"
 #include "game/rounding.h"
 #include "game/trig.h"
 
 namespace vendra {
-
-namespace {
-
-// The source pixel (29, 10) lands on the target pixel (29, 28).
-constexpr int kPivotX = 29;
-constexpr int kPivotY = 10;
-constexpr int kTargetPivotX = 29;
-constexpr int kTargetPivotY = 28;
-
-}  // namespace
 
 void Game::RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
                         int FillX, int FillY, double Heading) {

@@ -15,27 +15,26 @@ const gfx::Bitmap* pictureOrNone(const Pictures& pictures, int i) {
   return &pictures[i];
 }
 
-void drawIfAny(gfx::Bitmap& target, int x, int y, const gfx::Bitmap* picture) {
-  if (picture) gfx::draw(target, x, y, *picture);
+void drawIfAny(Game& game, int x, int y, const gfx::Bitmap* picture) {
+  if (picture) game.draw(x, y, *picture);
 }
 
 }  // namespace
 
 void Game::GrassStep() {
-  for (int x = 0; x < 800; x += 141) gfx::draw(BackBuffer, x, 570, GrassSprite);
+  for (int x = 0; x < 800; x += 141) draw(x, 570, GrassSprite);
 }
 
 void Game::PalmsStep() {
   for (const TPalm& palm : Palms)
-    if (palm.Shown == 1)
-      drawIfAny(BackBuffer, palm.X, palm.Y, pictureOrNone(PalmSprites, palm.Image));
+    if (palm.Shown == 1) drawIfAny(*this, palm.X, palm.Y, pictureOrNone(PalmSprites, palm.Image));
 }
 
 void Game::CloudsStep() {
   for (TCloud& cloud : Clouds) {
     cloud.X = wrappingSub(cloud.X, cloud.Speed);
     if (cloud.X < -75) cloud.X = 800;
-    drawIfAny(BackBuffer, cloud.X, cloud.Y, pictureOrNone(CloudSprites, cloud.Image));
+    drawIfAny(*this, cloud.X, cloud.Y, pictureOrNone(CloudSprites, cloud.Image));
   }
 }
 
@@ -44,9 +43,8 @@ void Game::TargetsStep() {
   static_assert(decltype(Crates)::kSize == decltype(OilTanks)::kSize,
                 "crate j and oil tank j are drawn together");
   for (int j = Crates.kFirst; j <= Crates.kLast; ++j) {
-    drawIfAny(BackBuffer, Crates[j].X, Crates[j].Y, pictureOrNone(CrateSprites, Crates[j].State));
-    drawIfAny(BackBuffer, OilTanks[j].X, OilTanks[j].Y,
-              pictureOrNone(OilSprites, OilTanks[j].State));
+    drawIfAny(*this, Crates[j].X, Crates[j].Y, pictureOrNone(CrateSprites, Crates[j].State));
+    drawIfAny(*this, OilTanks[j].X, OilTanks[j].Y, pictureOrNone(OilSprites, OilTanks[j].State));
   }
 }
 

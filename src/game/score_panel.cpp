@@ -5,8 +5,8 @@ namespace vendra {
 
 void Game::ScorePanelStep() {
   DrawNumber(Score);
-  gfx::draw(BackBuffer, 10, 10, ScorePanel);
-  gfx::draw(BackBuffer, 90, 18, NumberStrip);
+  draw(10, 10, ScorePanel);
+  draw(90, 18, NumberStrip);
 }
 
 }  // namespace vendra

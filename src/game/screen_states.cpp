@@ -9,6 +9,7 @@ void Game::NextLevel() {
   PhaseTicks = 0;
   SetupLevel(Level);
   GameState = gsLevelIntro;
+  Events.add(GameEventKind::levelBegun);
 }
 
 }  // namespace vendra

@@ -39,8 +39,7 @@ void Game::SmokeStep() {
     // A frame below 1 (0.2 and 0.4 in every new puff) rounds to 0 or less,
     // which has no picture: show the smallest puff.
     const int picture = puff.Frame < 1 ? 1 : Round(puff.Frame);
-    gfx::draw(BackBuffer, wrappingAdd(puff.X, rx - 2), wrappingAdd(puff.Y, ry - 2),
-              SmokeSprites[picture]);
+    draw(wrappingAdd(puff.X, rx - 2), wrappingAdd(puff.Y, ry - 2), SmokeSprites[picture]);
   }
 }
 

@@ -31,7 +31,7 @@ void Game::Timer1Timer() {
 
 void Game::Present() {
   ++PresentCount;
-  if (OnPresent) OnPresent(BackBuffer);
+  if (OnPresent && DrawsPixels) OnPresent(BackBuffer);
 }
 
 }  // namespace vendra

@@ -18,42 +18,21 @@ std::uint64_t bitsOf(double value) {
   return bits;
 }
 
-template <class T>
-void addFields(Fnv1a64& hash, const T& record, std::span<const FieldOf<T>> fields) {
-  for (const FieldOf<T>& field : fields) {
-    std::visit(
-        [&](auto member) {
-          const auto value = record.*member;
-          using V = std::remove_cvref_t<decltype(value)>;
-          if constexpr (std::is_same_v<V, bool>)
-            hash.byte(value ? 1 : 0);
-          else if constexpr (std::is_same_v<V, double>)
-            hash.u64(bitsOf(value));
-          else
-            hash.u32(static_cast<std::uint32_t>(value));
-        },
-        field.member);
-  }
-}
-
 }  // namespace
 
 std::uint64_t stateChecksum(const State& state) {
   Fnv1a64 hash;
-  addFields<State>(hash, state, kScalarFields);
-  std::apply(
-      [&](const auto&... group) {
-        (
-            [&](const auto& g) {
-              if constexpr (requires { g.record; }) {
-                addFields(hash, state.*g.record, g.fields);
-              } else {
-                for (const auto& record : state.*g.array) addFields(hash, record, g.fields);
-              }
-            }(group),
-            ...);
-      },
-      kRecordFields);
+  forEachRecord(state, [&](const auto& record, auto fields) {
+    forEachField(record, fields, [&](std::string_view, const auto& value) {
+      using V = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<V, bool>)
+        hash.byte(value ? 1 : 0);
+      else if constexpr (std::is_same_v<V, double>)
+        hash.u64(bitsOf(value));
+      else
+        hash.u32(static_cast<std::uint32_t>(value));
+    });
+  });
   hash.u64(state.Rng.calls());
   hash.u32(state.Rng.seedNumber());
   return hash.value();

@@ -26,17 +26,31 @@ struct FieldOf {
 // A single record of the world (Plane, Bomb).
 template <class T>
 struct RecordFields {
+  static constexpr bool kIndexed = false;
   std::string_view name;
   T State::*record;
   std::span<const FieldOf<T>> fields;
+
+  // The record in `state` (a State or a const State), as a span of one.
+  template <class S>
+  auto records(S& state) const {
+    return std::span(&(state.*record), 1);
+  }
 };
 
 // An array of records, indexed as the game counts them (from 1).
 template <class Array, class T = std::remove_cvref_t<decltype(*std::declval<Array>().begin())>>
 struct ArrayFields {
+  static constexpr bool kIndexed = true;
   std::string_view name;
   Array State::*array;
   std::span<const FieldOf<T>> fields;
+
+  // Every record of the array in `state`, record 1 first.
+  template <class S>
+  auto records(S& state) const {
+    return std::span((state.*array).begin(), Array::kSize);
+  }
 };
 
 inline constexpr FieldOf<State> kScalarFields[] = {
@@ -90,5 +104,34 @@ inline constexpr auto kRecordFields = std::make_tuple(
     ArrayFields<decltype(State::OilTanks)>{"OilTanks", &State::OilTanks, kOilTankFields},
     ArrayFields<decltype(State::Crates)>{"Crates", &State::Crates, kCrateFields},
     ArrayFields<decltype(State::SmokePuffs)>{"SmokePuffs", &State::SmokePuffs, kSmokePuffFields});
+
+// Calls visit(group) for each group of kRecordFields in order: a
+// RecordFields (Plane, Bomb) or an ArrayFields (Guns .. SmokePuffs), told
+// apart by their kIndexed.
+template <class Visit>
+constexpr void forEachFieldGroup(Visit&& visit) {
+  std::apply([&](const auto&... group) { (visit(group), ...); }, kRecordFields);
+}
+
+// Calls visit(record, fields) for every record of `state` (a State or a
+// const State) with its fields, in the table's order: the state itself with
+// the scalars, then Plane, Bomb and each array's records from 1. Every field
+// of the table is met once, in the order the checksum and the runner's
+// output have them.
+template <class S, class Visit>
+void forEachRecord(S& state, Visit&& visit) {
+  visit(state, std::span<const FieldOf<State>>(kScalarFields));
+  forEachFieldGroup([&](const auto& group) {
+    for (auto& record : group.records(state)) visit(record, group.fields);
+  });
+}
+
+// Calls visit(name, value) for each of `fields` in `record`, the value as a
+// reference to the member (const when the record is).
+template <class R, class T, class Visit>
+void forEachField(R& record, std::span<const FieldOf<T>> fields, Visit&& visit) {
+  for (const FieldOf<T>& field : fields)
+    std::visit([&](auto member) { visit(field.name, record.*member); }, field.member);
+}
 
 }  // namespace vendra

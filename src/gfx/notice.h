@@ -1,0 +1,26 @@
+// Text laid out in lines that fit a width, and a notice written over a
+// picture in the game's own lettering (a replay's outcome, "paused").
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/bitmap.h"
+
+namespace gfx {
+
+// Breaks `message` into lines of at most `maxWidth` pixels as measured by
+// `width`: at spaces, at line breaks of its own, and inside a word too long
+// for a line (after a '/' where one fits, else between characters). At
+// most `maxLines` lines; the last of them ends with "..." when text was
+// left out.
+std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int maxLines,
+                                     const std::function<int(std::string_view)>& width);
+
+// A copy of `picture` with `text` on a white panel across its middle, in the
+// game's own lettering, wrapped to fit; `picture` itself is left as it is.
+Bitmap withNotice(const Bitmap& picture, std::string_view text);
+
+}  // namespace gfx

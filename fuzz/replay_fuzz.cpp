@@ -1,6 +1,6 @@
 // Fuzzing the replay reader and player: any bytes as a replay file, read as
-// vendra-sim --replay reads it and, when it reads well, played on a game
-// started on pictures made in memory.
+// vendra-sim --replay reads it and, when it reads well, played through a
+// session on a game started on pictures made in memory.
 //
 // Invariant, checked for every input:
 // - reading ends either in a replay or in a ReplayError whose message is one
@@ -13,8 +13,9 @@
 //   replay cut short at its last line's tick, a mismatch at the tick of the
 //   checksum that differed, and no more checksums matched than it holds; the
 //   outcome's description is one line;
-// - nothing else escapes (libFuzzer reports an escaped exception as a
-//   crash), and AddressSanitizer and UndefinedBehaviorSanitizer see no fault.
+// - nothing else escapes: no error from the game while it plays (libFuzzer
+//   reports an escaped exception as a crash), and AddressSanitizer and
+//   UndefinedBehaviorSanitizer see no fault.
 //
 // A replay is played for at most kTickBudget ticks, so that a file whose
 // lines stand a day apart stays fast; the outcome is checked only when it
@@ -25,14 +26,15 @@
 #include <string>
 #include <string_view>
 
-#include "replay/checksum_text.h"
 #include "replay/replay.h"
+#include "session/session.h"
 #include "support/test_support.h"
 
 namespace {
 
 using vendra::replay::Line;
 using vendra::replay::Player;
+using vendra::replay::Reader;
 using vendra::replay::Replay;
 
 constexpr int kTickBudget = 100;
@@ -49,59 +51,38 @@ void checkRules(const Replay& replay) {
   for (const Line& line : replay.lines) {
     if (line.tick < last || line.tick > kMaxTick) broken("a tick out of order or out of bounds");
     last = line.tick;
-    const bool key = line.kind == Line::Kind::keyDown || line.kind == Line::Kind::keyUp;
-    if (key && (line.a < 0 || line.a > kMaxKeyCode)) broken("a key code out of range");
-    if (line.kind == Line::Kind::mouseMove && (line.a < kMinCoordinate || line.a > kMaxCoordinate ||
-                                               line.b < kMinCoordinate || line.b > kMaxCoordinate))
+    if (line.kind != Line::Kind::input) continue;
+    const vendra::Input& input = line.input;
+    const bool key =
+        input.kind == vendra::Input::Kind::keyDown || input.kind == vendra::Input::Kind::keyUp;
+    if (key && (input.a < 0 || input.a > kMaxKeyCode)) broken("a key code out of range");
+    if (input.kind == vendra::Input::Kind::mouseMove &&
+        (input.a < kMinCoordinate || input.a > kMaxCoordinate || input.b < kMinCoordinate ||
+         input.b > kMaxCoordinate))
       broken("a coordinate out of range");
   }
   if (replay.endTick && (*replay.endTick < last || *replay.endTick > kMaxTick))
     broken("an end before the last line or out of bounds");
 }
 
-// The replay in the form the recorder writes, comments and blank lines left
-// out.
-std::string written(const Replay& replay) {
-  std::string text = "vendra-replay 1\ngame " + replay.gameVersion + "\nseed " +
-                     std::to_string(replay.seed) + "\n";
-  for (const Line& line : replay.lines) {
-    text += std::to_string(line.tick);
-    switch (line.kind) {
-      case Line::Kind::keyDown:
-        text += " down " + std::to_string(line.a);
-        break;
-      case Line::Kind::keyUp:
-        text += " up " + std::to_string(line.a);
-        break;
-      case Line::Kind::mouseMove:
-        text += " move " + std::to_string(line.a) + " " + std::to_string(line.b);
-        break;
-      case Line::Kind::click:
-        text += " click";
-        break;
-      case Line::Kind::check:
-        text += " check " + vendra::replay::checksumText(line.checksum);
-        break;
-    }
-    text += "\n";
-  }
-  if (replay.endTick)
-    text += std::to_string(*replay.endTick) + " end " +
-            vendra::replay::checksumText(replay.endChecksum) + "\n";
-  return text;
-}
-
-void checkPlay(const Replay& replay) {
+// Plays the replay through a session, as vendra-sim --replay does, with no
+// error handler: an error the game raises escapes to libFuzzer, which
+// reports it.
+void checkPlay(const std::string_view text, const Replay& replay) {
   auto game = vendra::testing::startedGame(replay.seed);
-  Player player(*game, replay);
-  for (int i = 0; i < kTickBudget && player.step(); ++i) {
+  vendra::Session session(std::move(game));
+  session.replay(std::make_unique<Reader>(text, kName));
+  for (int i = 0; i < kTickBudget && session.tick(); ++i) {
   }
+  if (session.replayFailure())
+    broken("a replay read whole failed as it played: " + *session.replayFailure());
+  const Player& player = session.player();
   if (player.outcome() == Player::Outcome::playing) return;
 
   std::size_t checks = replay.endTick ? 1 : 0;
   for (const Line& line : replay.lines) checks += line.kind == Line::Kind::check;
   if (player.checksMatched() > checks) broken("more checksums matched than the file holds");
-  if (player.step() || player.outcome() == Player::Outcome::playing)
+  if (session.tick() || player.outcome() == Player::Outcome::playing)
     broken("a replay that is over played on");
   switch (player.outcome()) {
     case Player::Outcome::finished:
@@ -120,7 +101,7 @@ void checkPlay(const Replay& replay) {
         broken("a mismatch that is none");
       break;
     case Player::Outcome::closed:
-      if (!game->Closed) broken("closed while the game is open");
+      if (!session.closed()) broken("closed while the game is open");
       break;
     case Player::Outcome::playing:
       break;
@@ -145,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkRules(replay);
 
-  const std::string again = written(replay);
+  const std::string again = vendra::replay::replayText(replay);
   try {
     const Replay reread = vendra::replay::parseReplay(again, kName);
     if (reread.lines != replay.lines || reread.seed != replay.seed ||
@@ -156,6 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     broken(std::string("written out again, the replay is refused: ") + e.what());
   }
 
-  checkPlay(replay);
+  checkPlay(text, replay);
   return 0;
 }

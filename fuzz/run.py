@@ -4,7 +4,9 @@
   run.py BUILD_DIR SECONDS [--fresh] [--only NAME] [--logs DIR]
 
 BUILD_DIR is the fuzzing build (configured with -DVENDRA_FUZZ=ON). Each
-harness runs for SECONDS from its seeds (committed: the pictures in Data/ and
+harness first runs every committed input once, as a regression run: a crash
+there fails the run at once and the harness is not fuzzed. Then it fuzzes
+for SECONDS from the same inputs, its seeds (committed: the pictures in Data/ and
 fuzz/corpus/bmp/; the scenario fixtures in tests/scenarios/, each case of
 tests/scenarios/errors.json, and fuzz/corpus/scenario/; the replay files in
 tests/scenarios/ and tests/replays/, the replay cases of the error table, and
@@ -82,19 +84,52 @@ HARNESSES = {
 }
 
 
+def committed_inputs(seeds):
+    """Every file of the seed folders, in a fixed order."""
+    return sorted(os.path.join(folder, name) for folder in seeds if os.path.isdir(folder)
+                  for name in os.listdir(folder) if os.path.isfile(os.path.join(folder, name)))
+
+
+def tail(text):
+    return "\n".join("    " + line for line in text.splitlines()[-40:])
+
+
+def replay_committed(program, inputs, log):
+    """Runs each committed input once (libFuzzer runs the files it is given
+    and stops); False when one of them breaks the harness's invariant."""
+    if not inputs:  # without files libFuzzer would fuzz without end
+        return True
+    with open(log, "w") as out:
+        status = subprocess.run([program, "-timeout=30", "-rss_limit_mb=2048"] + inputs,
+                                stdout=out, stderr=subprocess.STDOUT).returncode
+    if status == 0:
+        print("  %d committed inputs ran clean" % len(inputs), flush=True)
+        return True
+    with open(log, errors="replace") as f:
+        text = f.read()
+    print("  REGRESSION (exit status %d): a committed input fails; the end of the log:" % status)
+    print(tail(text))
+    return False
+
+
 def run(build, name, seconds, fresh, logs):
     harness = HARNESSES[name]
     program = os.path.join(build, "fuzz", name)
     prepared = os.path.join(build, "fuzz-seeds", name)
     shutil.rmtree(prepared, ignore_errors=True)
     seeds = harness["seeds"](prepared)
+    logs = logs or os.path.join(build, "fuzz-logs")
+    os.makedirs(logs, exist_ok=True)
+    print("%s: the committed inputs once each" % name, flush=True)
+    if not replay_committed(program, committed_inputs(seeds),
+                            os.path.join(logs, name + ".committed.log")):
+        return False
     corpus = (tempfile.mkdtemp(prefix="vendra-" + name + "-") if fresh
               else os.path.join(build, "fuzz-corpus", name))
     os.makedirs(corpus, exist_ok=True)
     findings = os.path.join(build, "fuzz-findings", name)
     os.makedirs(findings, exist_ok=True)
-    log = os.path.join(logs or os.path.join(build, "fuzz-logs"), name + ".log")
-    os.makedirs(os.path.dirname(log), exist_ok=True)
+    log = os.path.join(logs, name + ".log")
     command = [program, "-max_total_time=%d" % seconds, "-timeout=30", "-rss_limit_mb=2048",
                "-print_final_stats=1", "-artifact_prefix=" + findings + "/"]
     command += harness["options"] + [corpus] + [s for s in seeds if os.path.isdir(s)]
@@ -114,7 +149,7 @@ def run(build, name, seconds, fresh, logs):
         coverage[-1][0] if coverage else "?", coverage[-1][1] if coverage else "?", log))
     if status != 0:
         print("  FINDING (exit status %d): the input is in %s; the end of the log:" % (status, findings))
-        print("\n".join("    " + line for line in text.splitlines()[-40:]))
+        print(tail(text))
         return False
     return True
 

@@ -1,6 +1,6 @@
 # The replay library's tests link it.
-foreach(test replay_test)
+foreach(test replay_test session_test)
   if(TARGET ${test})
-    target_link_libraries(${test} PRIVATE vendra_replay)
+    target_link_libraries(${test} PRIVATE vendra_session vendra_bot)
   endif()
 endforeach()

@@ -12,87 +12,71 @@
 #include <string>
 #include <vector>
 
+#include "bot/bot.h"
 #include "game/state_checksum.h"
 #include "replay/checksum_text.h"
-#include "support/scripted_player.h"
+#include "session/session.h"
 #include "support/test_support.h"
 
 namespace vendra::replay {
 namespace {
 
-using vendra::testing::ScriptedPlayer;
 using vendra::testing::startedGame;
 
-// Passes every call on to a recorder and keeps it as the line the file
-// should hold for it.
-struct LoggingHands {
-  Recorder& recorder;
-  std::vector<Line> calls;
-
-  void FormKeyDown(int key) {
-    log(Line::Kind::keyDown, key);
-    recorder.FormKeyDown(key);
-  }
-  void FormKeyUp(int key) {
-    log(Line::Kind::keyUp, key);
-    recorder.FormKeyUp(key);
-  }
-  void PaintBox1MouseMove(int x, int y) {
-    log(Line::Kind::mouseMove, x, y);
-    recorder.PaintBox1MouseMove(x, y);
-  }
-  void PaintBox1Click() {
-    log(Line::Kind::click);
-    recorder.PaintBox1Click();
-  }
-  void Timer1Timer() { recorder.Timer1Timer(); }
-  void log(Line::Kind kind, int a = 0, int b = 0) {
-    calls.push_back(Line{recorder.ticks(), kind, a, b, 0});
-  }
-};
-
-// A scripted session of some thousands of ticks, recorded once for the
-// whole suite: its text, the calls made, and the recording game's state.
+// A session of some hundreds of ticks played by the bot and recorded once
+// for the whole suite: its text, the inputs made, and the recording game's
+// state.
 constexpr std::uint32_t kSeed = 20240611;
-constexpr std::uint32_t kTicks = 650;
+constexpr std::uint32_t kTicks = 2050;
 
 struct Recording {
   std::string text;
   std::vector<Line> calls;
-  std::unique_ptr<Game> game;
+  std::unique_ptr<Session> session;
+  const Game& game() const { return session->game(); }
 };
 
-const Recording& scriptedRecording() {
+const Recording& botRecording() {
   static const Recording recording = [] {
     Recording r;
-    r.game = startedGame(kSeed);
-    Recorder recorder(*r.game, "1.0.2", kSeed);
-    LoggingHands hands{recorder, {}};
-    ScriptedPlayer player(kSeed);
-    while (recorder.ticks() < kTicks) player.play(*r.game, hands);
-    recorder.finish();
-    r.text = recorder.pending();
-    r.calls = std::move(hands.calls);
+    r.session = std::make_unique<Session>(startedGame(kSeed));
+    Session& session = *r.session;
+    session.record("1.0.2", kSeed);
+    bot::Bot bot(kSeed, false);
+    while (session.ticks() < kTicks) {
+      bot.act(session.game(), [&](const Input& input) {
+        r.calls.push_back(Line::call(static_cast<std::uint32_t>(session.ticks()), input));
+        session.input(input);
+      });
+      session.tick();
+    }
+    session.finishRecording();
+    r.text = session.takeRecorded();
     return r;
   }();
   return recording;
 }
 
-// A replay played to its end on a fresh game started with its seed.
+// A replay played to its end through a session on a fresh game started with
+// its seed.
 struct Replayed {
   Replay replay;
-  std::unique_ptr<Game> game;
-  std::unique_ptr<Player> player;
+  std::string text;
+  std::unique_ptr<Session> session;
   int steps = 0;
+  const Player& player() const { return session->player(); }
+  const Game& game() const { return session->game(); }
 };
 
 std::unique_ptr<Replayed> replayText(const std::string& text) {
   auto r = std::make_unique<Replayed>();
-  r->replay = parseReplay(text, "test.replay");
-  r->game = startedGame(r->replay.seed);
-  r->player = std::make_unique<Player>(*r->game, r->replay);
-  while (r->player->step()) ++r->steps;
-  EXPECT_FALSE(r->player->step()) << "a replay that is over stays over";
+  r->text = text;
+  r->replay = parseReplay(r->text, "test.replay");
+  r->session = std::make_unique<Session>(startedGame(r->replay.seed));
+  r->session->replay(std::make_unique<Reader>(r->text, "test.replay"));
+  while (r->session->tick()) ++r->steps;
+  EXPECT_FALSE(r->session->tick()) << "a replay that is over stays over";
+  EXPECT_FALSE(r->session->replayFailure());
   return r;
 }
 
@@ -125,17 +109,15 @@ std::string checkLineAt(const Recording& recording, std::uint32_t tick) {
 }
 
 TEST(ReplayRoundTrip, PlaysBackToTheSameStateWithEveryChecksumMatched) {
-  const Recording& recording = scriptedRecording();
+  const Recording& recording = botRecording();
   // The session plays: it starts a game and flies, firing.
-  ASSERT_EQ(recording.game->GameState, gsPlaying);
+  ASSERT_EQ(recording.game().GameState, gsPlaying);
   ASSERT_GT(std::count_if(recording.calls.begin(), recording.calls.end(),
-                          [](const Line& call) {
-                            return call.kind == Line::Kind::keyDown && call.a == kKeySpace;
-                          }),
+                          [](const Line& call) { return call.input == Input::keyDown(kKeySpace); }),
             5);
 
   const auto replayed = replayText(recording.text);
-  const Player& player = *replayed->player;
+  const Player& player = replayed->player();
   EXPECT_EQ(replayed->replay.gameVersion, "1.0.2");
   EXPECT_EQ(replayed->replay.seed, kSeed);
   EXPECT_FALSE(replayed->replay.droppedPartialLine);
@@ -145,12 +127,12 @@ TEST(ReplayRoundTrip, PlaysBackToTheSameStateWithEveryChecksumMatched) {
   EXPECT_EQ(replayed->steps, static_cast<int>(kTicks));
   // A check before every hundredth tick, 0 and the last included, and the end.
   EXPECT_EQ(player.checksMatched(), kTicks / kCheckInterval + 1 + 1);
-  EXPECT_TRUE(replayed->game->state() == recording.game->state());
-  EXPECT_EQ(describeOutcome(player), "replay finished at tick 650: 8 checksums matched");
+  EXPECT_TRUE(replayed->game().state() == recording.game().state());
+  EXPECT_EQ(describeOutcome(player), "replay finished at tick 2050: 22 checksums matched");
 }
 
 TEST(ReplayRoundTrip, TheFileHoldsEveryCallInOrderWithItsTick) {
-  const Recording& recording = scriptedRecording();
+  const Recording& recording = botRecording();
   const Replay replay = parseReplay(recording.text, "test.replay");
   std::vector<Line> calls, checks;
   for (const Line& line : replay.lines)
@@ -158,47 +140,45 @@ TEST(ReplayRoundTrip, TheFileHoldsEveryCallInOrderWithItsTick) {
   EXPECT_EQ(calls, recording.calls);
   ASSERT_EQ(checks.size(), kTicks / kCheckInterval + 1);
   for (std::size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(checks[i].tick, i * kCheckInterval);
-  EXPECT_EQ(replay.endChecksum, stateChecksum(*recording.game));
+  EXPECT_EQ(replay.endChecksum, stateChecksum(recording.game()));
   EXPECT_TRUE(recording.text.starts_with("vendra-replay 1\ngame 1.0.2\nseed 20240611\n0 check "));
-  EXPECT_TRUE(recording.text.ends_with("\n650 end " + checksumText(replay.endChecksum) + "\n"));
+  EXPECT_TRUE(recording.text.ends_with("\n2050 end " + checksumText(replay.endChecksum) + "\n"));
 }
 
 TEST(Recorder, WritesEachLineBeforeTheCallAndChecksAfterTheTicks) {
-  auto game = startedGame(7);
-  Recorder recorder(*game, "v", 7);
-  const std::string start = checksumText(stateChecksum(*game));
-  recorder.PaintBox1MouseMove(-3, 32767);
-  for (int i = 0; i < 99; ++i) recorder.Timer1Timer();
-  recorder.FormKeyDown(65535);
-  recorder.FormKeyUp(0);
-  recorder.PaintBox1Click();
-  recorder.Timer1Timer();
-  const std::string at100 = checksumText(stateChecksum(*game));
-  recorder.Timer1Timer();
-  recorder.finish();
-  const std::string end = checksumText(stateChecksum(*game));
-  EXPECT_EQ(recorder.pending(),
+  Session session(startedGame(7));
+  session.record("v", 7);
+  const std::string start = checksumText(stateChecksum(session.game()));
+  session.input(Input::mouseMove(-3, 32767));
+  for (int i = 0; i < 99; ++i) session.tick();
+  session.input(Input::keyDown(65535));
+  session.input(Input::keyUp(0));
+  session.input(Input::click());
+  session.tick();
+  const std::string at100 = checksumText(stateChecksum(session.game()));
+  session.tick();
+  session.finishRecording();
+  const std::string end = checksumText(stateChecksum(session.game()));
+  EXPECT_EQ(session.takeRecorded(),
             "vendra-replay 1\ngame v\nseed 7\n0 check " + start +
                 "\n0 move -3 32767\n99 down 65535\n99 up 0\n99 click\n100 check " + at100 +
                 "\n101 end " + end + "\n");
-  EXPECT_EQ(game->MouseX, -3);
+  EXPECT_EQ(session.game().MouseX, -3);
 
   // After the end nothing more is kept, but the game still gets the calls.
-  recorder.clearPending();
-  recorder.finish();
-  recorder.PaintBox1MouseMove(5, 6);
-  recorder.Timer1Timer();
-  EXPECT_EQ(recorder.pending(), "");
-  EXPECT_TRUE(recorder.finished());
-  EXPECT_EQ(game->MouseX, 5);
+  session.finishRecording();
+  session.input(Input::mouseMove(5, 6));
+  session.tick();
+  EXPECT_EQ(session.takeRecorded(), "");
+  EXPECT_EQ(session.game().MouseX, 5);
 }
 
 TEST(ReplayMismatch, AChangedChecksumIsFoundAtItsTick) {
-  const Recording& recording = scriptedRecording();
+  const Recording& recording = botRecording();
   const std::string line = checkLineAt(recording, 400);
   const std::string wrong = "400 check 0123456789abcdef";
   const auto replayed = replayText(edited(recording.text, line + "\n", wrong + "\n"));
-  const Player& player = *replayed->player;
+  const Player& player = replayed->player();
   EXPECT_EQ(player.outcome(), Player::Outcome::mismatch);
   EXPECT_EQ(player.mismatchTick(), 400u);
   EXPECT_EQ(player.ticks(), 400u);
@@ -213,34 +193,36 @@ TEST(ReplayMismatch, AChangedChecksumIsFoundAtItsTick) {
 // A changed input shows at the first check after it; a changed end
 // checksum at the end.
 TEST(ReplayMismatch, AChangedInputShowsAtTheNextCheck) {
-  const Recording& recording = scriptedRecording();
+  const Recording& recording = botRecording();
   const Replay replay = parseReplay(recording.text, "test.replay");
   // A pointer move that no other overwrites before the next check.
   const Line* move = nullptr;
   for (const Line& line : replay.lines) {
-    if (line.kind != Line::Kind::mouseMove) continue;
+    if (line.kind != Line::Kind::input || line.input.kind != Input::Kind::mouseMove) continue;
     if (move && line.tick <= (move->tick / 100 + 1) * 100) move = nullptr;
     if (!move && line.tick > 150 && line.tick % 100 != 0) move = &line;
     if (move && line.tick > (move->tick / 100 + 1) * 100) break;
   }
   ASSERT_NE(move, nullptr);
   const std::string original = "\n" + std::to_string(move->tick) + " move " +
-                               std::to_string(move->a) + " " + std::to_string(move->b) + "\n";
+                               std::to_string(move->input.a) + " " + std::to_string(move->input.b) +
+                               "\n";
   const std::string changed = "\n" + std::to_string(move->tick) + " move " +
-                              std::to_string(move->a + 1) + " " + std::to_string(move->b) + "\n";
+                              std::to_string(move->input.a + 1) + " " +
+                              std::to_string(move->input.b) + "\n";
   const auto replayed = replayText(edited(recording.text, original, changed));
-  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::mismatch);
-  EXPECT_EQ(replayed->player->mismatchTick(), (move->tick / 100 + 1) * 100);
+  EXPECT_EQ(replayed->player().outcome(), Player::Outcome::mismatch);
+  EXPECT_EQ(replayed->player().mismatchTick(), (move->tick / 100 + 1) * 100);
 
-  const std::string endLine = "650 end " + checksumText(stateChecksum(*recording.game)) + "\n";
-  const auto badEnd = replayText(edited(recording.text, endLine, "650 end 0000000000000000\n"));
-  EXPECT_EQ(badEnd->player->outcome(), Player::Outcome::mismatch);
-  EXPECT_EQ(badEnd->player->mismatchTick(), kTicks);
-  EXPECT_EQ(badEnd->player->checksMatched(), kTicks / kCheckInterval + 1);
+  const std::string endLine = "2050 end " + checksumText(stateChecksum(recording.game())) + "\n";
+  const auto badEnd = replayText(edited(recording.text, endLine, "2050 end 0000000000000000\n"));
+  EXPECT_EQ(badEnd->player().outcome(), Player::Outcome::mismatch);
+  EXPECT_EQ(badEnd->player().mismatchTick(), kTicks);
+  EXPECT_EQ(badEnd->player().checksMatched(), kTicks / kCheckInterval + 1);
 }
 
 TEST(ReplayCutShort, ReplaysUpToItsLastLineAndStops) {
-  const Recording& recording = scriptedRecording();
+  const Recording& recording = botRecording();
   // Cut in the middle of the check line at 500: that line is dropped.
   const std::string line = checkLineAt(recording, 500);
   const std::size_t at = recording.text.find(line);
@@ -248,7 +230,7 @@ TEST(ReplayCutShort, ReplaysUpToItsLastLineAndStops) {
   const auto replayed = replayText(cut);
   EXPECT_TRUE(replayed->replay.cutShort());
   EXPECT_TRUE(replayed->replay.droppedPartialLine);
-  const Player& player = *replayed->player;
+  const Player& player = replayed->player();
   EXPECT_EQ(player.outcome(), Player::Outcome::cutShort) << describeOutcome(player);
   EXPECT_EQ(player.ticks(), replayed->replay.lines.back().tick);
   EXPECT_EQ(player.checksMatched(), 5u);  // 0 to 400
@@ -259,58 +241,58 @@ TEST(ReplayCutShort, ReplaysUpToItsLastLineAndStops) {
   // Cut right after that line: it is kept and compared.
   const auto whole = replayText(recording.text.substr(0, at + line.size() + 1));
   EXPECT_FALSE(whole->replay.droppedPartialLine);
-  EXPECT_EQ(whole->player->outcome(), Player::Outcome::cutShort);
-  EXPECT_EQ(whole->player->ticks(), 500u);
-  EXPECT_EQ(whole->player->checksMatched(), 6u);
+  EXPECT_EQ(whole->player().outcome(), Player::Outcome::cutShort);
+  EXPECT_EQ(whole->player().ticks(), 500u);
+  EXPECT_EQ(whole->player().checksMatched(), 6u);
 }
 
 TEST(ReplayCutShort, AHeaderAloneIsAValidReplayOfNothing) {
   const auto replayed = replayText("vendra-replay 1\ngame x\nseed 5\n");
   EXPECT_TRUE(replayed->replay.lines.empty());
-  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::cutShort);
-  EXPECT_EQ(replayed->player->ticks(), 0u);
+  EXPECT_EQ(replayed->player().outcome(), Player::Outcome::cutShort);
+  EXPECT_EQ(replayed->player().ticks(), 0u);
   EXPECT_EQ(replayed->steps, 0);
 }
 
-// The session a click on Exit ends: the recorder's end line follows the
+// The session a click on Exit ends: the recording's end line follows the
 // click at the same tick.
 std::string exitSession() {
-  auto game = startedGame(3);
-  Recorder recorder(*game, "1.0.2", 3);
-  for (int i = 0; i < 130; ++i) recorder.Timer1Timer();
-  recorder.PaintBox1MouseMove(740, 560);
-  recorder.Timer1Timer();
-  recorder.PaintBox1Click();
-  EXPECT_TRUE(game->Closed);
-  recorder.finish();
-  return recorder.pending();
+  Session session(startedGame(3));
+  session.record("1.0.2", 3);
+  for (int i = 0; i < 130; ++i) session.tick();
+  session.input(Input::mouseMove(740, 560));
+  session.tick();
+  session.input(Input::click());
+  EXPECT_TRUE(session.closed());
+  session.finishRecording();
+  return session.takeRecorded();
 }
 
 TEST(ReplayClosed, AnExitClickRecordedEndsTheReplayCleanly) {
   const auto replayed = replayText(exitSession());
-  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::finished);
-  EXPECT_EQ(replayed->player->ticks(), 131u);
-  EXPECT_TRUE(replayed->game->Closed);
+  EXPECT_EQ(replayed->player().outcome(), Player::Outcome::finished);
+  EXPECT_EQ(replayed->player().ticks(), 131u);
+  EXPECT_TRUE(replayed->game().Closed);
 }
 
 TEST(ReplayClosed, AnExitClickBeforeTheRecordingsEndPartsWays) {
   // Three hundred ticks on the menu, the pointer wandering off the buttons;
   // then a click on Exit put in at tick 150.
-  auto game = startedGame(9);
-  Recorder recorder(*game, "1.0.2", 9);
+  Session session(startedGame(9));
+  session.record("1.0.2", 9);
   for (int i = 0; i < 300; ++i) {
-    if (i % 7 == 0) recorder.PaintBox1MouseMove(300 + i, 200);
-    recorder.Timer1Timer();
+    if (i % 7 == 0) session.input(Input::mouseMove(300 + i, 200));
+    session.tick();
   }
-  recorder.finish();
-  ASSERT_EQ(replayText(recorder.pending())->player->outcome(), Player::Outcome::finished);
+  session.finishRecording();
+  const std::string text = session.takeRecorded();
+  ASSERT_EQ(replayText(text)->player().outcome(), Player::Outcome::finished);
 
-  const auto replayed =
-      replayText(insertedAfterTick(recorder.pending(), 150, "150 move 740 560\n150 click\n"));
-  EXPECT_EQ(replayed->player->outcome(), Player::Outcome::closed);
-  EXPECT_EQ(replayed->player->ticks(), 150u);
-  EXPECT_TRUE(replayed->game->Closed);
-  EXPECT_EQ(describeOutcome(*replayed->player),
+  const auto replayed = replayText(insertedAfterTick(text, 150, "150 move 740 560\n150 click\n"));
+  EXPECT_EQ(replayed->player().outcome(), Player::Outcome::closed);
+  EXPECT_EQ(replayed->player().ticks(), 150u);
+  EXPECT_TRUE(replayed->game().Closed);
+  EXPECT_EQ(describeOutcome(replayed->player()),
             "the game closed at tick 150, before the recording's end: 2 checksums matched");
 }
 
@@ -320,17 +302,21 @@ TEST(ReplayReader, AcceptsCommentsBlankLinesAndDropsAPartialLastLine) {
   const Replay replay = parseReplay(
       "vendra-replay 1\n# made by hand\n\ngame 1.0.2-rc1+x\n#\nseed 4294967295\n"
       "0 move -32768 32767\n# a comment \xc3\xa9 in UTF-8\n\n0 down 0\n0 down 0\n7 click\n"
+      // UTF-8 at the edges of what is allowed: U+00A0 (after the C1
+      // controls), U+D7FF and U+E000 (around the surrogates), U+FFFF, a
+      // plane of four bytes, U+10FFFF.
+      "#\xc2\xa0\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf \xf0\x9f\x9b\xa9 \xf4\x8f\xbf\xbf\n"
       "9 check ffffffffffffffff\n12 up 65535\n12 end 0000000000000001\n# after the end\n\n",
       "good.replay");
   EXPECT_EQ(replay.gameVersion, "1.0.2-rc1+x");
   EXPECT_EQ(replay.seed, 4294967295u);
   const std::vector<Line> expected = {
-      {0, Line::Kind::mouseMove, -32768, 32767, 0},
-      {0, Line::Kind::keyDown, 0, 0, 0},
-      {0, Line::Kind::keyDown, 0, 0, 0},
-      {7, Line::Kind::click, 0, 0, 0},
-      {9, Line::Kind::check, 0, 0, ~0ull},
-      {12, Line::Kind::keyUp, 65535, 0, 0},
+      Line::call(0, Input::mouseMove(-32768, 32767)),
+      Line::call(0, Input::keyDown(0)),
+      Line::call(0, Input::keyDown(0)),
+      Line::call(7, Input::click()),
+      Line::check(9, ~0ull),
+      Line::call(12, Input::keyUp(65535)),
   };
   EXPECT_EQ(replay.lines, expected);
   EXPECT_EQ(replay.endTick, 12u);
@@ -379,6 +365,29 @@ std::vector<BadFile> badFiles() {
        "line 4: byte 0x00 is not printable text"},
       {"non_ascii_in_body", kHeader + "0 d\xc3\xb6wn 5\n",
        "line 4: byte 0xc3 is not printable text"},
+      // A comment is UTF-8 text: where it stops being, counted in bytes.
+      {"comment_stray_continuation_byte",
+       kHeader + "0 click\n# a\x80"
+                 "b\n",
+       "line 5: byte 4 (0x80) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_in_the_header_latin1", "vendra-replay 1\n# caf\xe9\ngame 1\nseed 1\n",
+       "line 2: byte 6 (0xe9) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_overlong_slash", kHeader + "# \xc0\xaf\n",
+       "line 4: byte 3 (0xc0) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_overlong_three_bytes", kHeader + "# \xc3\xa9\xe0\x80\xaf\n",
+       "line 4: byte 5 (0xe0) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_surrogate", kHeader + "# \xed\xa0\x80\n",
+       "line 4: byte 3 (0xed) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_beyond_u10ffff", kHeader + "# \xf4\x90\x80\x80\n",
+       "line 4: byte 3 (0xf4) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_five_byte_form", kHeader + "#\xf8\x88\x80\x80\x80\n",
+       "line 4: byte 2 (0xf8) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_sequence_cut_short", kHeader + "# \xe2\x82x\n",
+       "line 4: byte 3 (0xe2) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_sequence_cut_by_the_newline", kHeader + "# caf\xc3\n0 click\n",
+       "line 4: byte 6 (0xc3) is not UTF-8 text: a comment must be UTF-8"},
+      {"comment_c1_control", kHeader + "# \xc2\xa0\xc2\x9b[2J\n",
+       "line 4: character U+009B is not printable text"},
       {"carriage_return", "vendra-replay 1\ngame 1.0.2\r\n",
        "line 2: a carriage return: lines must end with a newline alone"},
       {"game_line_missing", "vendra-replay 1\nseed 1\n",

@@ -1,85 +1,71 @@
-// Playing a recording back: the calls due before each tick, then the tick,
+// Playing a recording back: the inputs due before each tick, then the tick,
 // every checksum passed compared with the state's.
-#include <exception>
-
+#include "game/game.h"
 #include "game/state_checksum.h"
 #include "replay/checksum_text.h"
 #include "replay/replay.h"
 
 namespace vendra::replay {
 
-Player::Player(Game& game, const Replay& replay, ErrorHandler onGameError)
-    : game_(game), replay_(replay), onGameError_(std::move(onGameError)) {}
+Player::Player(const Game& game, Reader& reader) : game_(game), reader_(reader) {}
 
-bool Player::step() {
-  if (outcome_ != Outcome::playing) return false;
-  // Compares the state with a checksum of the file; false when it differs.
-  auto matches = [this](std::uint64_t expected) {
-    const std::uint64_t actual = stateChecksum(game_);
-    if (actual == expected) {
-      ++checksMatched_;
-      return true;
-    }
-    outcome_ = Outcome::mismatch;
-    mismatchTick_ = ticks_;
-    expected_ = expected;
-    actual_ = actual;
-    return false;
-  };
-  // Runs one call of the game; an error goes to the handler and play goes
-  // on, as in the window.
-  auto guarded = [this](auto&& call) {
-    try {
-      call();
-    } catch (const std::exception& e) {
-      if (onGameError_) onGameError_(e.what());
-    }
-  };
+bool Player::matches(std::uint64_t expected) {
+  const std::uint64_t actual = stateChecksum(game_);
+  if (actual == expected) {
+    ++checksMatched_;
+    return true;
+  }
+  outcome_ = Outcome::mismatch;
+  mismatchTick_ = ticks_;
+  expected_ = expected;
+  actual_ = actual;
+  return false;
+}
 
-  const std::vector<Line>& lines = replay_.lines;
-  for (; next_ < lines.size() && lines[next_].tick == ticks_; ++next_) {
-    if (game_.Closed) {
-      outcome_ = Outcome::closed;
-      return false;
-    }
-    const Line& line = lines[next_];
-    switch (line.kind) {
-      case Line::Kind::keyDown:
-        guarded([&] { game_.FormKeyDown(line.a); });
-        break;
-      case Line::Kind::keyUp:
-        guarded([&] { game_.FormKeyUp(line.a); });
-        break;
-      case Line::Kind::mouseMove:
-        guarded([&] { game_.PaintBox1MouseMove(line.a, line.b); });
-        break;
-      case Line::Kind::click:
-        guarded([&] { game_.PaintBox1Click(); });
-        break;
-      case Line::Kind::check:
-        if (!matches(line.checksum)) {
-          ++next_;
-          return false;
-        }
-        break;
-    }
-  }
+Player::Next Player::end(Outcome outcome) {
+  if (outcome_ == Outcome::playing) outcome_ = outcome;
+  return {};
+}
 
-  if (replay_.endTick == ticks_) {
-    if (matches(replay_.endChecksum)) outcome_ = Outcome::finished;
-    return false;
+Player::Next Player::next() {
+  if (over()) return {};
+  for (;;) {
+    if (!pending_ && !bodyOver_) {
+      pending_ = reader_.next();
+      bodyOver_ = !pending_;
+    }
+    if (!pending_ || pending_->tick != ticks_) break;
+    const Line line = *pending_;
+    pending_.reset();
+    if (game_.Closed) return end(Outcome::closed);
+    if (line.kind == Line::Kind::input) return {Next::What::input, line.input};
+    if (!matches(line.checksum)) return {};
   }
-  if (replay_.cutShort() && next_ == lines.size()) {
-    outcome_ = Outcome::cutShort;
-    return false;
+  if (bodyOver_) {
+    if (reader_.endTick() == ticks_) {
+      if (matches(reader_.endChecksum())) outcome_ = Outcome::finished;
+      return {};
+    }
+    if (!reader_.endTick()) return end(Outcome::cutShort);
   }
-  if (game_.Closed) {
-    outcome_ = Outcome::closed;
-    return false;
+  if (game_.Closed) return end(Outcome::closed);
+  return {Next::What::tick, {}};
+}
+
+std::string_view outcomeName(Player::Outcome outcome) {
+  switch (outcome) {
+    case Player::Outcome::playing:
+      return "playing";
+    case Player::Outcome::finished:
+      return "finished";
+    case Player::Outcome::cutShort:
+      return "cut_short";
+    case Player::Outcome::closed:
+      return "closed";
+    case Player::Outcome::mismatch:
+      return "mismatch";
   }
-  guarded([&] { game_.Timer1Timer(); });
-  ++ticks_;
-  return true;
+  return "playing";
 }
 
 namespace {

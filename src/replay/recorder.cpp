@@ -1,11 +1,12 @@
-// Recording a game as it is played: each call's line is kept before the call
-// goes to the game, and a checksum of the state every hundred ticks.
+// Writing replays: the text of each line, a whole replay's text, and the
+// recorder that keeps a game's inputs and checksums as it is played.
 #include <charconv>
-#include <initializer_list>
 
+#include "game/game.h"
 #include "game/state_checksum.h"
 #include "replay/checksum_text.h"
 #include "replay/replay.h"
+#include "replay/words.h"
 
 namespace vendra::replay {
 
@@ -17,85 +18,73 @@ void appendNumber(std::string& out, std::int64_t value) {
   out.append(text, end);
 }
 
-void startLine(std::string& out, std::uint32_t tick, std::string_view word) {
+void appendWord(std::string& out, std::uint32_t tick, std::string_view word) {
   appendNumber(out, tick);
   out.append(" ").append(word);
 }
 
-// One call's line: its tick, its word and its values.
-void writeCall(std::string& out, std::uint32_t tick, std::string_view word,
-               std::initializer_list<int> values) {
-  startLine(out, tick, word);
-  for (const int value : values) {
-    out.append(" ");
-    appendNumber(out, value);
-  }
+void appendChecksumLine(std::string& out, std::uint32_t tick, std::string_view word,
+                        std::uint64_t checksum) {
+  appendWord(out, tick, word);
+  out.append(" ");
+  appendChecksum(out, checksum);
   out.append("\n");
 }
 
-void writeCheck(std::string& out, std::uint32_t tick, std::string_view word, const Game& game) {
-  startLine(out, tick, word);
-  out.append(" ");
-  appendChecksum(out, stateChecksum(game));
+void appendHeader(std::string& out, std::string_view gameVersion, std::uint32_t seed) {
+  out.append(kFormatName).append(" ");
+  appendNumber(out, kFormatVersion);
+  out.append("\ngame ").append(gameVersion).append("\nseed ");
+  appendNumber(out, seed);
   out.append("\n");
 }
 
 }  // namespace
 
-Recorder::Recorder(Game& game, std::string_view gameVersion, std::uint32_t seed) : game_(game) {
-  pending_.append(kFormatName).append(" ");
-  appendNumber(pending_, kFormatVersion);
-  pending_.append("\ngame ").append(gameVersion).append("\nseed ");
-  appendNumber(pending_, seed);
-  pending_.append("\n");
-  writeCheck(pending_, 0, "check", game_);
-}
-
-void Recorder::FormKeyDown(int key) {
-  if (!finished_) writeCall(pending_, ticks_, "down", {key});
-  game_.FormKeyDown(key);
-}
-
-void Recorder::FormKeyUp(int key) {
-  if (!finished_) writeCall(pending_, ticks_, "up", {key});
-  game_.FormKeyUp(key);
-}
-
-void Recorder::PaintBox1MouseMove(int x, int y) {
-  if (!finished_) writeCall(pending_, ticks_, "move", {x, y});
-  game_.PaintBox1MouseMove(x, y);
-}
-
-void Recorder::PaintBox1Click() {
-  if (!finished_) writeCall(pending_, ticks_, "click", {});
-  game_.PaintBox1Click();
-}
-
-void Recorder::Timer1Timer() {
-  if (finished_) {
-    game_.Timer1Timer();
+void appendLine(std::string& out, const Line& line) {
+  if (line.kind == Line::Kind::check) {
+    appendChecksumLine(out, line.tick, kCheckWord, line.checksum);
     return;
   }
-  // The tick counts, and its check is kept, also when it threw: what it did
-  // up to the throw is part of the state.
-  auto tickDone = [this] {
-    ++ticks_;
-    if (ticks_ % kCheckInterval == 0) writeCheck(pending_, ticks_, "check", game_);
-    // A file holds no tick past the bound: the recording ends there.
-    if (ticks_ == kMaxTick) finish();
-  };
-  try {
-    game_.Timer1Timer();
-  } catch (...) {
-    tickDone();
-    throw;
+  const Word& word = wordFor(line.input.kind);
+  appendWord(out, line.tick, word.name);
+  const int values[] = {line.input.a, line.input.b};
+  for (int i = 0; i < word.values; ++i) {
+    out.append(" ");
+    appendNumber(out, values[i]);
   }
-  tickDone();
+  out.append("\n");
+}
+
+std::string replayText(const Replay& replay) {
+  std::string text;
+  appendHeader(text, replay.gameVersion, replay.seed);
+  for (const Line& line : replay.lines) appendLine(text, line);
+  if (replay.endTick) appendChecksumLine(text, *replay.endTick, kEndWord, replay.endChecksum);
+  return text;
+}
+
+Recorder::Recorder(const Game& game, std::string_view gameVersion, std::uint32_t seed)
+    : game_(game) {
+  appendHeader(pending_, gameVersion, seed);
+  appendLine(pending_, Line::check(0, stateChecksum(game_)));
+}
+
+void Recorder::input(const Input& input) {
+  if (!finished_) appendLine(pending_, Line::call(ticks_, input));
+}
+
+void Recorder::ticked() {
+  if (finished_) return;
+  ++ticks_;
+  if (ticks_ % kCheckInterval == 0) appendLine(pending_, Line::check(ticks_, stateChecksum(game_)));
+  // A file holds no tick past the bound: the recording ends there.
+  if (ticks_ == kMaxTick) finish();
 }
 
 void Recorder::finish() {
   if (finished_) return;
-  writeCheck(pending_, ticks_, "end", game_);
+  appendChecksumLine(pending_, ticks_, kEndWord, stateChecksum(game_));
   finished_ = true;
 }
 

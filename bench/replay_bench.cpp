@@ -1,25 +1,25 @@
-// Replays: a ten-minute scripted session (40,000 ticks) recorded and played
-// back headless, in ticks per second, with the size of its file; and one
-// tick of that session with its input, played on the game itself and
-// through the recorder, so that the recorder's cost shows beside the tick's.
+// Replays: a ten-minute session played by the bot (40,000 ticks) recorded
+// and played back headless, in ticks per second, with the size of its file;
+// and one tick of that session with its input, played through a plain
+// session and through a recording one, so that recording's cost shows
+// beside the tick's.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bot/bot.h"
 #include "game/game.h"
 #include "replay/replay.h"
-#include "support/scripted_player.h"
+#include "session/session.h"
 #include "support/test_support.h"
 
 namespace {
 
-using vendra::replay::Recorder;
-
 constexpr std::uint32_t kSeed = 42;
 constexpr std::uint32_t kSessionTicks = 40'000;  // ten minutes at 15 ms a tick
-// The window writes the recorder's text out about once a second.
+// The window writes the recorded text out about once a second.
 constexpr std::size_t kFlushBytes = 4096;
 
 // The real pictures when Data/ is there, else pictures made in memory at
@@ -29,16 +29,22 @@ std::unique_ptr<vendra::Game> startedGame() {
   return vendra::testing::startedGame(kSeed, realData);
 }
 
-std::string recordSession() {
-  auto game = startedGame();
-  Recorder recorder(*game, "bench", kSeed);
-  vendra::testing::ScriptedPlayer player(kSeed);
-  while (recorder.ticks() < kSessionTicks) player.play(*game, recorder);
-  recorder.finish();
-  return recorder.pending();
+// One tick of the bot's session: its inputs, then the tick.
+void play(vendra::bot::Bot& bot, vendra::Session& session) {
+  bot.act(session.game(), [&session](const vendra::Input& input) { session.input(input); });
+  session.tick();
 }
 
-const std::string& session() {
+std::string recordSession() {
+  vendra::Session session(startedGame());
+  session.record("bench", kSeed);
+  vendra::bot::Bot bot(kSeed, false);
+  while (session.ticks() < kSessionTicks) play(bot, session);
+  session.finishRecording();
+  return session.takeRecorded();
+}
+
+const std::string& recorded() {
   static const std::string text = recordSession();
   return text;
 }
@@ -51,45 +57,53 @@ void BM_RecordTenMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The replay played through a session, with the pictures drawn (as the
+// window does) and without (as a replay is checked).
 void BM_ReplayTenMinutesHeadless(benchmark::State& state) {
-  const vendra::replay::Replay replay = vendra::replay::parseReplay(session(), "session.replay");
+  const bool pixels = state.range(0) != 0;
+  const std::string& text = recorded();
   bool finished = true;
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = startedGame();
+    vendra::Session session(startedGame());
+    session.drawPixels(pixels);
+    session.replay(std::make_unique<vendra::replay::Reader>(text, "session.replay"));
     state.ResumeTiming();
-    vendra::replay::Player player(*game, replay);
-    while (player.step()) {
+    while (session.tick()) {
     }
-    finished = finished && player.outcome() == vendra::replay::Player::Outcome::finished;
+    finished = finished && session.player().outcome() == vendra::replay::Player::Outcome::finished;
   }
   if (!finished) state.SkipWithError("the replay did not finish with every checksum matched");
   state.SetItemsProcessed(state.iterations() * kSessionTicks);
-  state.counters["lines"] = static_cast<double>(replay.lines.size());
 }
-BENCHMARK(BM_ReplayTenMinutesHeadless)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ReplayTenMinutesHeadless)
+    ->ArgName("pixels")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 void BM_ParseTenMinutes(benchmark::State& state) {
-  const std::string& text = session();
+  const std::string& text = recorded();
   for (auto _ : state)
     benchmark::DoNotOptimize(vendra::replay::parseReplay(text, "session.replay"));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseTenMinutes)->Unit(benchmark::kMillisecond);
 
-// One tick of the scripted session with its input; both variants play the
-// same ten minutes, tick for tick.
+// One tick of the bot's session with its input; both variants play the same
+// ten minutes, tick for tick.
 void BM_SessionTick(benchmark::State& state) {
-  const bool recorded = state.range(0) != 0;
-  auto game = startedGame();
-  vendra::testing::ScriptedPlayer player(kSeed);
-  Recorder recorder(*game, "bench", kSeed);
+  const bool recording = state.range(0) != 0;
+  vendra::Session session(startedGame());
+  if (recording) session.record("bench", kSeed);
+  vendra::bot::Bot bot(kSeed, false);
+  std::string flushed;
   for (auto _ : state) {
-    if (recorded) {
-      player.play(*game, recorder);
-      if (recorder.pending().size() > kFlushBytes) recorder.clearPending();
-    } else {
-      player.play(*game, *game);
+    play(bot, session);
+    if (recording && session.ticks() % 64 == 0) {
+      flushed += session.takeRecorded();
+      if (flushed.size() > kFlushBytes) flushed.clear();
     }
   }
 }

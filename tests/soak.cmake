@@ -11,7 +11,7 @@ if(NOT VENDRA_SANITIZE)
   # would leave most of play untested.
   set_tests_properties(soak.short_run PROPERTIES
     PASS_REGULAR_EXPRESSION "every check held.*highest reached ([4-9]|[1-9][0-9])"
-    LABELS soak TIMEOUT 300)
+    LABELS "soak;long" TIMEOUT 300)
 endif()
 if(TARGET soak_goal_test)
   target_link_libraries(soak_goal_test PRIVATE vendra_soak)

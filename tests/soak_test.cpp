@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "bot/bot.h"
+#include "session/session.h"
 #include "soak/driver.h"
-#include "soak/player.h"
 #include "support/test_support.h"
 
 namespace vendra::soak {
@@ -18,15 +19,15 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// A game in its first play tick of level 1, reached by the driver.
-std::unique_ptr<Game> inPlay(Tally& tally) {
-  auto game = testing::startedGame(5);
-  Driver driver(*game, tally);
-  driver.mouseMove(60, 560);
-  driver.click();
-  while (game->GameState == gsLevelIntro) driver.tick();
-  EXPECT_EQ(game->GameState, gsPlaying);
-  return game;
+// A session in its first play tick of level 1, reached by the driver.
+std::unique_ptr<Session> inPlay(Tally& tally) {
+  auto session = std::make_unique<Session>(testing::startedGame(5));
+  Driver driver(*session, tally);
+  driver.input(Input::mouseMove(60, 560));
+  driver.input(Input::click());
+  while (session->game().GameState == gsLevelIntro) driver.tick();
+  EXPECT_EQ(session->game().GameState, gsPlaying);
+  return session;
 }
 
 std::string unsoundMessage(const std::function<void()>& call) {
@@ -63,10 +64,10 @@ TEST(SoakChecks, StatesOutOfTheirBoundsAreCaught) {
   };
   for (const Case& c : cases) {
     Tally tally;
-    auto game = inPlay(tally);
-    Driver driver(*game, tally);
+    const auto session = inPlay(tally);
+    Driver driver(*session, tally);
     EXPECT_NO_THROW(driver.checkBounds());
-    c.spoil(*game);
+    c.spoil(session->game());
     EXPECT_THAT(unsoundMessage([&] { driver.checkBounds(); }), HasSubstr(c.message));
   }
 }
@@ -94,8 +95,9 @@ TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
   };
   for (const Case& c : cases) {
     Tally tally;
-    auto game = inPlay(tally);
-    Driver driver(*game, tally);
+    const auto session = inPlay(tally);
+    Game* game = &session->game();
+    Driver driver(*session, tally);
     if (!c.play) {
       game->Plane.Y = 545;
       driver.tick();
@@ -116,13 +118,14 @@ TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
 // the blast clock's 700. The game does this on purpose; the check allows it.
 TEST(SoakChecks, ABombDroppedAgainAndAgainGoesOnDown) {
   Tally tally;
-  auto game = inPlay(tally);
-  Driver driver(*game, tally);
+  const auto session = inPlay(tally);
+  Game* game = &session->game();
+  Driver driver(*session, tally);
   game->Bomb.Y = 690;
   game->Bomb.Heading = 90;
   game->Bomb.State = bsExploded;
   for (int i = 0; i < 20; ++i) {
-    driver.keyDown(kKeyCtrl);
+    driver.input(Input::keyDown(kKeyCtrl));
     driver.tick();
   }
   EXPECT_EQ(game->Bomb.State, bsExploded);
@@ -131,14 +134,14 @@ TEST(SoakChecks, ABombDroppedAgainAndAgainGoesOnDown) {
   EXPECT_EQ(game->Bomb.State, bsCarried);
 }
 
-TEST(SoakChecks, ThePlayerKeepsAGameThatKeepsTheRulesGoing) {
+TEST(SoakChecks, TheBotKeepsAGameThatKeepsTheRulesGoing) {
   Tally tally;
-  auto game = testing::startedGame(3);
-  Driver driver(*game, tally);
-  Player player(11);
-  while (tally.ticks < 2500 && !game->Closed) {
-    player.act(*game, driver);
-    if (!game->Closed) driver.tick();
+  Session session(testing::startedGame(3));
+  Driver driver(session, tally);
+  bot::Bot bot(11);
+  while (tally.ticks < 2500 && !session.closed()) {
+    bot.act(session.game(), [&driver](const Input& input) { driver.input(input); });
+    if (!session.closed()) driver.tick();
   }
   EXPECT_GE(tally.games, 1u);
   EXPECT_GE(tally.levelsCompleted, 1u);

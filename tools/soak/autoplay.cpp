@@ -1,4 +1,4 @@
-// vendra-autoplay: the soak's player plays one game until a goal ("level=2")
+// vendra-autoplay: the bot plays one game until a goal ("level=2")
 // and the session is recorded as a replay file; this is how the recorded
 // games under tests/replays/ are made. It also finds the seed that reaches a
 // goal soonest, and turns a replay written by hand into one with its
@@ -17,13 +17,14 @@
 #include <string>
 #include <system_error>
 
+#include "bot/bot.h"
 #include "common/last_resort.h"
 #include "game/game.h"
 #include "pictures/picture_folder.h"
 #include "replay/replay.h"
+#include "session/session.h"
 #include "soak/driver.h"
 #include "soak/goal.h"
-#include "soak/player.h"
 
 namespace {
 
@@ -125,58 +126,49 @@ Options readOptions(int argc, char** argv) {
   return options;
 }
 
-// The calls of the soak's driver, recorded on their way into the game.
-class RecordingHands final : public vendra::soak::Hands {
- public:
-  explicit RecordingHands(vendra::replay::Recorder& recorder) : recorder_(recorder) {}
-  void FormKeyDown(int key) override { recorder_.FormKeyDown(key); }
-  void FormKeyUp(int key) override { recorder_.FormKeyUp(key); }
-  void PaintBox1MouseMove(int x, int y) override { recorder_.PaintBox1MouseMove(x, y); }
-  void PaintBox1Click() override { recorder_.PaintBox1Click(); }
-  void Timer1Timer() override { recorder_.Timer1Timer(); }
-
- private:
-  vendra::replay::Recorder& recorder_;
-};
-
-struct Session {
+struct Outcome {
   bool reached = false;  // the goal, or the ticks asked for
   std::uint64_t ticks = 0;
   std::string why;  // when not reached
 };
 
-// The player plays `game` from its start until the goal, or for `maxTicks`
-// ticks when there is none. Throws vendra::soak::Unsound.
-Session autoplay(Game& game, std::uint32_t seed, const std::optional<Goal>& goal,
-                 std::uint64_t maxTicks, vendra::soak::Hands* hands) {
+// The bot plays the session's game from its start until the goal, or for
+// `maxTicks` ticks when there is none. Throws vendra::soak::Unsound.
+Outcome autoplay(vendra::Session& session, std::uint32_t seed, const std::optional<Goal>& goal,
+                 std::uint64_t maxTicks) {
   vendra::soak::Tally tally;
-  vendra::soak::Driver driver(game, tally, hands);
-  vendra::soak::Player player(seed);
+  vendra::soak::Driver driver(session, tally);
+  vendra::bot::Bot bot(seed);
+  const Game& game = session.game();
   driver.checkBounds();
-  const auto verdict = [&]() -> std::optional<Session> {
-    if (goal && vendra::soak::reached(game, *goal)) return Session{true, tally.ticks, {}};
+  const auto verdict = [&]() -> std::optional<Outcome> {
+    if (goal && vendra::soak::reached(game, *goal)) return Outcome{true, tally.ticks, {}};
     if (goal && vendra::soak::missed(game, *goal))
-      return Session{false, tally.ticks,
+      return Outcome{false, tally.ticks,
                      game.Closed ? "the player clicked Exit" : "the game went past the goal"};
-    if (game.Closed) return Session{!goal, tally.ticks, "the player clicked Exit"};
+    if (game.Closed) return Outcome{!goal, tally.ticks, "the player clicked Exit"};
     if (tally.ticks >= maxTicks)
-      return Session{!goal, tally.ticks, "not within " + std::to_string(maxTicks) + " ticks"};
+      return Outcome{!goal, tally.ticks, "not within " + std::to_string(maxTicks) + " ticks"};
     return std::nullopt;
   };
   for (;;) {
     if (auto done = verdict()) return *done;
-    player.act(game, driver);
+    bot.act(game, [&driver](const vendra::Input& input) { driver.input(input); });
     if (auto done = verdict()) return *done;
     driver.tick();
   }
 }
 
-void startGame(Game& game, std::uint32_t seed, const vendra::PictureLoader& loader) {
+// A session on a fresh game from `seed`; the game's errors pass through.
+std::unique_ptr<vendra::Session> startSession(std::uint32_t seed,
+                                              const vendra::PictureLoader& loader) {
+  auto game = std::make_unique<Game>();
   try {
-    game.FormCreate(seed, loader);
+    game->FormCreate(seed, loader);
   } catch (const std::exception& e) {
     throw ToolError(std::string("the game cannot start: ") + e.what());
   }
+  return std::make_unique<vendra::Session>(std::move(game));
 }
 
 // Writes the whole file beside its place and renames it there, so that a
@@ -216,22 +208,20 @@ std::string withComment(const std::string& text, std::string comment) {
 }
 
 int record(const Options& options) {
-  auto game = std::make_unique<Game>();
-  startGame(*game, options.seed, vendra::pictureFolder(options.dataDir));
-  vendra::replay::Recorder recorder(*game, VENDRA_VERSION, options.seed);
-  RecordingHands hands(recorder);
-  const Session session =
-      autoplay(*game, options.seed, options.goal, options.ticks.value_or(kDefaultTicks), &hands);
-  if (!session.reached)
+  const auto session = startSession(options.seed, vendra::pictureFolder(options.dataDir));
+  session->record(VENDRA_VERSION, options.seed);
+  const Outcome outcome =
+      autoplay(*session, options.seed, options.goal, options.ticks.value_or(kDefaultTicks));
+  if (!outcome.reached)
     return fail(kNotReached, "seed " + std::to_string(options.seed) + " does not reach " +
-                                 vendra::soak::goalName(*options.goal) + ": " + session.why);
-  recorder.finish();
+                                 vendra::soak::goalName(*options.goal) + ": " + outcome.why);
+  session->finishRecording();
   std::string how = "vendra-autoplay --seed " + std::to_string(options.seed);
   if (options.goal) how += " --until " + vendra::soak::goalName(*options.goal);
   if (options.ticks) how += " --ticks " + std::to_string(*options.ticks);
-  writeFile(options.out, withComment(recorder.pending(), "recorded by " + how));
-  std::printf("vendra-autoplay: %s: %u ticks from seed %u\n", options.out.c_str(), recorder.ticks(),
-              options.seed);
+  writeFile(options.out, withComment(session->takeRecorded(), "recorded by " + how));
+  std::printf("vendra-autoplay: %s: %llu ticks from seed %u\n", options.out.c_str(),
+              static_cast<unsigned long long>(session->ticks()), options.seed);
   return kDone;
 }
 
@@ -241,14 +231,13 @@ int search(const Options& options) {
   std::optional<std::pair<std::uint32_t, std::uint64_t>> best;  // seed, ticks
   const auto [first, last] = *options.search;
   for (std::uint64_t seed = first; seed <= last; ++seed) {
-    auto game = std::make_unique<Game>();
-    startGame(*game, static_cast<std::uint32_t>(seed), loader);
+    const auto session = startSession(static_cast<std::uint32_t>(seed), loader);
     // A shorter recording than the best one so far is all that is wanted.
-    const Session session = autoplay(*game, static_cast<std::uint32_t>(seed), options.goal,
-                                     best ? best->second : maxTicks, nullptr);
-    if (!session.reached) continue;
-    if (!best || session.ticks < best->second)
-      best = {static_cast<std::uint32_t>(seed), session.ticks};
+    const Outcome outcome = autoplay(*session, static_cast<std::uint32_t>(seed), options.goal,
+                                     best ? best->second : maxTicks);
+    if (!outcome.reached) continue;
+    if (!best || outcome.ticks < best->second)
+      best = {static_cast<std::uint32_t>(seed), outcome.ticks};
   }
   const std::string goal = vendra::soak::goalName(*options.goal);
   if (!best)
@@ -260,11 +249,11 @@ int search(const Options& options) {
   return kDone;
 }
 
-// Plays a replay's calls onto a fresh game through a recorder, so that the
-// file comes out with the checksums of this game: a replay written by hand
-// needs no check lines, and the values of any it has are not read. The
-// session ends at the file's end line, or its last line, or where the game
-// closes.
+// Plays a replay's inputs onto a fresh game through a recording session, so
+// that the file comes out with the checksums of this game: a replay written
+// by hand needs no check lines, and the values of any it has are not read.
+// The session ends at the file's end line, or its last line, or where the
+// game closes.
 int stamp(const Options& options) {
   vendra::replay::Replay events;
   try {
@@ -272,39 +261,22 @@ int stamp(const Options& options) {
   } catch (const vendra::replay::ReplayError& e) {
     return fail(kBadCommand, e.what());
   }
-  auto game = std::make_unique<Game>();
-  startGame(*game, events.seed, vendra::pictureFolder(options.dataDir));
-  vendra::replay::Recorder recorder(*game, VENDRA_VERSION, events.seed);
+  const auto session = startSession(events.seed, vendra::pictureFolder(options.dataDir));
+  session->record(VENDRA_VERSION, events.seed);
   const auto runUntil = [&](std::uint32_t tick) {
-    while (recorder.ticks() < tick && !game->Closed) recorder.Timer1Timer();
+    while (session->ticks() < tick && !session->closed()) session->tick();
   };
-  using Kind = vendra::replay::Line::Kind;
   for (const vendra::replay::Line& line : events.lines) {
     runUntil(line.tick);
-    if (game->Closed) break;
-    switch (line.kind) {
-      case Kind::keyDown:
-        recorder.FormKeyDown(line.a);
-        break;
-      case Kind::keyUp:
-        recorder.FormKeyUp(line.a);
-        break;
-      case Kind::mouseMove:
-        recorder.PaintBox1MouseMove(line.a, line.b);
-        break;
-      case Kind::click:
-        recorder.PaintBox1Click();
-        break;
-      case Kind::check:
-        break;
-    }
+    if (session->closed()) break;
+    if (line.kind == vendra::replay::Line::Kind::input) session->input(line.input);
   }
   if (events.endTick) runUntil(*events.endTick);
-  recorder.finish();
-  writeFile(options.out,
-            withComment(recorder.pending(), "stamped by vendra-autoplay --stamp " + options.stamp));
-  std::printf("vendra-autoplay: %s: %u ticks from seed %u\n", options.out.c_str(), recorder.ticks(),
-              events.seed);
+  session->finishRecording();
+  writeFile(options.out, withComment(session->takeRecorded(),
+                                     "stamped by vendra-autoplay --stamp " + options.stamp));
+  std::printf("vendra-autoplay: %s: %llu ticks from seed %u\n", options.out.c_str(),
+              static_cast<unsigned long long>(session->ticks()), events.seed);
   return kDone;
 }
 

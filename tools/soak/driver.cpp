@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "game/menu_buttons.h"
+
 namespace vendra::soak {
 
 namespace {
@@ -100,10 +102,6 @@ int standing(const Snapshot& s) {
   return n;
 }
 
-bool inRegion(const Snapshot& s, int x0, int x1, int y0, int y1) {
-  return s.MouseX >= x0 && s.MouseX <= x1 && s.MouseY >= y0 && s.MouseY <= y1;
-}
-
 // Nothing but the named parts may change in an input handler, and no
 // handler shows a picture.
 void requireQuietHandler(const Snapshot& a, const Snapshot& b, const char* what) {
@@ -117,9 +115,25 @@ void requireQuietHandler(const Snapshot& a, const Snapshot& b, const char* what)
 
 }  // namespace
 
+void Driver::input(const Input& input) {
+  switch (input.kind) {
+    case Input::Kind::keyDown:
+      keyDown(input.a);
+      break;
+    case Input::Kind::keyUp:
+      keyUp(input.a);
+      break;
+    case Input::Kind::mouseMove:
+      mouseMove(input.a, input.b);
+      break;
+    case Input::Kind::click:
+      click();
+      break;
+  }
+}
+
 void Driver::keyDown(int key) {
-  const auto [a, b] =
-      around(game_, [&] { hands_ ? hands_->FormKeyDown(key) : game_.FormKeyDown(key); });
+  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::keyDown(key)); });
   ++tally_.keyDowns;
   requireQuietHandler(a, b, "a key-down");
   if (key == kKeySpace) {
@@ -149,8 +163,7 @@ void Driver::keyDown(int key) {
 }
 
 void Driver::keyUp(int key) {
-  const auto [a, b] =
-      around(game_, [&] { hands_ ? hands_->FormKeyUp(key) : game_.FormKeyUp(key); });
+  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::keyUp(key)); });
   ++tally_.keyUps;
   requireQuietHandler(a, b, "a key-up");
   require(b.GameState == a.GameState && b.Score == a.Score, "a key-up changed the screen or score");
@@ -162,8 +175,7 @@ void Driver::keyUp(int key) {
 }
 
 void Driver::mouseMove(int x, int y) {
-  const auto [a, b] = around(
-      game_, [&] { hands_ ? hands_->PaintBox1MouseMove(x, y) : game_.PaintBox1MouseMove(x, y); });
+  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::mouseMove(x, y)); });
   ++tally_.moves;
   requireQuietHandler(a, b, "a pointer move");
   require(b.MouseX == x && b.MouseY == y, "a pointer move did not record the position");
@@ -173,12 +185,11 @@ void Driver::mouseMove(int x, int y) {
 }
 
 void Driver::click() {
-  const auto [a, b] =
-      around(game_, [&] { hands_ ? hands_->PaintBox1Click() : game_.PaintBox1Click(); });
+  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::click()); });
   ++tally_.clicks;
   require(b.PresentCount == a.PresentCount, "a click showed a picture");
-  const bool onStart = a.GameState == gsMenu && inRegion(a, 31, 127, 550, 576);
-  const bool onExit = a.GameState == gsMenu && inRegion(a, 721, 760, 550, 574);
+  const bool onStart = a.GameState == gsMenu && kStartButton.contains(a.MouseX, a.MouseY);
+  const bool onExit = a.GameState == gsMenu && kExitButton.contains(a.MouseX, a.MouseY);
   if (onStart) {
     require(b.GameState == gsLevelIntro && b.Level == 1 && b.Score == 0,
             "Start did not begin a game at level 1 with no points");
@@ -196,7 +207,7 @@ void Driver::click() {
 }
 
 void Driver::tick() {
-  const auto [a, b] = around(game_, [&] { hands_ ? hands_->Timer1Timer() : game_.Timer1Timer(); });
+  const auto [a, b] = around(session_.game(), [&] { session_.tick(); });
   ++tally_.ticks;
   ++tally_.ticksPerScreen[static_cast<std::size_t>(a.GameState)];
   require(b.PresentCount == a.PresentCount + 1, "a tick did not show exactly one picture");
@@ -269,7 +280,7 @@ void Driver::tick() {
 }
 
 void Driver::checkBounds() const {
-  const Game& g = game_;
+  const Game& g = session_.game();
   requireIn<std::int32_t>(g.GameState, gsMenu, gsLevelIntro, "GameState");
   require(g.BackBuffer.width() == 800 && g.BackBuffer.height() == 600, "BackBuffer resized");
   require(g.PlaneRotated.width() == 64 && g.PlaneRotated.height() == 64 &&

@@ -1,5 +1,6 @@
-// The soak's hands on the game: every input and tick goes through here, is
-// counted, and is checked against what that call may do to the state.
+// The soak's hands on the game: every input and tick goes through here on
+// its way to the session, is counted, and is checked against what that call
+// may do to the state.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/input.h"
+#include "session/session.h"
 
 namespace vendra::soak {
 
@@ -30,39 +33,27 @@ struct Tally {
   std::int32_t levelThisGame = 0;
 };
 
-// Where the driver's calls go when something is to see them on their way
-// into the game, as a recorder does.
-class Hands {
- public:
-  virtual ~Hands() = default;
-  virtual void FormKeyDown(int key) = 0;
-  virtual void FormKeyUp(int key) = 0;
-  virtual void PaintBox1MouseMove(int x, int y) = 0;
-  virtual void PaintBox1Click() = 0;
-  virtual void Timer1Timer() = 0;
-};
-
-// Drives one game; each call checks the state before and after it and
-// throws Unsound when the change is not one the call may make.
+// Drives one game through its session; each input and tick checks the
+// state before and after it and throws Unsound when the change is not one
+// that call may make.
 class Driver {
  public:
-  // Without hands, the calls go straight into the game.
-  Driver(Game& game, Tally& tally, Hands* hands = nullptr)
-      : game_(game), tally_(tally), hands_(hands) {}
+  Driver(Session& session, Tally& tally) : session_(session), tally_(tally) {}
 
-  void keyDown(int key);
-  void keyUp(int key);
-  void mouseMove(int x, int y);
-  void click();
+  void input(const Input& input);
   void tick();
 
   // The whole state's bounds, which hold between any two calls.
   void checkBounds() const;
 
  private:
-  Game& game_;
+  void keyDown(int key);
+  void keyUp(int key);
+  void mouseMove(int x, int y);
+  void click();
+
+  Session& session_;
   Tally& tally_;
-  Hands* hands_;
 };
 
 }  // namespace vendra::soak

@@ -12,11 +12,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "bot/bot.h"
 #include "common/last_resort.h"
 #include "game/game.h"
 #include "pictures/picture_folder.h"
+#include "session/session.h"
 #include "soak/driver.h"
-#include "soak/player.h"
 
 namespace {
 
@@ -111,29 +112,32 @@ int run(int argc, char** argv) {
   // The player's and every game's generators come from the one seed, so a
   // run repeats exactly.
   std::mt19937 seeds(options.seed);
-  vendra::soak::Player player(static_cast<std::uint32_t>(seeds()));
+  vendra::bot::Bot player(static_cast<std::uint32_t>(seeds()));
   Tally tally;
-  std::unique_ptr<vendra::Game> game;
+  std::unique_ptr<vendra::Session> session;
   const auto loader = vendra::pictureFolder(options.dataDir);
   const auto start = std::chrono::steady_clock::now();
   try {
     while (tally.ticks < options.ticks) {
-      if (!game || game->Closed) {
-        if (game) ++tally.exits;
-        game = std::make_unique<vendra::Game>();
+      if (!session || session->closed()) {
+        if (session) ++tally.exits;
+        auto game = std::make_unique<vendra::Game>();
         try {
           game->FormCreate(static_cast<std::uint32_t>(seeds()), loader);
         } catch (const std::exception& e) {
           return fail(kStartFailed, std::string("the game cannot start: ") + e.what());
         }
+        // The game's errors pass through: the soak stops at the first.
+        session = std::make_unique<vendra::Session>(std::move(game));
         player.newGame();
       }
-      vendra::soak::Driver driver(*game, tally);
+      vendra::soak::Driver driver(*session, tally);
       if (tally.ticks == 0) driver.checkBounds();
-      player.act(*game, driver);
-      if (game->Closed) continue;
+      player.act(session->game(), [&driver](const vendra::Input& input) { driver.input(input); });
+      if (session->closed()) continue;
       driver.tick();
-      if (game->GameState == vendra::gsMenu && tally.levelThisGame != 0) tally.levelThisGame = 0;
+      if (session->game().GameState == vendra::gsMenu && tally.levelThisGame != 0)
+        tally.levelThisGame = 0;
       if (tally.ticks % 100'000 == 0)
         std::fprintf(stderr, "vendra-soak: %llu ticks, highest level %d\n",
                      static_cast<unsigned long long>(tally.ticks), tally.highestLevel);

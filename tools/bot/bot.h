@@ -1,5 +1,6 @@
-// The soak's player: random, but biased so that it plays well enough to
-// reach the later levels, and using only legal input: the calls a window
+// The bot: a player for the soak, the recorded games, the tests and the
+// benchmarks. Random, but biased so that it plays well enough to reach the
+// later levels, and using only legal input: the calls a window
 // makes (the key codes it gives, pointer positions over it, clicks).
 //
 // It looks at the screen as a player does (the plane, the bomb, the targets
@@ -20,32 +21,44 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "game/game.h"
-#include "soak/driver.h"
+#include "game/input.h"
+#include "game/menu_buttons.h"
 
-namespace vendra::soak {
+namespace vendra::bot {
 
-class Player {
+// Where the bot's inputs go: a session, or something watching them on their
+// way there.
+using Give = std::function<void(const Input&)>;
+
+class Bot {
  public:
-  explicit Player(std::uint32_t seed);
+  // A bot that may not exit never clicks Exit on the menu: for sessions that
+  // must run a given number of ticks.
+  explicit Bot(std::uint32_t seed, bool mayExit = true);
 
   // Starts a game's worth of habits: the noise and the cruising height.
   void newGame();
   // Makes this tick's inputs, before the tick.
-  void act(const Game& game, Driver& driver);
+  void act(const Game& game, const Give& give);
 
  private:
   enum class Mode { Cruise, Attack, Climb };
 
   bool chance(double p);
   int between(int lo, int hi);
-  void noise(const Game& game, Driver& driver);
-  void fly(const Game& game, Driver& driver);
-  void hold(const Game& game, Driver& driver, int key, bool down);
+  void noise(const Game& game, const Give& give);
+  void fly(const Game& game, const Give& give);
+  void hold(const Game& game, const Give& give, int key, bool down);
+  void click(const Game& game, const Give& give);
+  // The pointer somewhere on the button's region.
+  void pointAt(const MenuButton& button, const Give& give);
 
   std::mt19937 rng_;
+  bool mayExit_ = true;
   double noise_ = 0;
   double cruiseY_ = 200;
   Mode mode_ = Mode::Cruise;
@@ -55,4 +68,4 @@ class Player {
   int mistakeTicks_ = 0;
 };
 
-}  // namespace vendra::soak
+}  // namespace vendra::bot

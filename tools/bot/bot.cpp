@@ -1,11 +1,13 @@
-// The soak's player: a biased random player (see player.h).
-#include "soak/player.h"
+// The bot: a biased random player (see bot.h).
+#include "bot/bot.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace vendra::soak {
+#include "game/menu_buttons.h"
+
+namespace vendra::bot {
 
 namespace {
 
@@ -96,68 +98,78 @@ double signedAngle(double degrees) {
 
 }  // namespace
 
-Player::Player(std::uint32_t seed) : rng_(seed) {
+Bot::Bot(std::uint32_t seed, bool mayExit) : rng_(seed), mayExit_(mayExit) {
   newGame();
 }
 
-bool Player::chance(double p) {
+bool Bot::chance(double p) {
   return std::uniform_real_distribution<double>(0, 1)(rng_) < p;
 }
 
-int Player::between(int lo, int hi) {
+int Bot::between(int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng_);
 }
 
-void Player::newGame() {
+void Bot::newGame() {
   // Most games are played with care, some carelessly.
   noise_ = chance(0.2) ? 0.05 : 0.004;
   cruiseY_ = between(120, 300);
   mode_ = Mode::Cruise;
 }
 
-void Player::hold(const Game& game, Driver& driver, int key, bool down) {
+void Bot::hold(const Game& game, const Give& give, int key, bool down) {
   const bool held = key == kKeyUp     ? game.UpHeld
                     : key == kKeyDown ? game.DownHeld
                     : key == kKeyLeft ? game.LeftHeld
                                       : game.RightHeld;
   if (down && (!held || chance(0.05)))  // a held key repeats now and then
-    driver.keyDown(key);
+    give(Input::keyDown(key));
   else if (!down && held)
-    driver.keyUp(key);
+    give(Input::keyUp(key));
 }
 
-void Player::noise(const Game& game, Driver& driver) {
+void Bot::noise(const Game& game, const Give& give) {
   switch (between(0, 7)) {
     case 0:
-      driver.keyDown(kOtherKeys[static_cast<std::size_t>(between(0, kOtherKeys.size() - 1))]);
+      give(Input::keyDown(kOtherKeys[static_cast<std::size_t>(between(0, kOtherKeys.size() - 1))]));
       break;
     case 1:
-      driver.keyDown(kKeySpace);
+      give(Input::keyDown(kKeySpace));
       break;
     case 2:
-      if (game.GameState != gsPlaying || chance(0.2)) driver.keyDown(kKeyCtrl);
+      if (game.GameState != gsPlaying || chance(0.2)) give(Input::keyDown(kKeyCtrl));
       break;
     case 3:
       mistakeKey_ = between(kKeyLeft, kKeyDown);
       mistakeTicks_ = between(3, 30);
       break;
     case 4:
-      driver.keyUp(between(0, 1) ? between(kKeyLeft, kKeyDown) : kOtherKeys[0]);
+      give(Input::keyUp(between(0, 1) ? between(kKeyLeft, kKeyDown) : kOtherKeys[0]));
       break;
     case 5:
     case 6:
-      driver.mouseMove(between(-20, 819), between(-20, 619));
+      give(Input::mouseMove(between(-20, 819), between(-20, 619)));
       break;
     default:
-      driver.click();
+      click(game, give);
       break;
   }
 }
 
-void Player::fly(const Game& game, Driver& driver) {
+void Bot::pointAt(const MenuButton& button, const Give& give) {
+  give(Input::mouseMove(between(button.left, button.right), between(button.top, button.bottom)));
+}
+
+void Bot::click(const Game& game, const Give& give) {
+  if (!mayExit_ && game.GameState == gsMenu && kExitButton.contains(game.MouseX, game.MouseY))
+    return;
+  give(Input::click());
+}
+
+void Bot::fly(const Game& game, const Give& give) {
   const Game& g = game;
-  if (g.Bomb.State == bsCarried && bombWouldHit(g)) driver.keyDown(kKeyCtrl);
-  if (shotWouldHit(g) && chance(0.8)) driver.keyDown(kKeySpace);
+  if (g.Bomb.State == bsCarried && bombWouldHit(g)) give(Input::keyDown(kKeyCtrl));
+  if (shotWouldHit(g) && chance(0.8)) give(Input::keyDown(kKeySpace));
 
   const double ahead = nearestAhead(g);
   switch (mode_) {
@@ -182,48 +194,49 @@ void Player::fly(const Game& game, Driver& driver) {
 
   if (mistakeTicks_ > 0) {
     --mistakeTicks_;
-    hold(game, driver, mistakeKey_, mistakeTicks_ > 0);
+    hold(game, give, mistakeKey_, mistakeTicks_ > 0);
     if (mistakeKey_ == kKeyUp || mistakeKey_ == kKeyDown) return;
   }
-  hold(game, driver, kKeyDown, turn > 1.5);
-  hold(game, driver, kKeyUp, turn < -1.5);
+  hold(game, give, kKeyDown, turn > 1.5);
+  hold(game, give, kKeyUp, turn < -1.5);
   // The speed: now and then faster or slower for a while.
-  if (chance(0.01)) hold(game, driver, between(0, 1) ? kKeyLeft : kKeyRight, true);
-  if (chance(0.02)) hold(game, driver, between(0, 1) ? kKeyLeft : kKeyRight, false);
+  if (chance(0.01)) hold(game, give, between(0, 1) ? kKeyLeft : kKeyRight, true);
+  if (chance(0.02)) hold(game, give, between(0, 1) ? kKeyLeft : kKeyRight, false);
 }
 
-void Player::act(const Game& game, Driver& driver) {
+void Bot::act(const Game& game, const Give& give) {
   if (game.GameState != lastState_) {
     lastState_ = game.GameState;
     wait_ = game.GameState == gsMenu ? between(0, 120) : between(5, 200);
     mode_ = Mode::Cruise;
   }
-  if (chance(noise_)) noise(game, driver);
+  if (chance(noise_)) noise(game, give);
   if (game.GameState != lastState_) return;  // the noise changed the screen
 
   switch (game.GameState) {
     case gsMenu:
       if (wait_ > 0) {
         --wait_;
-        if (chance(0.1)) driver.mouseMove(between(0, 799), between(500, 599));
-      } else if (chance(0.1)) {
-        driver.mouseMove(between(721, 760), between(550, 574));  // Exit
-        driver.click();
+        if (chance(0.1)) give(Input::mouseMove(between(0, 799), between(500, 599)));
+      } else if (chance(0.1) && mayExit_) {
+        pointAt(kExitButton, give);
+        give(Input::click());
       } else {
-        driver.mouseMove(between(31, 127), between(550, 576));  // Start
-        driver.click();
+        pointAt(kStartButton, give);
+        give(Input::click());
       }
       break;
     case gsPlaying:
-      fly(game, driver);
+      fly(game, give);
       break;
     case gsGameOver:
       if (wait_ > 0) {
         --wait_;
       } else if (chance(0.5)) {
-        driver.click();
+        give(Input::click());
       } else {
-        driver.keyDown(kOtherKeys[static_cast<std::size_t>(between(0, kOtherKeys.size() - 1))]);
+        give(Input::keyDown(
+            kOtherKeys[static_cast<std::size_t>(between(0, kOtherKeys.size() - 1))]));
       }
       break;
     default:  // the level intro: nothing to do but wait
@@ -231,4 +244,4 @@ void Player::act(const Game& game, Driver& driver) {
   }
 }
 
-}  // namespace vendra::soak
+}  // namespace vendra::bot

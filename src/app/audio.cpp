@@ -1,0 +1,211 @@
+// The window's sound: SDL's WAV reader and audio device, the mixer in its
+// callback, and M.
+#include "app/audio.h"
+
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "app/errors.h"
+#include "gfx/banner.h"
+
+namespace vendra::host {
+
+namespace {
+
+// No sound file of the game comes near this; a larger one is refused
+// before it is read.
+constexpr std::uintmax_t kMaxSoundFileSize = 8u << 20;
+// How long M's notice stays.
+constexpr std::chrono::milliseconds kNoticeTime{1500};
+
+void tell(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kTitle, message.c_str());
+  std::fflush(stderr);
+}
+
+// The samples of one file, or why not.
+std::vector<float> loadSound(const std::filesystem::path& file, std::string& problem) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) {
+    problem = error.message();
+    return {};
+  }
+  if (size > kMaxSoundFileSize) {
+    problem = "larger than a sound file may be";
+    return {};
+  }
+  SDL_AudioSpec format{};
+  Uint8* bytes = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(file.c_str(), &format, &bytes, &length)) {
+    problem = SDL_GetError();
+    return {};
+  }
+  std::vector<float> samples;
+  if (format.freq != sound::kSampleRate || format.channels != 1 || format.format != AUDIO_S16LSB) {
+    problem = "not 16-bit mono PCM at 48 kHz";
+  } else {
+    samples.resize(length / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const auto value = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+      samples[i] = static_cast<float>(value) / 32768.0f;
+    }
+  }
+  SDL_FreeWAV(bytes);
+  return samples;
+}
+
+// ALSA writes its own complaints on stderr when it finds no sound card,
+// eight lines of them; the game says why in one line of its own instead.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+  // Only a library SDL has already loaded: nothing new is loaded here.
+  void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")))
+    set(ignoreAlsaMessage);
+  dlclose(library);
+}
+
+}  // namespace
+
+sound::SoundBank loadSounds(const std::filesystem::path& folder,
+                            const std::function<void(const std::string&)>& warn) {
+  sound::SoundBank bank;
+  std::vector<std::string> problems;
+  std::size_t missing = 0;
+  for (const sound::Sound sound : sound::kAllSounds) {
+    const std::filesystem::path file = folder / (std::string(sound::soundName(sound)) + ".wav");
+    std::string problem;
+    std::vector<float> samples = loadSound(file, problem);
+    if (problem.empty() && samples.empty()) problem = "no samples";
+    if (!problem.empty()) {
+      std::error_code error;
+      if (!std::filesystem::exists(file, error)) ++missing;
+      problems.push_back("'" + file.string() + "': " + problem + "; that sound stays silent");
+    }
+    bank[static_cast<std::size_t>(sound)] = std::move(samples);
+  }
+  // A folder of pictures alone (--data) is told once, not file by file.
+  if (missing == sound::kSoundCount)
+    warn("no sound files in '" + folder.string() + "'; the game plays silently");
+  else
+    for (const std::string& problem : problems) warn(problem);
+  return bank;
+}
+
+float volumeGain(int volume) {
+  const float share = static_cast<float>(std::clamp(volume, 0, kMaxVolume)) / kMaxVolume;
+  return share * share;
+}
+
+AudioDevice::AudioDevice(sound::SoundBank bank, const SoundSettings& settings)
+    : mixer_(std::move(bank), settings.muted, volumeGain(settings.volume)) {}
+
+std::unique_ptr<AudioDevice> AudioDevice::open(sound::SoundBank bank, const SoundSettings& settings,
+                                               std::string& problem) {
+  std::unique_ptr<AudioDevice> device(new AudioDevice(std::move(bank), settings));
+  SDL_AudioSpec wanted{};
+  wanted.freq = sound::kSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 2;
+  wanted.samples = kFramesPerBuffer;
+  wanted.callback = fill;
+  wanted.userdata = &device->mixer_;
+  // No changes allowed: whatever the device wants, SDL converts to it, and
+  // the callback always gets this.
+  SDL_AudioSpec obtained{};
+  device->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device->device_ == 0) {
+    problem = SDL_GetError();
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device->device_, 0);
+  return device;
+}
+
+AudioDevice::~AudioDevice() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);  // its thread ends before the mixer goes
+}
+
+void AudioDevice::fill(void* self, Uint8* stream, int length) {
+  static_cast<sound::Mixer*>(self)->render(reinterpret_cast<float*>(stream),
+                                           length / static_cast<int>(2 * sizeof(float)));
+}
+
+GameSound::GameSound(const std::filesystem::path& dataFolder, const SoundSettings& settings)
+    : muted_(settings.muted) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    tell(std::string("no sound (") + SDL_GetError() + "); the game plays silently");
+    return;
+  }
+  quietenAlsa();
+  sound::SoundBank bank = loadSounds(dataFolder, tell);
+  std::string problem;
+  device_ = AudioDevice::open(std::move(bank), settings, problem);
+  if (!device_) {
+    tell("no sound (" + problem + "); the game plays silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+GameSound::~GameSound() {
+  if (!device_) return;
+  device_.reset();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void GameSound::ticked(const Session& session) {
+  if (!device_) return;
+  cues_.clear();
+  cueMaker_.cues(session.events(), cues_);
+  sound::Mixer& mixer = device_->mixer();
+  for (const sound::Cue& cue : cues_) mixer.play(cue);
+  const Game& game = session.game();
+  mixer.engine(sound::engineCue(game.GameState, game.Plane.Speed));
+}
+
+bool GameSound::takeKey(const SDL_Event& event) {
+  if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.keysym.sym != SDLK_m)
+    return false;
+  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    muted_ = !muted_;
+    if (device_) device_->mixer().setMuted(muted_);
+    noticeEnds_ = TickClock::now() + kNoticeTime;
+  }
+  return true;
+}
+
+const gfx::Bitmap& GameSound::overPicture(const gfx::Bitmap& picture) {
+  if (!noticeEnds_) return picture;
+  if (TickClock::now() >= *noticeEnds_) {
+    noticeEnds_.reset();
+    return picture;
+  }
+  noticed_ = picture;
+  gfx::drawBanner(noticed_, !device_ ? "No sound device" : muted_ ? "Sound off" : "Sound on");
+  return noticed_;
+}
+
+int GameSound::waitLimit(int milliseconds) const {
+  if (!noticeEnds_) return milliseconds;
+  const int left = millisecondsUntil(*noticeEnds_, TickClock::now());
+  return milliseconds < 0 ? left : std::min(milliseconds, left);
+}
+
+bool GameSound::noticeRanOut() {
+  if (!noticeEnds_ || TickClock::now() < *noticeEnds_) return false;
+  noticeEnds_.reset();
+  return true;
+}
+
+}  // namespace vendra::host

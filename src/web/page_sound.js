@@ -1,0 +1,188 @@
+// The page's sound: plays what the game's table decided (through the
+// wasm's calls in sound_library.js) with the browser's Web Audio, from the
+// same WAV files as the desktop's. Browsers let a page sound only after the
+// player's first click, key or touch: until then nothing plays and nothing
+// is kept. M (decided by the game) turns sound off and on with a small
+// notice; the page remembers the choice. A file that fails, or a browser
+// without Web Audio, leaves the game silent, never stopped.
+"use strict";
+(function () {
+  const RATE = 48000;
+  const STORE = "vendra.sound";
+  // The engine plays on this long after the game's last word (no ticks: a
+  // pause, the end of a replay), then fades.
+  const ENGINE_HOLD_MS = 100;
+  const NOTICE_MS = 1500;
+  const LOG_LENGTH = 2000;
+
+  const buffers = new Map();  // name -> AudioBuffer
+  const asked = new Set();
+  const started = [];  // what was started, for the tests: { name, gain, pan, rate, delayMs }
+  let decoder = null;
+  let context = null;  // made at the player's first gesture
+  let master = null;
+  let engineVoice = null;
+  let engineTimer = 0;
+  let noticeTimer = 0;
+  let muted = (() => {
+    try {
+      return localStorage.getItem(STORE) === "off";
+    } catch (e) {
+      return false;  // storage refused: sound on, not remembered
+    }
+  })();
+
+  function load(name) {
+    if (asked.has(name)) return;
+    asked.add(name);
+    (async () => {
+      try {
+        const response = await fetch("Data/" + name + ".wav");
+        if (!response.ok) throw new Error(response.status + " " + response.statusText);
+        const bytes = await response.arrayBuffer();
+        // Decoded without waiting for a gesture: an offline context may.
+        decoder = decoder || new OfflineAudioContext(1, 1, RATE);
+        buffers.set(name, await decoder.decodeAudioData(bytes));
+      } catch (e) {
+        console.warn("Vendra: the sound " + name + " stays silent: " + e.message);
+      }
+    })();
+  }
+
+  function unlock() {
+    try {
+      if (!context) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        context = new Context({ latencyHint: "interactive" });
+        master = context.createGain();
+        master.gain.value = muted ? 0 : 1;
+        master.connect(context.destination);
+      }
+      if (context.state === "suspended") context.resume().catch(() => {});
+    } catch (e) {
+      context = null;  // no sound in this browser
+    }
+  }
+  for (const type of ["pointerdown", "keydown", "touchstart"])
+    window.addEventListener(type, unlock, { capture: true, passive: true });
+
+  // Only while the browser's audio runs: a sound started while it is held
+  // (before the first gesture, in a hidden tab) would wait and then burst
+  // out with the others.
+  function playing() {
+    return context && context.state === "running" && !muted;
+  }
+
+  function cue(name, gain, pan, rate, delayMs) {
+    const buffer = buffers.get(name);
+    if (!playing() || !buffer) return;
+    try {
+      const source = context.createBufferSource();
+      source.buffer = buffer;
+      source.playbackRate.value = rate;
+      const level = context.createGain();
+      level.gain.value = gain;
+      source.connect(level);
+      let last = level;
+      if (pan && context.createStereoPanner) {
+        last = context.createStereoPanner();
+        last.pan.value = pan;
+        level.connect(last);
+      }
+      last.connect(master);
+      source.start(context.currentTime + delayMs / 1000);
+      started.push({ name, gain, pan, rate, delayMs });
+      if (started.length > LOG_LENGTH) started.shift();
+    } catch (e) {
+      // a browser without some part of Web Audio: this sound is not heard
+    }
+  }
+
+  function stopEngine() {
+    clearTimeout(engineTimer);
+    if (!engineVoice) return;
+    const { source, level } = engineVoice;
+    engineVoice = null;
+    try {
+      level.gain.setTargetAtTime(0, context.currentTime, 0.015);
+      source.stop(context.currentTime + 0.1);
+    } catch (e) {
+      // already stopped
+    }
+  }
+
+  // The engine's loop at `rate`; a gain of 0: off.
+  function engine(rate, gain) {
+    const buffer = buffers.get("engine");
+    if (!playing() || !buffer || gain <= 0) {
+      stopEngine();
+      return;
+    }
+    clearTimeout(engineTimer);
+    try {
+      const now = context.currentTime;
+      if (!engineVoice) {
+        const source = context.createBufferSource();
+        source.buffer = buffer;
+        source.loop = true;
+        source.playbackRate.value = rate;
+        const level = context.createGain();
+        level.gain.value = 0;
+        source.connect(level);
+        level.connect(master);
+        source.start(now);
+        engineVoice = { source, level };
+      }
+      engineVoice.source.playbackRate.setTargetAtTime(rate, now, 0.02);
+      engineVoice.level.gain.setTargetAtTime(gain, now, 0.015);
+    } catch (e) {
+      engineVoice = null;
+      return;
+    }
+    engineTimer = setTimeout(stopEngine, ENGINE_HOLD_MS);
+  }
+
+  // A small notice at the top of the game's picture, in the game's face.
+  const notice = document.createElement("div");
+  notice.id = "sound-notice";
+  notice.setAttribute("role", "status");
+  notice.hidden = true;
+  Object.assign(notice.style, {
+    position: "fixed", transform: "translateX(-50%)", background: "#fff", color: "#000",
+    border: "1px solid #000", whiteSpace: "nowrap", pointerEvents: "none", zIndex: 1,
+  });
+  document.body.appendChild(notice);
+
+  function showNotice(text) {
+    const picture = document.getElementById("screen").getBoundingClientRect();
+    const scale = picture.height / 600;
+    notice.style.left = picture.left + picture.width / 2 + "px";
+    notice.style.top = picture.top + 7 * scale + "px";
+    notice.style.font = `bold ${17 * scale}px "DejaVu Sans", sans-serif`;
+    notice.style.padding = `${3 * scale}px ${8 * scale}px`;
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice.hidden = true; }, NOTICE_MS);
+  }
+
+  function toggle() {
+    muted = !muted;
+    try {
+      localStorage.setItem(STORE, muted ? "off" : "on");
+    } catch (e) {
+      // not remembered
+    }
+    if (master) master.gain.setTargetAtTime(muted ? 0 : 1, context.currentTime, 0.005);
+    if (muted) stopEngine();
+    showNotice(muted ? "Sound off" : "Sound on");
+  }
+
+  window.VendraSound = {
+    load, cue, engine, toggle, started,
+    get muted() { return muted; },
+    get state() { return context ? context.state : "none"; },
+    get loaded() { return buffers.size; },
+  };
+})();

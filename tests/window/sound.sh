@@ -1,0 +1,87 @@
+#!/bin/bash
+# The window's sound, as SDL's disk audio driver writes it: a replayed game's
+# sounds each begin within 40 ms of the end of their tick, and the mix never
+# reaches full scale; with --mute the output is silence; M shows a small
+# notice at the top for about 1.5 s and does not reach the game; with no
+# usable audio driver the game starts, plays and ends as always, with one
+# line on stderr.
+# Usage: sound.sh VENDRA_BINARY SOURCE_DIR SOUND_TIMING_BINARY
+set -euo pipefail
+VENDRA=$(realpath "$1")
+SOURCE=$(realpath "$2")
+TIMING=$(realpath "$3")
+HERE=$(cd "$(dirname "$0")" && pwd)
+REPLAYS=$SOURCE/tests/replays
+source "$HERE/lib.sh"
+
+[[ -x $VENDRA ]] || fail "no program at $VENDRA"
+start_xvfb
+
+# ---- a replay's sounds, each in time ----------------------------------------
+# Every kind of event happens in this game: shots, the bomb, hits, blasts,
+# guns firing, a crash and the game-over jingle after it. A machine busy
+# with other work can stall the game or its audio thread for tens of
+# milliseconds: a second try, and only a fault that both show fails.
+in_time() {
+  rm -rf "$WORK/replay" && mkdir "$WORK/replay"
+  (cd "$SOURCE" && "$PYTHON" "$HERE/sound_capture.py" "$WORK/replay" 2.5 -- \
+    "$VENDRA" --replay "$REPLAYS/damage-and-crash.replay") || fail "the replay: exit code $?"
+  "$TIMING" "$REPLAYS/damage-and-crash.replay" "$SOURCE/Data" "$WORK/replay"
+}
+in_time || { echo "once more:"; in_time; } || fail "the replay's sounds are not each in time (above)"
+[[ -z ${KEEP_CAPTURE:-} ]] || cp "$WORK/replay/capture.raw" "$KEEP_CAPTURE"
+
+# ---- --mute: silence ----------------------------------------------------------
+mkdir "$WORK/mute"
+(cd "$SOURCE" && "$PYTHON" "$HERE/sound_capture.py" "$WORK/mute" 0.5 -- \
+  "$VENDRA" --mute --replay "$REPLAYS/level1-clean.replay") || fail "muted: exit code $?"
+"$PYTHON" - "$WORK/mute/capture.raw" <<'CHECK' || fail "--mute is not silent"
+import array, sys
+samples = array.array("f", open(sys.argv[1], "rb").read())
+seconds = len(samples) / 2 / 48000
+loudest = max((abs(s) for s in samples), default=0)
+print(f"muted: {seconds:.1f} s written, loudest sample {loudest}")
+sys.exit(0 if seconds > 3 and loudest == 0 else 1)
+CHECK
+
+# ---- M: a notice at the top, not a key of the game's --------------------------
+# The top middle of the menu's picture, as a share of white and black pixels;
+# clear of the credit line, whose white box shakes by a pixel up to x 341.
+banner_pixels() {
+  import -window "$ID" "png:$WORK/m.png" 2>/dev/null || fail "no screenshot"
+  cp "$WORK/m.png" "${KEEP_SHOT:-/dev/null}$1" 2>/dev/null || true
+  "$PYTHON" - "$WORK/m.png" <<'COUNT'
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+band = [shot.getpixel((x, y)) for y in range(9, 35) for x in range(350, 450)]
+print(sum(p == (255, 255, 255) for p in band), sum(p == (0, 0, 0) for p in band))
+COUNT
+}
+open_game
+read -r white black < <(banner_pixels .before.png)
+xdotool key m
+sleep 0.3
+read -r white_on black_on < <(banner_pixels .off.png)
+((white_on > 1500 && black_on > 100 && white_on > white + 1000)) ||
+  fail "no notice after M: $white_on white, $black_on black (before: $white, $black)"
+sleep 2
+read -r white_after black_after < <(banner_pixels .gone.png)
+((white_after == white && black_after == black)) || fail "the notice stayed: $white_after white, $black_after black"
+wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
+"$PYTHON" "$HERE/close_window.py" "$ID"
+wait_for_game_exit
+[[ $GAME_STATUS == 0 && ! -s $WORK/game.err ]] || fail "M: exit code $GAME_STATUS: $(cat "$WORK/game.err")"
+
+# ---- no usable audio driver: plays on, one line --------------------------------
+export SDL_AUDIODRIVER=nonexistent
+open_game
+click_start
+hold_key space 0.3
+hold_key Right 0.5
+"$PYTHON" "$HERE/close_window.py" "$ID"
+wait_for_game_exit
+[[ $GAME_STATUS == 0 ]] || fail "without sound: exit code $GAME_STATUS: $(cat "$WORK/game.err")"
+[[ $(wc -l <"$WORK/game.err") == 1 ]] && grep -q "no sound" "$WORK/game.err" ||
+  fail "without sound, not one line: $(cat "$WORK/game.err")"
+echo "sound: passed"

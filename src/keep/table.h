@@ -1,0 +1,67 @@
+// The kept games as a table: the files' names (which say when each game was
+// kept), which files stay (the ten best by score and the twenty latest),
+// where a game ranks, and the table's text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keep/game_watch.h"
+
+namespace vendra::keep {
+
+inline constexpr std::size_t kBestKept = 10;
+inline constexpr std::size_t kLatestKept = 20;
+
+// A kept file's name: "YYYYMMDD-HHMMSS-mmm-TAG.replay", the time (UTC, to
+// the millisecond) the game was kept and a tag that sets apart two
+// programs keeping at once (the desktop's process id): 1 to 16 characters
+// of 0-9 and a-z.
+std::string keptName(std::int64_t unixMilliseconds, std::string_view tag);
+// The time a kept file's name holds, in milliseconds since 1970 (UTC);
+// nothing for a name not of that form.
+std::optional<std::int64_t> keptTime(std::string_view name);
+
+struct KeptEntry {
+  enum class State { unchecked, good, bad };
+  std::string name;
+  std::int64_t time = 0;  // from the name
+  State state = State::unchecked;
+  GameSpan game;        // for a good one: what its replay gives
+  std::string problem;  // for a bad one
+};
+
+// The good entries, best first: higher score, then the earlier game.
+std::vector<const KeptEntry*> bestFirst(const std::vector<KeptEntry>& entries);
+// The good entries to delete: neither among the kBestKept best nor the
+// kLatestKept latest. Entries not checked (yet) and bad ones are never
+// deleted: a program sees only the files it has checked, and from a part of
+// the files this never picks one that the whole would keep.
+std::vector<std::string> namesToDelete(const std::vector<KeptEntry>& entries);
+// Where the good entry `name` stands among the best, from 1; 0 when it is
+// not among the kBestKept best (or not a good entry).
+std::size_t bestRank(const std::vector<KeptEntry>& entries, std::string_view name);
+// What the game-over screen says of a rank: "best score!", "2nd best",
+// ..., "10th best"; empty for 0.
+std::string rankLine(std::size_t rank);
+
+// A time as the table shows it ("2026-05-01 14:05"); the front end gives
+// the local calendar.
+using TimeText = std::function<std::string(std::int64_t unixMilliseconds)>;
+// "2026-05-01 14:05" in the local calendar, as the C library tells it (the
+// desktop's time zone, the browser's in the page).
+std::string localTimeText(std::int64_t unixMilliseconds);
+// The length of a game of `ticks` ticks as "m:ss".
+std::string lengthText(std::uint32_t ticks);
+// `vendra --best`: the best games numbered (the number --watch takes), then
+// the latest, then the files that do not replay.
+std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& timeText);
+// The menu's lines: "1.  1250  level 3  2026-05-01 14:05", best first.
+std::vector<std::string> bestLines(const std::vector<KeptEntry>& entries, const TimeText& timeText);
+
+}  // namespace vendra::keep

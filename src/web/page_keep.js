@@ -1,0 +1,193 @@
+// The page's kept games: every game the host hands over is stored in
+// IndexedDB (database "vendra", store "kept"), comes back after a reload to
+// be checked by the game, and is listed in a panel with Watch, Download and
+// Delete. A setting (kept in localStorage) turns keeping off.
+"use strict";
+window.vendraKeep = (function () {
+  const DATABASE = "vendra";
+  const STORE = "kept";
+  const SETTING = "vendra.keep";
+  let Module = null;
+  let page = null;
+  let database = null;
+  let complained = false;
+  let listed = [];
+
+  function complain(what, error) {
+    if (complained) return;  // one message; the game goes on
+    complained = true;
+    page.showError("kept games: " + what + ": " + (error && error.message ? error.message : error) +
+                   "; the game goes on");
+  }
+
+  function open() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(DATABASE, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(STORE, { keyPath: "name" });
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function transaction(mode, work) {
+    return new Promise((resolve, reject) => {
+      const t = database.transaction(STORE, mode);
+      const result = work(t.objectStore(STORE));
+      t.oncomplete = () => resolve(result.result);
+      t.onerror = () => reject(t.error);
+      t.onabort = () => reject(t.error);
+    });
+  }
+
+  // A string handed to the game in its own memory (which it frees).
+  function toGame(text) {
+    const bytes = new TextEncoder().encode(text + "\0");
+    const pointer = Module._malloc(bytes.length);
+    Module.HEAPU8.set(bytes, pointer);
+    return [pointer, bytes.length - 1];
+  }
+
+  function withName(name, call) {
+    const [pointer] = toGame(name);
+    try {
+      call(pointer);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+
+  // ---- the panel -------------------------------------------------------------
+  const panel = document.createElement("div");
+  panel.id = "kept";
+  panel.className = "box";
+  panel.hidden = true;
+  panel.innerHTML = '<h1>Kept games</h1><p><label><input id="kept-on" type="checkbox"> Keep every game</label></p>' +
+    '<table id="kept-list"></table><button id="kept-close" type="button">Close</button>';
+  const button = document.createElement("button");
+  button.id = "kept-open";
+  button.className = "tool";
+  button.type = "button";
+  button.tabIndex = -1;
+  button.textContent = "Kept games";
+  button.addEventListener("mousedown", (e) => e.preventDefault());
+  button.addEventListener("click", () => { panel.hidden = !panel.hidden; });
+
+  function cell(row, text) {
+    const td = document.createElement("td");
+    td.textContent = text;
+    row.appendChild(td);
+    return td;
+  }
+  function action(row, label, work) {
+    const b = document.createElement("button");
+    b.type = "button";
+    b.textContent = label;
+    b.className = "kept-" + label.toLowerCase();
+    b.addEventListener("click", work);
+    cell(row, "").appendChild(b);
+  }
+
+  async function text(name) {
+    return transaction("readonly", (store) => store.get(name)).then((record) => record && record.text);
+  }
+
+  function render() {
+    const table = panel.querySelector("#kept-list");
+    table.textContent = "";
+    const best = listed.filter((g) => g.rank > 0).sort((a, b) => a.rank - b.rank);
+    const rest = listed.filter((g) => !(g.rank > 0)).sort((a, b) => b.time - a.time);
+    if (!listed.length) cell(table.insertRow(), "No game kept yet.");
+    for (const game of best.concat(rest)) {
+      const row = table.insertRow();
+      row.dataset.name = game.name;
+      cell(row, game.rank > 0 ? game.rank + "." : "");
+      cell(row, new Date(game.time).toLocaleString());
+      if (game.problem !== undefined) {
+        cell(row, "does not replay").title = game.problem;
+      } else {
+        cell(row, game.score).className = "kept-score";
+        cell(row, "level " + game.level);
+        cell(row, game.length);
+        action(row, "Watch", async () => {
+          const t = await text(game.name);
+          if (!t) return;
+          panel.hidden = true;
+          withName(game.name, (p) => Module._vendraKeptWatchNext(p));
+          page.replay(new File([t], game.name));
+        });
+      }
+      action(row, "Download", async () => {
+        const t = await text(game.name);
+        if (!t) return;
+        const a = document.createElement("a");
+        a.href = URL.createObjectURL(new Blob([t], { type: "text/plain" }));
+        a.download = game.name;
+        a.click();
+        setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+      });
+      action(row, "Delete", () => {
+        remove(game.name);
+        withName(game.name, (p) => Module._vendraKeptForget(p));
+      });
+    }
+  }
+
+  // The deletion is done once its transaction completes (a reload before
+  // that may undo it); the page marks it, for its tests.
+  function remove(name) {
+    if (!database) return;
+    transaction("readwrite", (store) => store.delete(name))
+      .then(() => { document.body.dataset.keptRemoved = name; })
+      .catch((e) => complain("cannot delete " + name, e));
+  }
+
+  return {
+    // Before the game starts: the setting, the panel, and the stored games
+    // handed back to be checked.
+    start(module, pageObject) {
+      Module = module;
+      page = pageObject;
+      Module.keep = this;
+      document.body.appendChild(panel);
+      document.getElementById("tools").prepend(button);
+      const on = panel.querySelector("#kept-on");
+      on.checked = localStorage.getItem(SETTING) !== "off";
+      Module._vendraKeepGames(on.checked ? 1 : 0);
+      on.addEventListener("change", () => {
+        localStorage.setItem(SETTING, on.checked ? "on" : "off");
+        Module._vendraKeepGames(on.checked ? 1 : 0);
+      });
+      panel.querySelector("#kept-close").addEventListener("click", () => { panel.hidden = true; });
+      return open().then(async (db) => {
+        database = db;
+        const records = await transaction("readonly", (store) => store.getAll());
+        for (const record of records) {
+          if (typeof record.name !== "string" || typeof record.text !== "string") continue;
+          const [name] = toGame(record.name);
+          const [body, size] = toGame(record.text);
+          Module._vendraKeptAdd(body, size, name);  // takes `body` over
+          Module._free(name);
+        }
+        document.body.dataset.kept = "loaded";
+      }).catch((e) => {
+        complain("the browser's storage cannot be opened", e);
+        document.body.dataset.kept = "failed";
+      });
+    },
+    store(name, text) {
+      const started = performance.now();
+      if (!database) return complain("cannot keep " + name, "no storage");
+      transaction("readwrite", (store) => store.put({ name, text }))
+        .then(() => {
+          console.log("Vendra: kept " + name + " in " + (performance.now() - started).toFixed(1) + " ms");
+          document.body.dataset.keptLast = name;
+        })
+        .catch((e) => complain("cannot keep " + name, e));
+    },
+    remove,
+    show(list) {
+      listed = list;
+      render();
+    },
+  };
+})();

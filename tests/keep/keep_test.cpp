@@ -1,0 +1,331 @@
+// Kept games without a platform: finding a session's games, checking a kept
+// file by replaying it, which files stay, the index and the writing over
+// the picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/menu_buttons.h"
+#include "game/world.h"
+#include "keep/check.h"
+#include "keep/game_watch.h"
+#include "keep/index.h"
+#include "keep/overlay.h"
+#include "keep/table.h"
+#include "session/session.h"
+#include "support/test_support.h"
+
+namespace vendra::keep {
+namespace {
+
+using vendra::testing::fakePictures;
+using vendra::testing::startedGame;
+
+constexpr int kDown = 40;
+
+// A session played as a player would, recording, every tick watched: a
+// while on the menu, then games of Start and a dive into the ground.
+struct Played {
+  std::unique_ptr<Session> session = std::make_unique<Session>(startedGame(7));
+  GameWatch watch;
+  std::string text;
+  std::vector<GameWatch::Change> changes;
+
+  Played() { session->record("test", 7); }
+  void tick(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      session->tick();
+      text += session->takeRecorded();
+      const auto change = watch.observe(static_cast<std::uint32_t>(session->ticks()),
+                                        session->events(), session->game());
+      if (change != GameWatch::Change::none) changes.push_back(change);
+    }
+  }
+  void input(const Input& input) { session->input(input); }
+  // Start, then the nose held down until the crash; the text of the kept
+  // file at the game over.
+  std::string playGame() {
+    input(Input::mouseMove(kStartButton.left + 5, kStartButton.top + 5));
+    tick(3);
+    input(Input::click());
+    tick(120);
+    // The nose a little down, then straight on into the ground.
+    for (int dive = 0; dive < 10 && session->game().GameState != gsGameOver; ++dive) {
+      input(Input::keyDown(kDown));
+      tick(12);
+      input(Input::keyUp(kDown));
+      for (int i = 0; i < 400 && session->game().GameState != gsGameOver; ++i) tick();
+    }
+    EXPECT_EQ(session->game().GameState, gsGameOver);
+    text += session->takeRecorded();
+    return text + endLine(static_cast<std::uint32_t>(session->ticks()), session->game());
+  }
+};
+
+TEST(KeepWatch, FindsEachGameFromItsStartClickToItsCrash) {
+  Played played;
+  played.tick(50);
+  EXPECT_FALSE(played.watch.current());
+  const std::string first = played.playGame();
+  ASSERT_TRUE(played.watch.last());
+  const GameSpan game = *played.watch.last();
+  EXPECT_TRUE(game.over);
+  EXPECT_EQ(game.score, played.session->game().Score);
+  EXPECT_EQ(game.level, 1);
+  EXPECT_EQ(game.endTick, played.session->ticks());
+  // The click stands in the recording before the tick the span starts at.
+  EXPECT_NE(first.find("\n" + std::to_string(game.startTick) + " click\n"), std::string::npos);
+  // Space on the game-over screen costs a point; the game's score stays.
+  played.input(Input::keyDown(32));
+  played.tick(5);
+  EXPECT_EQ(played.watch.last()->score, game.score);
+  played.input(Input::click());  // back to the menu
+  played.tick(20);
+  played.playGame();
+  EXPECT_EQ(played.changes, (std::vector{GameWatch::Change::started, GameWatch::Change::ended,
+                                         GameWatch::Change::started, GameWatch::Change::ended}));
+  EXPECT_GT(played.watch.last()->startTick, game.endTick);
+}
+
+TEST(KeepCheck, AKeptFileReplaysToTheGameAsPlayed) {
+  Played played;
+  played.tick(30);
+  played.playGame();
+  played.input(Input::click());
+  played.tick(10);
+  // The second game is the file's: the whole session up to its end.
+  const std::string text = played.playGame();
+  const GameSpan live = *played.watch.last();
+  const Verdict whole = checkKept(text, "kept.replay", fakePictures());
+  ASSERT_TRUE(whole.good) << whole.problem;
+  EXPECT_EQ(whole.game, live);
+  // A slice at a time, as the page checks, to the same verdict.
+  KeptCheck sliced(text, "kept.replay", fakePictures());
+  int slices = 0;
+  while (!sliced.step(37)) ++slices;
+  EXPECT_GT(slices, 10);
+  EXPECT_EQ(sliced.verdict().game, live);
+}
+
+TEST(KeepCheck, AFileThatDoesNotReplayToAGameIsBadAndSaysWhy) {
+  Played played;
+  played.tick(30);
+  const std::string text = played.playGame();
+  const std::string withoutEnd = text.substr(0, text.rfind(" end ") - 4);
+  Played menuOnly;
+  menuOnly.tick(200);
+  const std::string noGame =
+      menuOnly.text +
+      endLine(static_cast<std::uint32_t>(menuOnly.session->ticks()), menuOnly.session->game());
+  // A key changed: Down becomes Up, the dive another flight.
+  std::string edited = text;
+  const std::size_t down = edited.find(" down 40\n");
+  ASSERT_NE(down, std::string::npos);
+  edited.replace(down, 9, " down 38\n");
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::uint64_t budget;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"an input edited", edited, kCheckTickBudget, "does not replay: checksum differs"},
+      {"cut short", withoutEnd.substr(0, withoutEnd.rfind('\n') + 1), kCheckTickBudget,
+       "cut short"},
+      {"no game in it", noGame, kCheckTickBudget, "holds no game"},
+      {"not a replay", "hello\n", kCheckTickBudget, "kept.replay: line 1"},
+      {"empty", "", kCheckTickBudget, "kept.replay"},
+      {"longer than the budget", text, 100, "longer than 100 ticks"},
+  };
+  for (const Case& c : cases) {
+    const Verdict verdict = checkKept(c.text, "kept.replay", fakePictures(), c.budget);
+    EXPECT_FALSE(verdict.good) << c.what;
+    EXPECT_NE(verdict.problem.find(c.problem), std::string::npos)
+        << c.what << ": " << verdict.problem;
+  }
+}
+
+TEST(KeepCheck, TheLeadInRunsWithoutPicturesToTheTickAsked) {
+  Played played;
+  played.tick(300);
+  const std::string text = played.playGame();
+  const std::uint32_t start = played.watch.last()->startTick;
+  auto game = startedGame(7);
+  Session session(std::move(game));
+  session.replay(std::make_unique<replay::Reader>(text, "kept.replay"));
+  int shown = 0;
+  session.onPicture([&shown](const gfx::Bitmap&) { ++shown; });
+  runLeadIn(session, watchFrom(start));
+  EXPECT_EQ(session.ticks(), start - kMenuShownBeforeStart);
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(session.game().DrawsPixels);
+  while (session.tick()) {
+  }
+  EXPECT_EQ(session.player().outcome(), replay::Player::Outcome::finished);
+  EXPECT_EQ(shown, static_cast<int>(session.ticks() - (start - kMenuShownBeforeStart)));
+  EXPECT_EQ(watchFrom(10), 0u);
+}
+
+TEST(KeepTable, NamesSayWhenAGameWasKept) {
+  // 2026-05-01 14:05:09.042 UTC
+  const std::int64_t time = 1777644309042;
+  EXPECT_EQ(keptName(time, "4321"), "20260501-140509-042-4321.replay");
+  EXPECT_EQ(keptTime("20260501-140509-042-4321.replay"), time);
+  EXPECT_EQ(keptTime(keptName(0, "a")), 0);
+  EXPECT_EQ(keptName(time, "Bad/Tag"), "20260501-140509-042-0.replay");
+  for (const char* name : {"20260501-140509-042-4321.replay.part", ".20260501-140509-042-1.replay",
+                           "20260231-140509-042-1.replay", "20261301-140509-042-1.replay",
+                           "20260501-240509-042-1.replay", "20260501-140509-042-.replay",
+                           "20260501-140509-042-ABC.replay", "20260501-140509-42-1.replay",
+                           "20260501-140509-042-12345678901234567.replay", "index.txt",
+                           "2026050a-140509-042-1.replay"})
+    EXPECT_FALSE(keptTime(name)) << name;
+}
+
+// Entries of the given scores, the first the oldest, one a minute apart.
+std::vector<KeptEntry> entries(const std::vector<int>& scores) {
+  std::vector<KeptEntry> list;
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    KeptEntry entry;
+    entry.time = 1'700'000'000'000 + static_cast<std::int64_t>(i) * 60'000;
+    entry.name = keptName(entry.time, "1");
+    entry.state = KeptEntry::State::good;
+    entry.game = {100, 2000, true, scores[i], 1};
+    list.push_back(entry);
+  }
+  return list;
+}
+
+std::vector<std::size_t> indicesOf(const std::vector<KeptEntry>& list,
+                                   const std::vector<std::string>& names) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (std::find(names.begin(), names.end(), list[i].name) != names.end()) found.push_back(i);
+  return found;
+}
+
+TEST(KeepTable, TheTenBestAndTheTwentyLatestStay) {
+  // 31 games: the oldest is the best, the next ten are worse than the
+  // twenty latest but for one; the eleventh best stays only while recent.
+  std::vector<int> scores(31, 50);
+  scores[0] = 1000;
+  for (int i = 1; i <= 10; ++i) scores[static_cast<std::size_t>(i)] = 10 + i;
+  scores[30] = 999;
+  const auto list = entries(scores);
+  // The best ten: games 0 and 30 and eight of the twenty latest (score 50,
+  // the earlier first). Games 1..10 are neither: deleted.
+  EXPECT_EQ(indicesOf(list, namesToDelete(list)),
+            (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(bestRank(list, list[0].name), 1u);
+  EXPECT_EQ(bestRank(list, list[30].name), 2u);
+  EXPECT_EQ(bestRank(list, list[11].name), 3u);  // ties: the earlier game first
+  EXPECT_EQ(bestRank(list, list[19].name), 0u);  // eleventh best
+
+  // Bad and unchecked entries are never deleted, and never ranked.
+  auto mixed = entries({5, 4, 3});
+  mixed[0].state = KeptEntry::State::bad;
+  mixed[1].state = KeptEntry::State::unchecked;
+  EXPECT_TRUE(namesToDelete(mixed).empty());
+  EXPECT_EQ(bestRank(mixed, mixed[0].name), 0u);
+  EXPECT_EQ(bestRank(mixed, mixed[2].name), 1u);
+  EXPECT_EQ(namesToDelete(entries(std::vector<int>(30, 1))).size(), 0u);
+  EXPECT_EQ(namesToDelete(entries(std::vector<int>(31, 1))).size(), 1u);
+}
+
+TEST(KeepTable, RanksAndLengthsReadAsWords) {
+  const std::pair<std::size_t, const char*> ranks[] = {
+      {0, ""},           {1, "best score!"}, {2, "2nd best"},   {3, "3rd best"},    {4, "4th best"},
+      {10, "10th best"}, {11, "11th best"},  {21, "21st best"}, {112, "112th best"}};
+  for (const auto& [rank, line] : ranks) EXPECT_EQ(rankLine(rank), line) << rank;
+  EXPECT_EQ(lengthText(0), "0:00");
+  EXPECT_EQ(lengthText(4000), "1:00");
+  EXPECT_EQ(lengthText(4067), "1:01");
+  const auto list = entries({3, 9});
+  const auto when = [](std::int64_t) { return std::string("then"); };
+  EXPECT_EQ(bestLines(list, when),
+            (std::vector<std::string>{"1.  9  level 1  0:28  then", "2.  3  level 1  0:28  then"}));
+  auto table = list;
+  table[0].state = KeptEntry::State::bad;
+  table[0].problem = table[0].name + ": cut short (no end line)";
+  const std::string text = tableText(table, when);
+  EXPECT_NE(text.find("  1. 9  level 1  0:28  then  " + list[1].name), std::string::npos) << text;
+  EXPECT_NE(text.find("Not listed:\n     " + table[0].problem), std::string::npos) << text;
+  EXPECT_EQ(text.find("  2. "), std::string::npos) << text;
+}
+
+TEST(KeepIndex, ReadsBackWhatItWroteAndNamesWhatIsWrong) {
+  auto list = entries({12, -3});
+  list.push_back(entries({0})[0]);
+  list.back().name = keptName(1'800'000'000'000, "9");
+  list.back().time = 1'800'000'000'000;
+  list.back().state = KeptEntry::State::bad;
+  const IndexRead read = parseIndex(indexText(list));
+  EXPECT_FALSE(read.damage);
+  ASSERT_EQ(read.entries.size(), 3u);
+  EXPECT_EQ(read.entries.at(list[1].name).game, list[1].game);
+  EXPECT_EQ(read.entries.at(list[2].name).state, KeptEntry::State::bad);
+  EXPECT_TRUE(disagreements(read, list).empty());
+
+  const std::string good = indexText(entries({12}));
+  const std::pair<std::string, const char*> damaged[] = {
+      {"", "empty"},
+      {"vendra-kept 2\n", "does not begin"},
+      {good.substr(0, good.size() - 1), "line 2 has no end"},
+      {good + "x good 1 1 1 1 1\n", "line 3"},
+      {good + list[0].name + " good 1 1 9 1 1\n", "line 3"},  // starts after its end
+      {good + list[0].name + " good 1 1 1 1 1 7\n", "line 3"},
+      {good + list[0].name + " fine\n", "line 3"},
+  };
+  for (const auto& [text, damage] : damaged) {
+    const IndexRead bad = parseIndex(text);
+    ASSERT_TRUE(bad.damage) << text;
+    EXPECT_NE(bad.damage->find(damage), std::string::npos) << *bad.damage;
+  }
+  // The lines before the damage are still read.
+  EXPECT_EQ(parseIndex(good + "junk\n").entries.size(), 1u);
+
+  // Where the index and the replays differ, the replay counts and it is said.
+  auto replayed = list;
+  replayed[0].game.score = 11;
+  replayed[1].state = KeptEntry::State::bad;
+  replayed.pop_back();
+  const std::vector<std::string> lines = disagreements(read, replayed);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("the index said score 12"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("its replay gives score 11"), std::string::npos) << lines[0];
+}
+
+TEST(KeepOverlay, WritesOnACopyOnlyOnTheMenuAndTheGameOverScreen) {
+  gfx::Bitmap picture(800, 600, 0x123456);
+  State state;
+  Overlay overlay;
+  state.GameState = gsMenu;
+  EXPECT_EQ(&overlay.apply(state, picture), &picture);  // nothing to write yet
+  overlay.setBestLines({"1.  9  level 1  0:28  then"});
+  overlay.setRankLine("best score!");
+  const auto written = [&](int x0, int y0, int x1, int y1, const gfx::Bitmap& shown) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (shown.pixel(x, y) != picture.pixel(x, y)) return true;
+    return false;
+  };
+  const gfx::Bitmap& menu = overlay.apply(state, picture);
+  EXPECT_NE(&menu, &picture);
+  EXPECT_TRUE(written(kBestListX, kBestListY, 300, kBestListY + 60, menu));
+  EXPECT_FALSE(written(0, kRankLineY, 800, kRankLineY + 20, menu));
+  state.GameState = gsGameOver;
+  const gfx::Bitmap& over = overlay.apply(state, picture);
+  EXPECT_TRUE(written(300, kRankLineY, 500, kRankLineY + 20, over));
+  EXPECT_FALSE(written(0, kBestListY, 800, kBestListY + 60, over));
+  for (const int screen : {gsPlaying, gsLevelIntro}) {
+    state.GameState = screen;
+    EXPECT_EQ(&overlay.apply(state, picture), &picture);
+  }
+  EXPECT_EQ(picture.pixel(kBestListX + 5, kBestListY + 5), 0x123456u);
+}
+
+}  // namespace
+}  // namespace vendra::keep

@@ -19,4 +19,4 @@ endforeach()
 add_test(NAME replay.autoplay
          COMMAND ${REPLAY_CHECK} autoplay $<TARGET_FILE:vendra-autoplay> $<TARGET_FILE:vendra-sim>
                  ${REPLAY_DATA})
-set_tests_properties(replay.autoplay PROPERTIES LABELS replay TIMEOUT 300)
+set_tests_properties(replay.autoplay PROPERTIES LABELS "replay;long" TIMEOUT 300)

@@ -50,7 +50,7 @@ foreach(i RANGE ${last})
   set_tests_properties(sim.error.${name} PROPERTIES FIXTURES_REQUIRED sim_pictures LABELS sim)
 endforeach()
 
-foreach(test sim_runner_test sim_scenario_text_test)
+foreach(test sim_runner_test sim_scenario_text_test sim_options_test sim_pixels_test)
   if(TARGET ${test})
     target_link_libraries(${test} PRIVATE vendra_sim)
   endif()

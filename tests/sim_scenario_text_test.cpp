@@ -1,8 +1,12 @@
 // Reading scenario files: the parser builds what the JSON library builds,
-// holds the nesting limit exactly, and the file reader and the state steps
-// stay within their bounds.
+// holds the nesting limit exactly, the file reader and the state steps stay
+// within their bounds, and "-" reads standard input unless it is a terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,57 @@ TEST(ScenarioFile, ReadsAtMostItsLimitAndNamesTheFile) {
   EXPECT_EQ(errorReading("/no/such/scenario.json"),
             "cannot read /no/such/scenario.json: No such file or directory");
   EXPECT_EQ(readScenarioFile("/dev/null"), "");
+}
+
+// Puts `fd` on standard input while it lives.
+class StandardInputFrom {
+ public:
+  explicit StandardInputFrom(int fd) : saved_(::dup(STDIN_FILENO)) { ::dup2(fd, STDIN_FILENO); }
+  ~StandardInputFrom() {
+    std::clearerr(stdin);
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+  StandardInputFrom(const StandardInputFrom&) = delete;
+  StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+
+ private:
+  int saved_;
+};
+
+TEST(ScenarioFile, DashReadsStandardInputButNeverATerminal) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const std::string scenario = R"({"steps": [{"do": "tick"}]})";
+  ASSERT_EQ(::write(pipeEnds[1], scenario.data(), scenario.size()),
+            static_cast<ssize_t>(scenario.size()));
+  ::close(pipeEnds[1]);
+  {
+    const StandardInputFrom input(pipeEnds[0]);
+    EXPECT_EQ(readScenarioFile("-"), scenario);
+  }
+  ::close(pipeEnds[0]);
+
+  // A terminal nobody types into: the read would wait for ever.
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(side, 0);
+  {
+    const StandardInputFrom input(side);
+    try {
+      readScenarioFile("-");
+      ADD_FAILURE() << "a terminal was read";
+    } catch (const ScenarioError& e) {
+      EXPECT_STREQ(e.what(),
+                   "cannot read -: standard input is a terminal; pipe the scenario into it, or "
+                   "name its file");
+    }
+  }
+  ::close(side);
+  ::close(terminal);
 }
 
 TEST(ScenarioSteps, StateStepsAreLimitedInNumber) {

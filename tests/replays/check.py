@@ -4,11 +4,13 @@
   check.py replay SIM DATA FILE
       replays FILE headless; every checksum must match, the replay must run
       to its end line (or, for a file whose name has "-cut" in it, to its
-      last line: a file cut short), and its last state must show what the
-      file's name says (the table SHOWS below)
+      last line: a file cut short), and its last state and the game's events
+      must show what the file's name says (the table SHOWS below); replayed
+      with every picture drawn, it must end the same
   check.py equivalence SIM DATA FILE
-      runs FILE as a vendra-sim scenario (tools/sim/replay_to_scenario.py)
-      and replays it; both must end in the same state
+      runs FILE's inputs as a vendra-sim scenario (as vendra-sim --replay
+      FILE --as-scenario prints them) and replays it; both must end in the
+      same state
   check.py autoplay AUTOPLAY SIM DATA
       vendra-autoplay's recordings replay to their goals, a file stamped from
       calls written by hand replays to its end, and every bad command line
@@ -27,9 +29,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "sim"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "art"))
 
-import replay_to_scenario  # noqa: E402
+import catalogue  # noqa: E402  (the menu's buttons, from src/game/menu_buttons.h)
 
 GS_MENU, GS_PLAYING, GS_GAME_OVER, GS_LEVEL_INTRO = 0, 1, 2, 3
 
@@ -37,6 +39,13 @@ GS_MENU, GS_PLAYING, GS_GAME_OVER, GS_LEVEL_INTRO = 0, 1, 2, 3
 def standing(state):
     """The guns, oil tanks and crates still standing."""
     return [t for kind in ("Guns", "OilTanks", "Crates") for t in state[kind] if t["State"] == 1]
+
+
+def on_button(state, name):
+    """The pointer is in the region of the menu's button `name`."""
+    button = catalogue.menu_buttons()[name]
+    return (button["left"] <= state["MouseX"] <= button["right"]
+            and button["top"] <= state["MouseY"] <= button["bottom"])
 
 
 def gun_just_fired(state):
@@ -51,14 +60,21 @@ def gun_just_fired(state):
     return False
 
 
+def events(o, name):
+    """How many events of a kind the replay made."""
+    return o["replay"]["events"]["counts"][name]
+
+
 # What each recorded game shows, proved by its last state (the runner prints
-# no other): a list of (what, test) pairs over the output document.
+# no other) and the events it made: a list of (what, test) pairs over the
+# output document.
 SHOWS = {
     "menu": [
         ("Exit closed the game", lambda o: o["closed"]),
+        ("the press of Exit and nothing else", lambda o: events(o, "button_pressed") == 1
+         and sum(o["replay"]["events"]["counts"].values()) == 1),
         ("no game was played", lambda o: o["final"]["Level"] == 0 and o["final"]["Score"] == 0),
-        ("the pointer is on Exit", lambda o: 721 <= o["final"]["MouseX"] <= 760
-         and 550 <= o["final"]["MouseY"] <= 574),
+        ("the pointer is on Exit", lambda o: on_button(o["final"], "Exit")),
     ],
     "level1-clean": [
         ("level 1 in play", lambda o: o["final"]["Level"] == 1
@@ -66,21 +82,31 @@ SHOWS = {
         ("no target standing", lambda o: not standing(o["final"])),
         ("no damage (it is mended only by the next level)",
          lambda o: o["final"]["Plane"]["Damage"] == 0),
+        ("the two crates and two oil tanks destroyed, shots fired, no hit taken",
+         lambda o: events(o, "crate_destroyed") == 2 and events(o, "oil_tank_destroyed") == 2
+         and events(o, "shot_fired") > 0 and events(o, "plane_hit") == 0),
     ],
     "level2": [
         ("level 2's intro", lambda o: o["final"]["Level"] == 2
          and o["final"]["GameState"] == GS_LEVEL_INTRO),
         ("points scored on level 1", lambda o: o["final"]["Score"] > 0),
+        ("two levels begun, level 1's four targets down",
+         lambda o: events(o, "level_begun") == 2
+         and events(o, "crate_destroyed") + events(o, "oil_tank_destroyed") == 4),
     ],
     "damage-and-crash": [
         ("the game is over", lambda o: o["final"]["GameState"] == GS_GAME_OVER),
         ("the plane is damaged", lambda o: o["final"]["Plane"]["Damage"] > 0),
         ("the plane is down", lambda o: o["final"]["Plane"]["Y"] > 540),
+        ("hits taken, one crash, one game over", lambda o: events(o, "plane_hit") > 0
+         and events(o, "plane_crashed") == 1 and events(o, "game_over") == 1),
     ],
     "game-over": [
         ("back on the menu after a game",
          lambda o: o["final"]["GameState"] == GS_MENU and o["final"]["Level"] >= 1),
         ("the game goes on", lambda o: not o["closed"]),
+        ("one crash, one game over", lambda o: events(o, "plane_crashed") == 1
+         and events(o, "game_over") == 1),
     ],
     # Played in the real window (record_in_window.sh).
     "window-menu": [
@@ -90,6 +116,8 @@ SHOWS = {
     "window-crash": [
         ("the game is over", lambda o: o["final"]["GameState"] == GS_GAME_OVER),
         ("the plane is down", lambda o: o["final"]["Plane"]["Y"] > 540),
+        ("one crash, one game over", lambda o: events(o, "plane_crashed") == 1
+         and events(o, "game_over") == 1),
     ],
     "window-game-over": [
         ("back on the menu after a game, then Exit",
@@ -100,6 +128,10 @@ SHOWS = {
         ("level 6 in play", lambda o: o["final"]["Level"] == 6
          and o["final"]["GameState"] == GS_PLAYING),
         ("a gun has just fired", lambda o: gun_just_fired(o["final"])),
+        ("six levels begun, shells fired, the last in the last tick",
+         lambda o: events(o, "level_begun") == 6 and events(o, "shell_fired") > 0
+         and o["replay"]["events"]["list"][-1][1] == "shell_fired"
+         and o["replay"]["events"]["list"][-1][0] == o["replay"]["ticks"] - 1),
     ],
 }
 
@@ -108,10 +140,10 @@ def fixture_name(path):
     return os.path.basename(path)[:-len(".replay")]
 
 
-def replay(sim, data, path):
+def replay(sim, data, path, *options):
     """Runs vendra-sim --replay; the output document, or a failure."""
-    result = subprocess.run([sim, "--data", data, "--replay", path], capture_output=True,
-                            text=True, timeout=600)
+    result = subprocess.run([sim, "--data", data, "--replay", path, *options],
+                            capture_output=True, text=True, timeout=600)
     if result.returncode != 0:
         raise AssertionError("vendra-sim --replay exited %d: %s" %
                              (result.returncode, result.stderr.strip()))
@@ -149,16 +181,29 @@ def replay_failures(output, name):
 
 def check_replay(sim, data, path):
     name = fixture_name(path)
-    output = replay(sim, data, path)
+    output = replay(sim, data, path, "--events")
     failures = replay_failures(output, name)
     if name not in SHOWS:
         failures.append("%s has no entry in SHOWS saying what it shows" % name)
+    # The game never reads a pixel: drawn, the replay ends the same.
+    drawn = replay(sim, data, path, "--events", "--pixels")
+    if drawn != output:
+        failures.append("replayed with its pictures drawn, it ends otherwise")
     return failures
 
 
+def scenario_of(sim, data, path):
+    """The replay's inputs as a scenario, as the runner prints them."""
+    result = subprocess.run([sim, "--data", data, "--replay", path, "--as-scenario"],
+                            capture_output=True, text=True, timeout=600)
+    if result.returncode != 0:
+        raise AssertionError("vendra-sim --as-scenario exited %d: %s" %
+                             (result.returncode, result.stderr.strip()))
+    return json.loads(result.stdout)
+
+
 def check_equivalence(sim, data, path):
-    with open(path, encoding="ascii") as f:
-        document = replay_to_scenario.scenario(f.read())
+    document = scenario_of(sim, data, path)
     workdir = tempfile.mkdtemp(prefix="vendra-replay-")
     try:
         as_scenario = run_scenario(sim, data, document, workdir)
@@ -228,7 +273,7 @@ def check_autoplay(autoplay, sim, data):
                 failures.append("%s: the .part file was left behind" % args)
             with open(path) as f:
                 text = f.read()
-            return path, text, replay(sim, data, path)
+            return path, text, replay(sim, data, path, "--events")
 
         # A goal: the recording stops at it, and its last state shows it.
         made = recorded(["--seed", "7", "--until", "level=1-clean"], "level1-clean")

@@ -33,17 +33,17 @@ record() {
 }
 
 click_exit() {
-  xdotool mousemove --window "$ID" 700 500 sleep 0.2 mousemove --window "$ID" 740 560
-  wait_for_picture "$ID" "$SOURCE/Data/bg_exit2.bmp" 720 550
+  xdotool mousemove --window "$ID" 700 500 sleep 0.2 mousemove --window "$ID" $EXIT_IN_X $EXIT_IN_Y
+  wait_for_picture "$ID" "$SOURCE/Data/bg_exit2.bmp" $EXIT_X $EXIT_Y
   xdotool click 1
 }
 
 menu_session() {
-  xdotool mousemove --window "$ID" 300 300 sleep 0.3 mousemove --window "$ID" 60 560
-  wait_for_picture "$ID" "$SOURCE/Data/bg_start2.bmp" 30 550
+  xdotool mousemove --window "$ID" 300 300 sleep 0.3 mousemove --window "$ID" $START_IN_X $START_IN_Y
+  wait_for_picture "$ID" "$SOURCE/Data/bg_start2.bmp" $START_X $START_Y
   xdotool mousemove --window "$ID" 400 560 sleep 0.3 click 1 sleep 0.3
-  xdotool mousemove --window "$ID" 740 560
-  wait_for_picture "$ID" "$SOURCE/Data/bg_exit2.bmp" 720 550
+  xdotool mousemove --window "$ID" $EXIT_IN_X $EXIT_IN_Y
+  wait_for_picture "$ID" "$SOURCE/Data/bg_exit2.bmp" $EXIT_X $EXIT_Y
   xdotool mousemove --window "$ID" 500 400 sleep 0.3
   click_exit
 }
@@ -64,7 +64,7 @@ game_over_session() {
   wait_for_game_over
   sleep 0.5
   xdotool mousemove --window "$ID" 400 300 sleep 0.1 click 1
-  wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" 30 550
+  wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
   click_exit
 }
 

@@ -6,8 +6,10 @@
 # (3). Memory is held short with a data limit (ulimit -d), which the
 # ordinary pictures and scenarios stay far below.
 # Usage: exit_codes.sh VENDRA VENDRA_SIM VENDRA_SOAK SOURCE_DIR
+# (VENDRA "-" in a core-only build, which has no game program: its checks
+# are left out.)
 set -euo pipefail
-VENDRA=$(realpath "$1")
+VENDRA=$([[ $1 == - ]] && echo - || realpath "$1")
 SIM=$(realpath "$2")
 SOAK=$(realpath "$3")
 SOURCE=$(realpath "$4")
@@ -51,11 +53,13 @@ PY
 
 # The ordinary pictures load well within the limit (the game then stops
 # for want of a display): the limit leaves room for a normal start.
-run_limited bash -c "cd '$SOURCE' && exec '$VENDRA'"
-expect "the game on the ordinary pictures" 1 "no display"
+if [[ $VENDRA != - ]]; then
+  run_limited bash -c "cd '$SOURCE' && exec '$VENDRA'"
+  expect "the game on the ordinary pictures" 1 "no display"
 
-run_limited bash -c "cd '$WORK/game' && exec '$VENDRA'"
-expect "the game on a huge picture" 1 "bg_game.bmp: "
+  run_limited bash -c "cd '$WORK/game' && exec '$VENDRA'"
+  expect "the game on a huge picture" 1 "bg_game.bmp: "
+fi
 
 echo '{"steps": [{"do": "tick"}]}' >"$WORK/tick.json"
 run_limited "$SIM" --data "$SOURCE/Data" "$WORK/tick.json"

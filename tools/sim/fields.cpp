@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <tuple>
 
 #include "game/state_fields.h"
 
@@ -22,8 +21,8 @@ Slot slotOf(T& record, const FieldOf<T>& field) {
 template <class T>
 Json recordJson(const T& record, std::span<const FieldOf<T>> fields) {
   Json out = Json::object();
-  for (const FieldOf<T>& field : fields)
-    std::visit([&](auto ptr) { out[std::string(field.name)] = record.*ptr; }, field.member);
+  forEachField(record, fields,
+               [&](std::string_view name, const auto& value) { out[std::string(name)] = value; });
   return out;
 }
 
@@ -132,18 +131,12 @@ Slot resolveField(State& game, std::string_view text) {
                           range);
     field(group.fields, (game.*group.array)[static_cast<int>(path.index)]);
   };
-  std::apply(
-      [&](const auto&... group) {
-        (
-            [&](const auto& g) {
-              if constexpr (requires { g.record; })
-                tryRecord(g);
-              else
-                tryArray(g);
-            }(group),
-            ...);
-      },
-      kRecordFields);
+  forEachFieldGroup([&](const auto& group) {
+    if constexpr (std::remove_cvref_t<decltype(group)>::kIndexed)
+      tryArray(group);
+    else
+      tryRecord(group);
+  });
   if (!found) throw ScenarioError(unknown);
   return *found;
 }
@@ -189,22 +182,12 @@ void store(const Slot& slot, const FieldValue& value) {
 
 Json stateJson(const State& game) {
   Json state = recordJson<State>(game, kScalarFields);
-  std::apply(
-      [&](const auto&... group) {
-        (
-            [&](const auto& g) {
-              if constexpr (requires { g.record; }) {
-                state[std::string(g.name)] = recordJson(game.*g.record, g.fields);
-              } else {
-                Json records = Json::array();
-                for (const auto& record : game.*g.array)
-                  records.push_back(recordJson(record, g.fields));
-                state[std::string(g.name)] = std::move(records);
-              }
-            }(group),
-            ...);
-      },
-      kRecordFields);
+  forEachFieldGroup([&](const auto& group) {
+    Json records = Json::array();
+    for (const auto& record : group.records(game))
+      records.push_back(recordJson(record, group.fields));
+    state[std::string(group.name)] = group.kIndexed ? std::move(records) : std::move(records[0]);
+  });
   state["RandomCalls"] = game.Rng.calls();
   return state;
 }

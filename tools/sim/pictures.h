@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/game.h"
+#include "game/picture_loader.h"
 
 namespace vendra::sim {
 

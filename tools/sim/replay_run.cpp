@@ -5,24 +5,8 @@
 
 namespace vendra::sim {
 
-std::string outcomeName(replay::Player::Outcome outcome) {
-  using Outcome = replay::Player::Outcome;
-  switch (outcome) {
-    case Outcome::playing:
-      return "playing";
-    case Outcome::finished:
-      return "finished";
-    case Outcome::cutShort:
-      return "cut_short";
-    case Outcome::closed:
-      return "closed";
-    case Outcome::mismatch:
-      return "mismatch";
-  }
-  return "playing";
-}
-
-Json replayJson(const replay::Player& player, const replay::Replay& replay) {
+Json replayJson(const Session& session) {
+  const replay::Player& player = session.player();
   Json mismatch = nullptr;
   if (player.outcome() == replay::Player::Outcome::mismatch)
     mismatch = {{"tick", player.mismatchTick()},
@@ -30,9 +14,57 @@ Json replayJson(const replay::Player& player, const replay::Replay& replay) {
                 {"actual", replay::checksumText(player.actualChecksum())}};
   return {{"ticks", player.ticks()},
           {"checks_matched", player.checksMatched()},
-          {"outcome", outcomeName(player.outcome())},
+          {"outcome", std::string(replay::outcomeName(player.outcome()))},
           {"first_mismatch", mismatch},
-          {"dropped_partial_line", replay.droppedPartialLine}};
+          {"dropped_partial_line", session.reader().droppedPartialLine()}};
+}
+
+void EventTally::add(std::uint64_t tick, std::span<const GameEvent> events) {
+  for (const GameEvent& event : events) {
+    ++counts_[static_cast<std::size_t>(event.kind)];
+    list_.push_back({tick, eventName(event.kind), event.x, event.y});
+  }
+}
+
+Json EventTally::json() const {
+  Json counts = Json::object();
+  for (std::size_t kind = 0; kind < kGameEventKinds; ++kind)
+    counts[std::string(eventName(static_cast<GameEventKind>(kind)))] = counts_[kind];
+  return {{"counts", counts}, {"list", list_}};
+}
+
+Json replayAsScenario(replay::Reader& reader) {
+  Json steps = Json::array();
+  std::uint32_t ran = 0;
+  const auto runUntil = [&](std::uint32_t tick) {
+    if (tick > ran) steps.push_back({{"do", "tick"}, {"count", tick - ran}});
+    ran = tick;
+  };
+  while (const std::optional<replay::Line> line = reader.next()) {
+    runUntil(line->tick);
+    if (line->kind != replay::Line::Kind::input) continue;
+    const Input& input = line->input;
+    switch (input.kind) {
+      case Input::Kind::keyDown:
+        steps.push_back({{"do", "key_down"}, {"key", input.a}});
+        break;
+      case Input::Kind::keyUp:
+        steps.push_back({{"do", "key_up"}, {"key", input.a}});
+        break;
+      case Input::Kind::mouseMove:
+        steps.push_back({{"do", "mouse_move"}, {"x", input.a}, {"y", input.b}});
+        break;
+      case Input::Kind::click:
+        steps.push_back({{"do", "click"}});
+        break;
+    }
+  }
+  if (reader.endTick()) runUntil(*reader.endTick());
+  return {{"seed", reader.header().seed},
+          {"steps", std::move(steps)},
+          {"_replay",
+           {{"end_tick", reader.endTick() ? Json(*reader.endTick()) : Json(nullptr)},
+            {"last_tick", ran}}}};
 }
 
 }  // namespace vendra::sim

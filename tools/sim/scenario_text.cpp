@@ -2,6 +2,8 @@
 // document, counts its nesting and knows which step it is in.
 #include "sim/scenario_text.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -193,6 +195,10 @@ class DocumentBuilder {
 
 std::string readScenarioFile(const std::string& name) {
   const bool standardInput = name == "-";
+  // Nobody types a scenario: on a terminal the read would wait for ever.
+  if (standardInput && ::isatty(STDIN_FILENO))
+    throw ScenarioError(
+        "cannot read -: standard input is a terminal; pipe the scenario into it, or name its file");
   std::FILE* file = standardInput ? stdin : std::fopen(name.c_str(), "rb");
   if (!file) throw ScenarioError("cannot read " + name + ": " + errnoText(errno));
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(

@@ -22,7 +22,7 @@ constexpr int kMaxNesting = 64;
 
 // The whole of the file `name`, or of standard input for "-". Throws
 // ScenarioError naming the file when it cannot be read or is larger than
-// kMaxScenarioBytes.
+// kMaxScenarioBytes, and for "-" when standard input is a terminal.
 std::string readScenarioFile(const std::string& name);
 
 // Parses `text` as one JSON document. A duplicate key keeps its first place

@@ -7,13 +7,14 @@
 #include <iterator>
 #include <string_view>
 
+#include "game/state_checksum.h"
 #include "pictures/bmp_file.h"
 
 namespace vendra::pack {
 
 namespace {
 
-constexpr std::string_view kMagic = "VNDRPAK1";
+constexpr std::string_view kMagic = "VNDRPAK2";
 constexpr std::uint8_t kPicture = 0;
 constexpr std::uint8_t kFault = 1;
 constexpr std::size_t kMaxFaultBytes = 4096;
@@ -69,7 +70,17 @@ bool plainFileName(const std::string& file) {
          std::none_of(file.begin(), file.end(), [](char c) { return c == '/' || c == '\0'; });
 }
 
+void put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
 }  // namespace
+
+Content contentOf(std::span<const std::uint8_t> bytes) {
+  Fnv1a64 hash;
+  for (const std::uint8_t b : bytes) hash.byte(b);
+  return Content{static_cast<std::uint32_t>(bytes.size()), hash.value()};
+}
 
 std::vector<std::uint8_t> writePack(const std::vector<PackEntry>& entries) {
   if (entries.size() > kMaxEntries) throw gfx::PictureError("too many pictures for one pack");
@@ -80,6 +91,8 @@ std::vector<std::uint8_t> writePack(const std::vector<PackEntry>& entries) {
       throw gfx::PictureError("\"" + entry.file + "\" cannot be named in a pack");
     put8(out, static_cast<std::uint32_t>(entry.file.size()));
     out.insert(out.end(), entry.file.begin(), entry.file.end());
+    put32(out, entry.content.size);
+    put64(out, entry.content.hash);
     if (!entry.fault.empty()) {
       if (entry.fault.size() > kMaxFaultBytes)
         throw gfx::PictureError(entry.file + ": the fault's message is too long for a pack");
@@ -114,6 +127,9 @@ std::vector<PackEntry> readPack(std::span<const std::uint8_t> bytes, const std::
     PackEntry entry;
     entry.file = in.text(in.get(1, "an entry's name"), "an entry's name");
     if (!plainFileName(entry.file)) in.fail("bad file name \"" + entry.file + "\"");
+    entry.content.size = in.get(4, "an entry's content");
+    entry.content.hash = in.get(4, "an entry's content");
+    entry.content.hash |= static_cast<std::uint64_t>(in.get(4, "an entry's content")) << 32;
     const std::uint32_t kind = in.get(1, "an entry's kind");
     if (kind == kFault) {
       const std::uint32_t length = in.get(2, "a fault");
@@ -157,7 +173,27 @@ PictureLoader packLoader(std::vector<PackEntry> entries, const std::string& fold
 }
 
 PictureLoader packFolder(const std::string& folder) {
-  const std::string name = folder + "/" + kPackFile;
+  return packLoader(readPackFile(folder + "/" + kPackFile), folder);
+}
+
+gfx::BmpDecoder contentDecoder(std::shared_ptr<const std::vector<PackEntry>> pack,
+                               const std::string& packName) {
+  return [pack = std::move(pack), packName](std::span<const std::uint8_t> bytes,
+                                            const std::string& name, int, int) {
+    const Content content = contentOf(bytes);
+    for (const PackEntry& entry : *pack) {
+      if (entry.content != content) continue;
+      if (!entry.fault.empty()) throw gfx::PictureError(name + ": " + entry.fault);
+      return entry.picture;
+    }
+    throw gfx::PictureError(
+        name + ": not among the pictures of " + packName +
+        " (this build decodes only 24-bit BMP files itself; the others come from the "
+        "pictures of Data/ when it was built: put the picture there and rebuild with make web)");
+  };
+}
+
+std::vector<PackEntry> readPackFile(const std::string& name) {
   // Only a regular file is opened: a named pipe would keep the reader waiting.
   std::error_code error;
   const auto status = std::filesystem::status(name, error);
@@ -176,7 +212,7 @@ PictureLoader packFolder(const std::string& folder) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data()), size);
   if (in.gcount() != size) throw gfx::PictureError(name + ": cannot read");
-  return packLoader(readPack(bytes, name), folder);
+  return readPack(bytes, name);
 }
 
 }  // namespace vendra::pack

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/game.h"
+#include "game/picture_loader.h"
 
 namespace vendra {
 

@@ -29,6 +29,20 @@ using vendra::pack::PackEntry;
 constexpr const char* kUsage =
     "usage: vendra-pack [--keep-fault] FOLDER OUT.pack | vendra-pack --picture FILE.bmp OUT.pack";
 
+// The content of the file `path` as the pack keeps it; that of nothing for
+// a file that is not a regular file the loader could have read whole.
+vendra::pack::Content fileContent(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > (64u << 20)) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) return {};
+  return vendra::pack::contentOf(bytes);
+}
+
 int fail(const std::string& message) {
   std::cerr << "vendra-pack: " << message << '\n';
   return 1;
@@ -42,13 +56,14 @@ std::vector<PackEntry> loadAsTheGameDoes(const std::string& folder, bool keepFau
   const vendra::PictureLoader recording = [&](const std::string& fileName) {
     for (const PackEntry& entry : entries)
       if (entry.file == fileName) return entry.picture;
+    const vendra::pack::Content content = fileContent(folder + "/" + fileName);
     try {
-      entries.push_back(PackEntry{fileName, files(fileName), {}});
+      entries.push_back(PackEntry{fileName, files(fileName), {}, content});
     } catch (const gfx::PictureError& error) {
       const std::string prefix = folder + "/" + fileName + ": ";
       const std::string message = error.what();
       if (!keepFault || message.rfind(prefix, 0) != 0) throw;
-      entries.push_back(PackEntry{fileName, {}, message.substr(prefix.size())});
+      entries.push_back(PackEntry{fileName, {}, message.substr(prefix.size()), content});
       throw;
     }
     return entries.back().picture;
@@ -81,7 +96,8 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes = vendra::pack::writePack(
         onePicture ? std::vector<PackEntry>{{std::filesystem::path(source).filename().string(),
                                              gfx::loadBmp(source),
-                                             {}}}
+                                             {},
+                                             fileContent(source)}}
                    : loadAsTheGameDoes(source, keepFault));
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),

@@ -1,7 +1,7 @@
-// What recording costs the window's tick: the busy level-6 tick straight
-// into the game, beside the same tick through a recorder whose text is
-// handed to the recording file (written and flushed by its own thread), with
-// and without a key event every tick.
+// What recording costs the window's tick: the busy level-6 tick through a
+// plain session, beside the same tick through a recording session whose
+// text is handed to the recording file (written and flushed by its own
+// thread), with and without a key event every tick.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "app/recording_file.h"
 #include "busy_scene.h"
 #include "game/game.h"
-#include "replay/replay.h"
+#include "session/session.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,33 +30,26 @@ std::unique_ptr<vendra::Game> busyGame() {
 void BM_WindowTick(benchmark::State& state) {
   const bool recording = state.range(0) != 0;
   const bool keyEveryTick = state.range(1) != 0;
-  auto game = busyGame();
+  vendra::Session session(busyGame());
   vendra::testing::TempDir folder;
-  std::unique_ptr<vendra::replay::Recorder> recorder;
   std::unique_ptr<vendra::host::RecordingFile> file;
   if (recording) {
-    recorder = std::make_unique<vendra::replay::Recorder>(*game, "bench", 42u);
+    session.record("bench", 42u);
     file = std::make_unique<vendra::host::RecordingFile>(folder.path() / "bench.replay");
   }
   int tick = 0;
   for (auto _ : state) {
     if (++tick == vendra::bench::kSceneTicks) {
       tick = 0;
-      vendra::bench::busyScene(*game);
+      vendra::bench::busyScene(session.game());
     }
+    if (keyEveryTick) session.input(vendra::Input::keyDown(tick % 2 ? 38 : 40));
+    session.tick();
     if (recording) {
-      if (keyEveryTick) recorder->FormKeyDown(tick % 2 ? 38 : 40);
-      recorder->Timer1Timer();
-      if (!recorder->pending().empty()) {
-        file->append(recorder->pending());
-        recorder->clearPending();
-      }
+      if (std::string text = session.takeRecorded(); !text.empty()) file->append(text);
       benchmark::DoNotOptimize(file->takeError());
-    } else {
-      if (keyEveryTick) game->FormKeyDown(tick % 2 ? 38 : 40);
-      game->Timer1Timer();
     }
-    benchmark::DoNotOptimize(game->BackBuffer.pixel(400, 300));
+    benchmark::DoNotOptimize(session.game().BackBuffer.pixel(400, 300));
   }
   if (file) file->discard();
 }

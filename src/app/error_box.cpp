@@ -9,6 +9,7 @@
 
 #include "app/errors.h"
 #include "app/icon.h"
+#include "gfx/notice.h"
 #include "gfx/text.h"
 
 namespace vendra::host {
@@ -29,30 +30,6 @@ constexpr gfx::Colour kSignRed = gfx::rgb(200, 48, 40);
 constexpr gfx::Colour kButtonRim = gfx::rgb(112, 112, 112);
 constexpr gfx::Colour kButtonRimPressed = gfx::rgb(40, 40, 40);
 constexpr gfx::Colour kDefaultRing = gfx::rgb(48, 112, 208);
-
-constexpr std::string_view kEllipsis = "...";
-
-// The end of the UTF-8 character that starts at `at`.
-std::size_t nextCharacter(std::string_view text, std::size_t at) {
-  ++at;
-  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  return at;
-}
-
-// The longest start of `word` that fits `maxWidth`: whole characters, at
-// least one; cut after its last '/' when that leaves something.
-std::size_t fittingPrefix(std::string_view word, int maxWidth,
-                          const std::function<int(std::string_view)>& width) {
-  std::size_t fits = nextCharacter(word, 0);
-  for (std::size_t end = fits; end < word.size();) {
-    const std::size_t next = nextCharacter(word, end);
-    if (width(word.substr(0, next)) > maxWidth) break;
-    fits = end = next;
-  }
-  const std::size_t slash = word.substr(0, fits).rfind('/');
-  if (slash != std::string_view::npos && slash + 1 < fits) return slash + 1;
-  return fits;
-}
 
 void fillRect(gfx::Bitmap& target, const BoxRect& rect, gfx::Colour colour) {
   for (int y = rect.y; y < rect.y + rect.height; ++y)
@@ -99,65 +76,12 @@ bool presentBox(SDL_Window* window, const gfx::Bitmap& picture) {
 
 }  // namespace
 
-std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int maxLines,
-                                     const std::function<int(std::string_view)>& width) {
-  std::vector<std::string> lines;
-  bool cut = false;
-  auto push = [&](std::string line) {
-    if (static_cast<int>(lines.size()) < maxLines)
-      lines.push_back(std::move(line));
-    else
-      cut = true;
-  };
-  std::size_t start = 0;
-  while (start <= message.size() && !cut) {
-    const std::size_t end = std::min(message.find('\n', start), message.size());
-    const std::string_view paragraph = message.substr(start, end - start);
-    std::string line;
-    std::size_t at = 0;
-    while (at < paragraph.size() && !cut) {
-      if (paragraph[at] == ' ') {
-        ++at;
-        continue;
-      }
-      std::size_t wordEnd = std::min(paragraph.find(' ', at), paragraph.size());
-      std::string_view word = paragraph.substr(at, wordEnd - at);
-      if (!line.empty() && width(line + ' ' + std::string(word)) <= maxWidth) {
-        line += ' ';
-        line += word;
-      } else {
-        if (!line.empty()) push(std::exchange(line, {}));
-        // A word too long for a line of its own is broken up.
-        while (width(word) > maxWidth && !cut) {
-          const std::size_t prefix = fittingPrefix(word, maxWidth, width);
-          push(std::string(word.substr(0, prefix)));
-          word.remove_prefix(prefix);
-        }
-        line = word;
-      }
-      at = wordEnd;
-    }
-    if (!line.empty() || paragraph.empty()) push(std::move(line));
-    start = end + 1;
-  }
-  if (cut && !lines.empty()) {
-    std::string& last = lines.back();
-    while (!last.empty() && width(last + std::string(kEllipsis)) > maxWidth) {
-      std::size_t drop = last.size() - 1;
-      while (drop > 0 && (static_cast<unsigned char>(last[drop]) & 0xC0) == 0x80) --drop;
-      last.erase(drop);
-    }
-    last += kEllipsis;
-  }
-  return lines;
-}
-
 ErrorBoxLayout layoutErrorBox(std::string_view message) {
   ErrorBoxLayout layout;
   // More than the box can show in any case; the wrapping ends it with dots.
   constexpr std::size_t kMostShown = 4096;
   layout.lines =
-      wrapMessage(message.substr(0, kMostShown), kBoxTextWidth, kBoxMaxLines, gfx::textWidth);
+      gfx::wrapMessage(message.substr(0, kMostShown), kBoxTextWidth, kBoxMaxLines, gfx::textWidth);
   if (layout.lines.empty()) layout.lines.emplace_back();
   int textWidth = 0;
   for (const std::string& line : layout.lines)

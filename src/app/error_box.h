@@ -30,13 +30,6 @@ struct BoxRect {
 inline constexpr int kBoxTextWidth = 460;
 inline constexpr int kBoxMaxLines = 16;
 
-// Breaks `message` into lines of at most `maxWidth` pixels as measured by
-// `width`: at spaces, at line breaks of its own, and inside a word too long
-// for a line (after a '/' where one fits, else between characters). At
-// most `maxLines` lines.
-std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int maxLines,
-                                     const std::function<int(std::string_view)>& width);
-
 // Where everything of the box goes, in its window's pixels.
 struct ErrorBoxLayout {
   int width = 0;

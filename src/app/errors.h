@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,10 @@ inline constexpr const char* kTitle = "Vendra";
 // uncovers it.
 void reportError(const std::string& message, bool showBox, SDL_Window* parent = nullptr,
                  const std::function<void()>& refreshParent = {});
+
+// SDL's clock (SDL_GetTicks) when the last error box was dismissed, 0 before
+// any: the window's focus lost to a box of the game's own is no pause.
+std::uint32_t lastBoxDismissed();
 
 // The video driver SDL picked is a real display, not an offscreen or dummy
 // stand-in that SDL falls back to when there is none.

@@ -1,36 +1,41 @@
-// Hands SDL's keyboard and mouse events to the game's input handlers.
+// Turns SDL's keyboard and mouse events into the game's inputs.
 #include "app/events.h"
 
 #include "app/keys.h"
-#include "replay/replay.h"
+#include "session/controls.h"
 
 namespace vendra::host {
 
-template <typename Input>
-WindowRequest BasicEventRouter<Input>::handle(const SDL_Event& event) {
+Routed EventRouter::route(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:  // auto-repeats too: the game acts on every key-down
       // Departure: F11 and Alt+Enter switch fullscreen and never reach the
       // game, so they do not leave the game-over screen as other keys do.
       if (isFullscreenKey(event.key.keysym.sym, event.key.keysym.mod)) {
         windowKeysHeld_.insert(event.key.keysym.scancode);
-        return event.key.repeat ? WindowRequest::none : WindowRequest::toggleFullscreen;
+        return {std::nullopt,
+                event.key.repeat ? WindowRequest::none : WindowRequest::toggleFullscreen};
       }
       if (auto code =
-              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod))
-        input_.FormKeyDown(*code);
+              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod)) {
+        // Departure: P and Pause pause the game and never reach it either.
+        if (isPauseKey(*code))
+          return {std::nullopt,
+                  event.key.repeat ? WindowRequest::none : WindowRequest::togglePause};
+        return {Input::keyDown(*code)};
+      }
       break;
     // Departure from a desktop form: SDL releases held keys when the window
     // loses focus, so an arrow let go in another window stops turning the plane.
     case SDL_KEYUP:
       if (windowKeysHeld_.erase(event.key.keysym.scancode) != 0) break;
       if (auto code =
-              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod))
-        input_.FormKeyUp(*code);
+              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+          code && !isPauseKey(*code))
+        return {Input::keyUp(*code)};
       break;
     case SDL_MOUSEMOTION:  // also outside the window while a button holds the capture
-      input_.PaintBox1MouseMove(view_.pictureX(event.motion.x), view_.pictureY(event.motion.y));
-      break;
+      return {Input::mouseMove(view_.pictureX(event.motion.x), view_.pictureY(event.motion.y))};
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT)
         // The second press of a double-click (and of each later pair) is
@@ -42,16 +47,13 @@ WindowRequest BasicEventRouter<Input>::handle(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT) {
         const bool click = clickPending_ && view_.overPicture(event.button.x, event.button.y);
         clickPending_ = false;
-        if (click) input_.PaintBox1Click();
+        if (click) return {Input::click()};
       }
       break;
     default:
       break;
   }
-  return WindowRequest::none;
+  return {};
 }
-
-template class BasicEventRouter<Game>;
-template class BasicEventRouter<replay::Recorder>;
 
 }  // namespace vendra::host

@@ -1,39 +1,34 @@
-// Hands SDL's keyboard and mouse events to the game's input handlers.
+// Turns SDL's keyboard and mouse events into the game's inputs.
 #pragma once
 
 #include <SDL2/SDL_events.h>
 
+#include <optional>
 #include <set>
 
 #include "app/picture_view.h"
-#include "game/game.h"
-
-namespace vendra::replay {
-class Recorder;
-}
+#include "game/input.h"
 
 namespace vendra::host {
 
 // What an event asks of the window itself rather than of the game.
-enum class WindowRequest { none, toggleFullscreen };
+enum class WindowRequest { none, toggleFullscreen, togglePause };
 
-// `Input` is whatever takes the game's handler calls: the game itself, or a
-// recorder that keeps each call on its way to the game. A template rather
-// than a virtual seam, so that the plain game pays nothing for recording.
-template <typename Input>
-class BasicEventRouter {
+// What one event stands for: an input for the game, a request of the
+// window, or nothing.
+struct Routed {
+  std::optional<Input> input;
+  WindowRequest request = WindowRequest::none;
+};
+
+class EventRouter {
  public:
-  explicit BasicEventRouter(Input& input) : input_(input) {}
-
   // Where the picture lies in the window, for the pointer's position on it.
   void setView(const PictureView& view) { view_ = view; }
 
-  // Calls the handler the event stands for, if any, or tells what the
-  // window is to do. Exceptions from the handler pass through to the caller.
-  WindowRequest handle(const SDL_Event& event);
+  Routed route(const SDL_Event& event);
 
  private:
-  Input& input_;
   PictureView view_;
   // The left button went down over the picture as a single press:
   // releasing it over the picture is a click.
@@ -42,11 +37,5 @@ class BasicEventRouter {
   // releases are the window's too.
   std::set<SDL_Scancode> windowKeysHeld_;
 };
-
-extern template class BasicEventRouter<Game>;
-extern template class BasicEventRouter<replay::Recorder>;
-
-using EventRouter = BasicEventRouter<Game>;
-using RecordingEventRouter = BasicEventRouter<replay::Recorder>;
 
 }  // namespace vendra::host

@@ -10,39 +10,29 @@
 #include <optional>
 #include <string>
 
+#include "app/audio.h"
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/icon.h"
+#include "app/kept_games.h"
 #include "app/keys.h"
 #include "app/options.h"
+#include "app/pads.h"
 #include "app/recording_file.h"
-#include "app/replay_notice.h"
-#include "app/tick_clock.h"
 #include "app/x11_canvas.h"
+#include "gfx/notice.h"
+#include "session/controls.h"
 
 namespace vendra::host {
 
 namespace {
 
-// Runs one handler or tick; an error is shown and the game goes on.
-template <typename Action>
-void guarded(GameWindow& window, Action&& action) {
-  const auto refresh = [&window] { window.refresh(); };
-  try {
-    action();
-  } catch (const std::exception& error) {
-    reportError(error.what(), true, window.handle(), refresh);
-  } catch (...) {
-    reportError("an unknown error occurred", true, window.handle(), refresh);
-  }
-}
-
-PictureView currentView(SDL_Window* window) {
+PictureView currentView(SDL_Window* window, ScaleMode mode) {
   int width = kPictureWidth, height = kPictureHeight;
   SDL_GetWindowSize(window, &width, &height);
   int pixelWidth = width, pixelHeight = height;
   SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
-  return PictureView(width, height, pixelWidth, pixelHeight);
+  return PictureView(width, height, pixelWidth, pixelHeight, mode);
 }
 
 // Copies the picture into `target` at `rect`, every pixel a block of
@@ -66,7 +56,7 @@ void scaleWhole(const gfx::Bitmap& picture, SDL_Surface* target, const PixelRect
 
 }  // namespace
 
-GameWindow::GameWindow(const WindowSettings& settings) {
+GameWindow::GameWindow(const WindowSettings& settings) : scaleMode_(settings.scaleMode) {
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ =
@@ -77,7 +67,7 @@ GameWindow::GameWindow(const WindowSettings& settings) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  view_ = currentView(window_);
+  view_ = currentView(window_, scaleMode_);
 }
 
 GameWindow::~GameWindow() {
@@ -104,7 +94,10 @@ void GameWindow::update(const SDL_Rect* rect) {
 
 void GameWindow::present(const gfx::Bitmap& picture) {
   SDL_Surface* target = surface();
-  if (!target) return;  // no surface while the window is hidden away; the next tick retries
+  if (!target) {
+    cannotShow();  // the next tick tries again
+    return;
+  }
   // A surface of another size than the view's: the window changed its size
   // before its event came. The pointer follows with the event.
   if (target->w != view_.pixelWidth() || target->h != view_.pixelHeight()) {
@@ -116,7 +109,10 @@ void GameWindow::present(const gfx::Bitmap& picture) {
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<gfx::Colour*>(picture.pixels().data()), picture.width(), picture.height(), 32,
       picture.width() * 4, SDL_PIXELFORMAT_RGB888);
-  if (!source) return;
+  if (!source) {
+    cannotShow();
+    return;
+  }
   if (!barsPainted_) paintBars(target);
   const PixelRect& rect = view_.picture();
   SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
@@ -126,6 +122,14 @@ void GameWindow::present(const gfx::Bitmap& picture) {
              picture.width() == kPictureWidth && picture.height() == kPictureHeight &&
              SDL_LockSurface(target) == 0) {
     scaleWhole(picture, target, rect, view_.wholeFactor());
+    SDL_UnlockSurface(target);
+  } else if (rect.width >= picture.width() && rect.height >= picture.height() &&
+             target->format->format == SDL_PIXELFORMAT_RGB888 && SDL_LockSurface(target) == 0) {
+    auto* corner = static_cast<std::uint8_t*>(target->pixels) +
+                   static_cast<std::size_t>(rect.y) * target->pitch +
+                   static_cast<std::size_t>(rect.x) * 4;
+    sharpScaler_.scale(picture, reinterpret_cast<std::uint32_t*>(corner),
+                       static_cast<std::size_t>(target->pitch), rect.width, rect.height);
     SDL_UnlockSurface(target);
   } else {
     SDL_BlitScaled(source, nullptr, target, &destination);  // nearest neighbour
@@ -141,6 +145,13 @@ void GameWindow::present(const gfx::Bitmap& picture) {
   presented_ = true;
 }
 
+void GameWindow::cannotShow() {
+  if (cannotShowReported_) return;
+  cannotShowReported_ = true;
+  std::fprintf(stderr, "%s: a picture cannot be shown (%s); the game goes on\n", kTitle,
+               SDL_GetError());
+}
+
 void GameWindow::prepare() {
   if (SDL_Surface* target = surface()) paintBars(target);
 }
@@ -148,7 +159,7 @@ void GameWindow::prepare() {
 void GameWindow::show() {
   SDL_ShowWindow(window_);
   // A window manager may have given the window another size than asked.
-  if (currentView(window_) != view_) resized();
+  if (currentView(window_, scaleMode_) != view_) resized();
 }
 
 void GameWindow::paintBars(SDL_Surface* target) {
@@ -162,7 +173,7 @@ void GameWindow::refresh() {
 }
 
 void GameWindow::resized() {
-  view_ = currentView(window_);
+  view_ = currentView(window_, scaleMode_);
   barsPainted_ = false;
   barsShown_ = false;
 }
@@ -175,45 +186,9 @@ void GameWindow::toggleFullscreen() {
 
 namespace {
 
-// The clock and the events of a game played in the window, the handlers'
-// calls going through `input` (the game, or a recorder in front of it).
-// `afterTick` runs after every tick. Returns when the game closes.
-template <typename Input, typename AfterTick>
-int playInWindow(Game& game, Input& input, GameWindow& window, TickClock::time_point firstTick,
-                 AfterTick&& afterTick) {
-  BasicEventRouter<Input> router(input);
-  router.setView(window.view());
-  game.OnPresent = [&window](const gfx::Bitmap& picture) { window.present(picture); };
-
-  TickClock::time_point deadline = firstTick;
-  for (;;) {
-    if (TickClock::now() >= deadline) {
-      guarded(window, [&] { input.Timer1Timer(); });
-      afterTick();
-      if (game.Closed) return 0;
-      deadline = nextDeadline(deadline, TickClock::now());
-      continue;
-    }
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, millisecondsUntil(deadline, TickClock::now()))) continue;
-    if (event.type == SDL_QUIT) return 0;
-    if (event.type == SDL_WINDOWEVENT) {
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window.refresh();
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        window.resized();
-        router.setView(window.view());
-      }
-      continue;
-    }
-    guarded(window, [&] {
-      if (router.handle(event) == WindowRequest::toggleFullscreen) {
-        window.toggleFullscreen();
-        router.setView(window.view());
-      }
-    });
-    if (game.Closed) return 0;
-  }
-}
+// How long after an error box a loss of the focus is still the box's, in
+// SDL's milliseconds.
+constexpr std::uint32_t kBoxGrace = 500;
 
 void writeOnStderr(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kTitle, message.c_str());
@@ -222,95 +197,146 @@ void writeOnStderr(const std::string& message) {
 
 }  // namespace
 
-int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick) {
-  return playInWindow(game, game, window, firstTick, [] {});
-}
-
-int recordGame(Game& game, GameWindow& window, RecordingFile& file, std::uint32_t seed,
-               TickClock::time_point firstTick) {
-  replay::Recorder recorder(game, programVersion(), seed);
+int playInWindow(Session& session, GameWindow& window, TickClock::time_point firstTick,
+                 const Alongside& with) {
+  RecordingFile* const recording = with.recording;
+  KeptGames* const kept = with.kept;
+  GameSound* const sound = with.sound;
+  const auto showError = [&window](const std::string& message) {
+    reportError(message, true, window.handle(), [&window] { window.refresh(); });
+  };
+  // The recorded text goes to the file after every tick.
   const auto handOver = [&] {
-    file.append(recorder.pending());
-    recorder.clearPending();
+    if (!recording && !kept) return;
+    const std::string text = session.takeRecorded();
+    if (kept) kept->append(text);
+    if (!recording) return;
+    if (!text.empty()) recording->append(text);
+    if (std::optional<std::string> error = recording->takeError()) showError(*error);
   };
+  EventRouter router;
+  router.setView(window.view());
+  // The picture goes out with what the kept games and the sound have to say
+  // over it, never written into the game's own.
+  const auto show = [&](const gfx::Bitmap& picture) {
+    const gfx::Bitmap* shown = &picture;
+    if (kept) shown = &kept->overlay().apply(session.game(), *shown);
+    if (sound) shown = &sound->overPicture(*shown);
+    window.present(*shown);
+  };
+  session.onPicture(show);
+  Controls controls(session, show);
+  // Started after the first picture: SDL's joysticks take milliseconds to
+  // start, and the pads already plugged in arrive as events all the same.
+  std::optional<Pads> pads;
+  session.startClock(firstTick);
   handOver();
-  playInWindow(game, recorder, window, firstTick, [&] {
-    if (!recorder.pending().empty()) handOver();
-    if (std::optional<std::string> error = file.takeError())
-      reportError(*error, true, window.handle(), [&window] { window.refresh(); });
-  });
-  recorder.finish();
-  handOver();
-  try {
-    file.finish();
-  } catch (const std::exception& error) {
-    // Shown once already when it happened during play.
-    if (std::optional<std::string> unseen = file.takeError())
-      reportError(*unseen, true, window.handle(), [&window] { window.refresh(); });
-    else if (!file.failed())
-      reportError(error.what(), true, window.handle(), [&window] { window.refresh(); });
-    writeOnStderr("the session was not recorded in full; '" + file.partFile().string() +
-                  "' keeps what was written");
-    return 1;
-  }
-  return 0;
-}
 
-int replayGame(Game& game, GameWindow& window, const replay::Replay& replay,
-               TickClock::time_point firstTick) {
-  const auto refresh = [&window] { window.refresh(); };
-  game.OnPresent = [&window](const gfx::Bitmap& picture) { window.present(picture); };
-  replay::Player player(game, replay, [&window, &refresh](const std::string& message) {
-    reportError(message, true, window.handle(), refresh);
-  });
-  // Once the replay is over: its last picture with the outcome over it.
+  // Once a replay is over: its last picture with the outcome over it.
   std::optional<gfx::Bitmap> ending;
-  const auto end = [&] {
-    const std::string outcome = replay::describeOutcome(player);
-    writeOnStderr(outcome);
-    ending = withNotice(game.BackBuffer, outcome);
-    window.present(*ending);
+  const auto viewChanged = [&] {
+    router.setView(window.view());
+    // While the game goes on, the next tick paints.
+    if (ending)
+      show(*ending);
+    else if (session.paused())
+      show(controls.picture());
   };
-
-  TickClock::time_point deadline = firstTick;
   for (;;) {
-    if (!ending && TickClock::now() >= deadline) {
-      bool going = false;
-      guarded(window, [&] { going = player.step(); });
-      if (!going) end();
-      deadline = nextDeadline(deadline, TickClock::now());
+    const TickClock::time_point now = TickClock::now();
+    if (session.due(now)) {
+      session.advance(now);
+      if (sound) sound->ticked(session);
+      handOver();
+      if (kept) kept->afterTick(session);
+      if (!pads) pads.emplace();
+      if (session.closed() && !session.replaying()) break;
+      if (session.replayOver()) {
+        const std::string outcome = session.replayDescription();
+        writeOnStderr(outcome);
+        ending = gfx::withNotice(session.game().BackBuffer, outcome);
+        show(*ending);
+      }
       continue;
     }
     SDL_Event event;
+    const bool waitForever = session.replayOver() || session.paused();
+    int wait = waitForever ? -1 : millisecondsUntil(session.deadline(), now);
+    if (sound) wait = sound->waitLimit(wait);
     const bool got =
-        ending ? SDL_WaitEvent(&event) != 0
-               : SDL_WaitEventTimeout(&event, millisecondsUntil(deadline, TickClock::now())) != 0;
+        wait < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, wait) != 0;
+    // The picture on the screen now, for a notice that comes or goes.
+    const auto showAgain = [&] { show(ending ? *ending : controls.picture()); };
+    if (sound && sound->noticeRanOut()) showAgain();
     if (!got) continue;
     if (event.type == SDL_QUIT) break;
-    bool repaint = false;
+    // M is the window's: sound off or on, with a notice over the picture.
+    if (sound && sound->takeKey(event)) {
+      showAgain();
+      continue;
+    }
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window.refresh();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         window.resized();
-        repaint = true;
+        viewChanged();
       }
-    } else if (event.type == SDL_KEYDOWN) {
-      if (event.key.keysym.sym == SDLK_ESCAPE) break;
-      if (isFullscreenKey(event.key.keysym.sym, event.key.keysym.mod) && !event.key.repeat) {
-        window.toggleFullscreen();
-        repaint = true;
-      }
+      // Departure: the game pauses when the window loses the keyboard, but
+      // not for a loss already undone, nor to an error box of its own (SDL's
+      // box reads the display apart: the loss is seen once it is gone).
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+          SDL_GetKeyboardFocus() != window.handle() &&
+          (lastBoxDismissed() == 0 || event.window.timestamp > lastBoxDismissed() + kBoxGrace))
+        controls.focusLost();
+      continue;
     }
-    // While the replay plays, the next tick paints the new view.
-    if (repaint && ending) window.present(*ending);
+    if (pads && pads->handle(event)) {
+      controls.pads(pads->states());
+      if (session.closed() && !session.replaying()) break;
+      continue;
+    }
+    // A replay takes no input: Escape ends it and the program.
+    if (session.replaying() && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
+      break;
+    const Routed routed = router.route(event);
+    if (routed.request == WindowRequest::toggleFullscreen) {
+      window.toggleFullscreen();
+      viewChanged();
+    }
+    if (routed.request == WindowRequest::togglePause) controls.togglePause(Device::keyboard);
+    if (routed.input) controls.input(*routed.input, Device::keyboard);
+    if (session.closed() && !session.replaying()) break;
   }
-  if (!ending)
-    writeOnStderr("replay stopped at tick " + std::to_string(player.ticks()) + ": " +
-                  std::to_string(player.checksMatched()) + " checksums matched so far");
-  const auto outcome = player.outcome();
-  return outcome == replay::Player::Outcome::mismatch || outcome == replay::Player::Outcome::closed
-             ? 4
-             : 0;
+
+  if (session.replaying()) {
+    if (!ending)
+      writeOnStderr("replay stopped at tick " + std::to_string(session.player().ticks()) + ": " +
+                    std::to_string(session.player().checksMatched()) + " checksums matched so far");
+    if (session.replayFailure()) return 2;
+    using Outcome = replay::Player::Outcome;
+    const Outcome outcome = session.player().outcome();
+    return outcome == Outcome::mismatch || outcome == Outcome::closed ? 4 : 0;
+  }
+  if (kept) {
+    handOver();  // the inputs since the last tick belong to the game kept
+    kept->sessionEnds(session);
+  }
+  if (!recording) return 0;
+  session.finishRecording();
+  handOver();
+  try {
+    recording->finish();
+  } catch (const std::exception& error) {
+    // Shown once already when it happened during play.
+    if (std::optional<std::string> unseen = recording->takeError())
+      showError(*unseen);
+    else if (!recording->failed())
+      showError(error.what());
+    writeOnStderr("the session was not recorded in full; '" + recording->partFile().string() +
+                  "' keeps what was written");
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace vendra::host

@@ -9,11 +9,10 @@
 #include <stdexcept>
 
 #include "app/picture_view.h"
-#include "app/tick_clock.h"
+#include "app/sharp_scale.h"
 #include "app/x11_canvas.h"
-#include "game/game.h"
 #include "gfx/bitmap.h"
-#include "replay/replay.h"
+#include "session/session.h"
 
 namespace vendra::host {
 
@@ -27,6 +26,7 @@ class StartError : public std::runtime_error {
 struct WindowSettings {
   int scale = 1;  // the windowed size is scale x 800 by scale x 600
   bool fullscreen = false;
+  ScaleMode scaleMode = ScaleMode::fit;  // how the picture fills a larger window
 };
 
 // The one window: "Vendra", a client area of 800 x 600 times the scale,
@@ -63,40 +63,54 @@ class GameWindow {
 
  private:
   void paintBars(SDL_Surface* target);
+  // A picture could not be shown: said once on stderr, then retried quietly
+  // with every tick.
+  void cannotShow();
   // The window's pixels to draw on, and sending them (all when `rect` is
   // null) to the screen.
   SDL_Surface* surface();
   void update(const SDL_Rect* rect);
 
   SDL_Window* window_ = nullptr;
+  ScaleMode scaleMode_ = ScaleMode::fit;
+  SharpScaler sharpScaler_;
   std::unique_ptr<X11Canvas> canvas_;  // null: SDL's window surface
   bool canvasChosen_ = false;
   PictureView view_;
   bool presented_ = false;
   bool barsPainted_ = false;  // on the surface
   bool barsShown_ = false;    // sent to the display
+  bool cannotShowReported_ = false;
 };
 
 class RecordingFile;
+class GameSound;
+class KeptGames;
 
-// Runs the game in the window until it closes: one tick every 15 ms, the
-// events in between. Returns the program's exit code.
-int runGame(Game& game, GameWindow& window, TickClock::time_point firstTick);
-
-// The same, keeping the session in `file`: `game` was started with `seed`.
-// At the end the file is finished (written, synced, renamed); a write error
-// is shown once and the game goes on unrecorded. Returns 0, or 1 when the
-// file could not be finished.
-int recordGame(Game& game, GameWindow& window, RecordingFile& file, std::uint32_t seed,
-               TickClock::time_point firstTick);
-
-// Plays `replay` back in the window at the game's speed, `game` started with
-// its seed. The keyboard and the mouse do not reach the game: Escape or the
-// close box end the program, F11 and Alt+Enter switch fullscreen. The end,
-// or the first checksum that differs, is written over the last picture and
-// on stderr, and the window stays until Escape or the close box. Returns 0,
-// or 4 when the replay parted ways with the game.
-int replayGame(Game& game, GameWindow& window, const replay::Replay& replay,
-               TickClock::time_point firstTick);
+// Plays `session` in the window until it ends: one tick every 15 ms from
+// `firstTick`, the events in between. Errors the game raises are the
+// session's affair (main shows them in a box).
+// - A plain game ends when it closes (Exit, the close box). Returns 0.
+// - With `recording`, the session records into it: the text goes to the
+//   file after every tick, a write error is shown once and play goes on
+//   unrecorded; at the end the file is finished (written, synced,
+//   renamed). Returns 0, or 1 when the file could not be finished.
+// - A session that replays takes no keyboard or mouse input: Escape or the
+//   close box end the program, F11 and Alt+Enter switch fullscreen. The
+//   end, or the first checksum that differs, is written over the last
+//   picture and on stderr, and the window stays until Escape or the close
+//   box. Returns 0, 4 when the replay parted ways with the game, or 2 when
+//   the file turned out to break the format's rules part way.
+// - With `kept`, the recorded text goes there too, every game is kept when
+//   it ends (or when the window closes during it), and what `kept` has to
+//   say is written over the pictures.
+// - With `sound`, every tick is heard, and M turns sound off and on.
+struct Alongside {
+  RecordingFile* recording = nullptr;
+  KeptGames* kept = nullptr;
+  GameSound* sound = nullptr;
+};
+int playInWindow(Session& session, GameWindow& window, TickClock::time_point firstTick,
+                 const Alongside& with = {});
 
 }  // namespace vendra::host

@@ -14,8 +14,10 @@ struct KeyRow {
 };
 
 // Letters and digits are looked up by rule below (their code is the upper
-// case character); everything else is listed here.
+// case character); everything else is listed here, and a letter listed
+// here takes the listed code instead.
 constexpr std::array kKeyTable = {
+    KeyRow{SDLK_x, kKeyCtrl},        // X: drops the bomb too, beside Ctrl
     KeyRow{SDLK_BACKSPACE, 8},       // Backspace
     KeyRow{SDLK_TAB, 9},             // Tab (only with Ctrl or Alt)
     KeyRow{SDLK_CLEAR, 12},          // Clear
@@ -106,10 +108,10 @@ constexpr std::array kKeyTable = {
 
 std::optional<int> gameKeyCode(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
   if (key == SDLK_TAB && (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0) return std::nullopt;
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
   for (const KeyRow& row : kKeyTable)
     if (row.key == key) return row.code;
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
   return kUnlistedKeyBase + static_cast<int>(scancode);
 }
 

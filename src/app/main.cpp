@@ -1,5 +1,6 @@
 // The program's entry: load the game, open the window, run the clock.
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,16 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "app/audio.h"
 #include "app/errors.h"
 #include "app/host.h"
+#include "app/kept_games.h"
 #include "app/options.h"
 #include "app/recording_file.h"
-#include "app/tick_clock.h"
 #include "app/x11_errors.h"
 #include "game/game.h"
+#include "keep/check.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
 #include "replay/replay.h"
+#include "session/session.h"
 
 namespace {
 
@@ -98,13 +102,13 @@ void setHints() {
 // line or replay file ends it with exit code 2 before anything starts; a
 // replay that parts ways with the game, with exit code 4.
 int main(int argc, char** argv) try {
+  using vendra::TickClock;
   using vendra::host::CommandLine;
   using vendra::host::GameWindow;
   using vendra::host::reportError;
-  using vendra::host::TickClock;
-  const CommandLine line =
+  const CommandLine parsed =
       vendra::host::parseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
-  switch (line.action) {
+  switch (parsed.action) {
     case CommandLine::Action::help:
       std::fputs(vendra::host::helpText().c_str(), stdout);
       return 0;
@@ -112,18 +116,38 @@ int main(int argc, char** argv) try {
       std::puts(vendra::host::versionText().c_str());
       return 0;
     case CommandLine::Action::error:
-      std::fprintf(stderr, "vendra: %s\n%s\nTry 'vendra --help' for more.\n", line.error.c_str(),
+      std::fprintf(stderr, "vendra: %s\n%s\nTry 'vendra --help' for more.\n", parsed.error.c_str(),
                    vendra::host::usageLine().c_str());
       return 2;
+    case CommandLine::Action::best:
+      return vendra::host::printKeptGames(
+          parsed.dataFolder ? *parsed.dataFolder : vendra::findDataFolder(vendra::programFolder()));
     case CommandLine::Action::run:
       break;
   }
-  // A replay file is read whole before anything starts, like the command
-  // line it came on.
-  std::optional<vendra::replay::Replay> replay;
+  CommandLine line = parsed;
+  // --watch N is --replay of the Nth best kept game, from shortly before
+  // its Start click.
+  std::optional<std::uint32_t> leadIn;
+  if (line.watch) {
+    std::string problem;
+    const auto watched = vendra::host::findWatched(
+        *line.watch,
+        line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder()),
+        problem);
+    if (!watched) {
+      reportError(problem, false);
+      return 2;
+    }
+    line.replayFile = watched->file;
+    leadIn = vendra::keep::watchFrom(watched->startTick);
+  }
+  // A replay file is checked whole before anything starts, like the command
+  // line it came on; it is read again, line by line, as it plays.
+  std::optional<vendra::replay::Header> replay;
   if (line.replayFile) {
     try {
-      replay = vendra::replay::readReplayFile(*line.replayFile);
+      replay = vendra::replay::checkReplayFile(*line.replayFile);
     } catch (const std::exception& error) {
       reportError(error.what(), false);
       return 2;
@@ -157,7 +181,7 @@ int main(int argc, char** argv) try {
       windowProblem = error.what();
     }
   }
-  const TickClock::time_point firstTick = TickClock::now() + vendra::host::kTickPeriod;
+  const TickClock::time_point firstTick = TickClock::now() + vendra::kTickPeriod;
   if (window) window->prepare();
   try {
     loading.get();
@@ -191,17 +215,40 @@ int main(int argc, char** argv) try {
     }
   }
 
+  // Every game played is kept, unless asked not to; a replay is not played.
+  std::unique_ptr<vendra::host::KeptGames> kept;
+  if (line.keep && !replay) {
+    if (const auto folder = vendra::host::gameDataFolder())
+      kept = std::make_unique<vendra::host::KeptGames>(
+          *folder, vendra::pictureFolder(data.string()), vendra::host::sayOnStderr,
+          std::to_string(::getpid()));
+    else
+      vendra::host::sayOnStderr(
+          "games are not kept: neither XDG_DATA_HOME nor HOME is set (--no-keep says it)");
+  }
+  // Heard from the first tick: the sounds are read and the device opened
+  // (or one line says why not) before the window shows.
+  std::optional<vendra::host::GameSound> sound(std::in_place, data, line.sound);
+
+  // The game's errors are shown in a box over the window, and play goes on.
+  vendra::Session session(std::move(game), [&window](const std::string& message) {
+    reportError(message, true, window->handle(), [&window] { window->refresh(); });
+  });
   int exitCode = 0;
   bool played = false;
   try {
+    if (recording || kept) session.record(vendra::host::programVersion(), seed);
+    if (replay) session.replay(std::make_unique<vendra::replay::Reader>(*line.replayFile));
+    if (replay && leadIn) vendra::keep::runLeadIn(session, *leadIn);
     window->show();
     played = true;
-    if (recording)
-      exitCode = vendra::host::recordGame(*game, *window, *recording, seed, firstTick);
-    else if (replay)
-      exitCode = vendra::host::replayGame(*game, *window, *replay, firstTick);
-    else
-      exitCode = vendra::host::runGame(*game, *window, firstTick);
+    exitCode = vendra::host::playInWindow(session, *window, firstTick,
+                                          {recording.get(), kept.get(), &*sound});
+  } catch (const vendra::replay::ReplayError& error) {
+    // The file changed since it was checked.
+    window.reset();
+    reportError(error.what(), true);
+    exitCode = 2;
   } catch (const std::exception& error) {
     window.reset();
     reportError(error.what(), true);
@@ -210,7 +257,7 @@ int main(int argc, char** argv) try {
   window.reset();
   if (recording && !played) recording->discard();  // no window shown: nothing was played
   recording.reset();
-  game.reset();
+  sound.reset();
   SDL_Quit();
   return exitCode;
 } catch (const std::bad_alloc&) {

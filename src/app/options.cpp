@@ -22,17 +22,41 @@ struct OptionRow {
   void (*apply)(CommandLine& line, const char* value);
 };
 
-void setScale(CommandLine& line, const char* value) {
+// `value` as a whole number from `least` to `most`; else the line's error.
+std::optional<int> wholeNumber(CommandLine& line, const char* option, const char* value, int least,
+                               int most) {
   const std::string_view text = value;
-  int scale = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
-  if (error != std::errc() || end != text.data() + text.size() || scale < 1 || scale > kMaxScale) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < least || number > most) {
     line.action = CommandLine::Action::error;
-    line.error = "--scale: '" + std::string(text) + "' is not a whole number from 1 to " +
-                 std::to_string(kMaxScale);
-    return;
+    line.error = std::string(option) + ": '" + std::string(text) + "' is not a whole number from " +
+                 std::to_string(least) + " to " + std::to_string(most);
+    return std::nullopt;
   }
-  line.window.scale = scale;
+  return number;
+}
+
+void setScale(CommandLine& line, const char* value) {
+  if (const auto scale = wholeNumber(line, "--scale", value, 1, kMaxScale))
+    line.window.scale = *scale;
+}
+
+void setVolume(CommandLine& line, const char* value) {
+  if (const auto volume = wholeNumber(line, "--volume", value, 0, kMaxVolume))
+    line.sound.volume = *volume;
+}
+
+void setScaleMode(CommandLine& line, const char* value) {
+  const std::string_view text = value;
+  if (text == "fit") {
+    line.window.scaleMode = ScaleMode::fit;
+  } else if (text == "whole") {
+    line.window.scaleMode = ScaleMode::whole;
+  } else {
+    line.action = CommandLine::Action::error;
+    line.error = "--scale-mode: '" + std::string(text) + "' is neither fit nor whole";
+  }
 }
 
 void setDataFolder(CommandLine& line, const char* value) {
@@ -74,14 +98,36 @@ void setReplayFile(CommandLine& line, const char* value) {
   }
 }
 
+void setWatch(CommandLine& line, const char* value) {
+  const std::string_view text = value;
+  int rank = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rank);
+  if (error != std::errc() || end != text.data() + text.size() || rank < 1) {
+    line.action = CommandLine::Action::error;
+    line.error = "--watch: '" + std::string(text) + "' is not a whole number from 1 up";
+    return;
+  }
+  line.watch = rank;
+}
+
 // One row per option, in the order of the help text.
 constexpr OptionRow kOptions[] = {
     {"fullscreen", nullptr, "start on the whole screen",
      [](CommandLine& line, const char*) { line.window.fullscreen = true; }},
     {"scale", "N", "open the window at N times 800 x 600 (N from 1 to 8)", setScale},
+    {"scale-mode", "MODE",
+     "fit (the default): as large as the screen allows; whole: by whole factors", setScaleMode},
     {"data", "DIR", "read the pictures from DIR instead of the usual Data folder", setDataFolder},
+    {"mute", nullptr, "start with sound off (M turns it on)",
+     [](CommandLine& line, const char*) { line.sound.muted = true; }},
+    {"volume", "N", "play sound at N percent of its full volume (N from 0 to 100)", setVolume},
     {"record", "FILE", "keep the session in the replay file FILE", setRecordFile},
     {"replay", "FILE", "play the replay file FILE back (Escape stops it)", setReplayFile},
+    {"no-keep", nullptr, "keep no games (every game is kept otherwise)",
+     [](CommandLine& line, const char*) { line.keep = false; }},
+    {"best", nullptr, "print the best and the latest kept games and end",
+     [](CommandLine& line, const char*) { line.action = CommandLine::Action::best; }},
+    {"watch", "N", "play the Nth best kept game back (as --replay does)", setWatch},
     {"help", nullptr, "show this help and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::help; }},
     {"version", nullptr, "show the version and end",
@@ -141,6 +187,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (optind < argc) {
     line.action = CommandLine::Action::error;
     line.error = "unexpected argument '" + std::string(argv[optind]) + "'";
+  } else if (line.watch && (line.replayFile || line.recordFile)) {
+    line.action = CommandLine::Action::error;
+    line.error = line.replayFile ? "--watch: one game is played back at a time (--replay was given)"
+                                 : "--watch: a replay is not recorded again (--record was given)";
   }
   return line;
 }
@@ -165,17 +215,24 @@ std::string helpText() {
   for (const OptionRow& row : kOptions) {
     std::string left = std::string("  --") + row.name;
     if (row.value) left += std::string(" ") + row.value;
-    left.resize(std::max<std::size_t>(left.size() + 2, 18), ' ');
+    // The help in a column of its own; after a long option, on the next line.
+    constexpr std::size_t kColumn = 18;
+    if (left.size() + 2 > kColumn)
+      left += "\n" + std::string(kColumn, ' ');
+    else
+      left.resize(kColumn, ' ');
     text += left + row.help + "\n";
   }
   text +=
       "\n"
       "Keys:\n"
       "  Space           fire a shot (1 point)\n"
-      "  Ctrl            drop the bomb (5 points)\n"
+      "  Ctrl, X         drop the bomb (5 points)\n"
       "  Up, Down        turn the nose\n"
       "  Left, Right     slow down, speed up\n"
+      "  P, Pause        pause and go on (a pad's Start too)\n"
       "  F11, Alt+Enter  switch between fullscreen and the window\n"
+      "  M               turn sound off and on\n"
       "  Escape          end a replay (--replay); no other key reaches a replayed game\n";
   return text;
 }

@@ -1,5 +1,6 @@
 // The program's command line: --help, --version, --fullscreen, --scale N,
-// --data DIR, --record FILE, --replay FILE.
+// --scale-mode MODE, --data DIR, --record FILE, --replay FILE, --no-keep, --best, --watch N,
+// --mute, --volume N.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "app/sound_settings.h"
 
 namespace vendra::host {
 
@@ -15,13 +17,18 @@ namespace vendra::host {
 inline constexpr int kMaxScale = 8;
 
 struct CommandLine {
-  enum class Action { run, help, version, error };
+  enum class Action { run, help, version, error, best };
   Action action = Action::run;
   WindowSettings window;
+  SoundSettings sound;
   std::optional<std::filesystem::path> dataFolder;
   // Keep the session in this replay file, or play this one back; never both.
   std::optional<std::filesystem::path> recordFile;
   std::optional<std::filesystem::path> replayFile;
+  // Every game is kept (src/app/kept_games.h) unless --no-keep; --watch N
+  // replays the Nth best of them.
+  bool keep = true;
+  std::optional<int> watch;
   std::string error;  // for Action::error: one line naming the option
 };
 

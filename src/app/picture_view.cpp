@@ -27,7 +27,8 @@ int toPicture(int value, int window, int pixels, int offset, int extent, int pic
 
 }  // namespace
 
-PictureView::PictureView(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight)
+PictureView::PictureView(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight,
+                         ScaleMode mode)
     : windowWidth_(std::max(1, windowWidth)),
       windowHeight_(std::max(1, windowHeight)),
       pixelWidth_(std::max(1, pixelWidth)),
@@ -35,14 +36,20 @@ PictureView::PictureView(int windowWidth, int windowHeight, int pixelWidth, int 
   wholeFactor_ = std::min(pixelWidth_ / kPictureWidth, pixelHeight_ / kPictureHeight);
   int width = kPictureWidth * wholeFactor_;
   int height = kPictureHeight * wholeFactor_;
-  if (wholeFactor_ == 0) {
+  if (wholeFactor_ == 0 || mode == ScaleMode::fit) {
     // Narrower than 4:3 (width / height < 800 / 600): the width decides.
     const bool byWidth = static_cast<std::int64_t>(pixelWidth_) * kPictureHeight <
                          static_cast<std::int64_t>(pixelHeight_) * kPictureWidth;
-    width = byWidth ? pixelWidth_ : std::max(1, pixelHeight_ * kPictureWidth / kPictureHeight);
-    height = byWidth ? std::max(1, pixelWidth_ * kPictureHeight / kPictureWidth) : pixelHeight_;
+    const auto scaled = [](int size, int to, int from) {
+      return std::max(1, static_cast<int>(static_cast<std::int64_t>(size) * to / from));
+    };
+    width = byWidth ? pixelWidth_ : scaled(pixelHeight_, kPictureWidth, kPictureHeight);
+    height = byWidth ? scaled(pixelWidth_, kPictureHeight, kPictureWidth) : pixelHeight_;
   }
   picture_ = {(pixelWidth_ - width) / 2, (pixelHeight_ - height) / 2, width, height};
+  // A fit may come out a whole multiple too (1600 x 1200 on 1920 x 1200).
+  const bool whole = width % kPictureWidth == 0 && height == width / kPictureWidth * kPictureHeight;
+  wholeFactor_ = whole ? width / kPictureWidth : 0;
 }
 
 int PictureView::pictureX(int windowX) const {

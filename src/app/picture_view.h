@@ -15,9 +15,16 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// The picture in a window: scaled by the largest whole factor that fits the
-// window's pixels and centred on black bars; in a window smaller than the
-// picture, the largest size that keeps its shape.
+// How the picture fills a window larger than itself.
+enum class ScaleMode {
+  whole,  // the largest whole factor that fits: every pixel a square block
+  fit,    // the largest size of the same shape that fits
+};
+
+// The picture in a window, centred on black bars: scaled by the largest
+// whole factor that fits the window's pixels, or (ScaleMode::fit) to the
+// largest size of its shape; in a window smaller than the picture, the
+// largest size that keeps its shape either way.
 class PictureView {
  public:
   // A window of 800 x 600 showing the picture 1:1.
@@ -26,11 +33,13 @@ class PictureView {
   // pointer in; `pixelWidth` and `pixelHeight` are the window's drawable
   // pixels (more than the former on a high-DPI desktop). Sizes below 1
   // count as 1.
-  PictureView(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+  PictureView(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight,
+              ScaleMode mode = ScaleMode::whole);
 
   // Where the picture goes, in the window's pixels.
   const PixelRect& picture() const { return picture_; }
-  // The whole factor the picture is scaled by; 0 when it is shrunk.
+  // The whole factor the picture is scaled by; 0 when its size is no whole
+  // multiple of 800 x 600.
   int wholeFactor() const { return wholeFactor_; }
   // The picture fills the window's pixels exactly, without scaling.
   bool oneToOne() const {

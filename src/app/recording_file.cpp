@@ -3,6 +3,7 @@
 #include "app/recording_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,18 @@ int writeAll(int fd, const std::string& text) {
   return gfx::writeAll(fd, {bytes, text.size()}) ? 0 : errno;
 }
 
+// Whether a running game holds the lock on `part`, the FILE.part it records
+// into. The lock dies with its process, so a part file no one holds was left
+// by a recording cut short.
+bool recordingNow(const std::filesystem::path& part) {
+  // Without waiting: a pipe put in its place must not hold up the start.
+  const int fd = ::open(part.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
 }  // namespace
 
 RecordingFile::RecordingFile(const std::filesystem::path& file)
@@ -30,12 +43,23 @@ RecordingFile::RecordingFile(const std::filesystem::path& file)
   fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd_ < 0) {
     const int err = errno;
+    if (err == EEXIST && recordingNow(part_))
+      throw std::runtime_error("cannot record into '" + part_.string() +
+                               "': another vendra is recording into '" + file_.string() +
+                               "' now; record into another file, or wait until that game ends");
     if (err == EEXIST)
       throw std::runtime_error("cannot record into '" + part_.string() +
                                "': it is there already, left by a recording cut short; replay it "
                                "with --replay or move it away");
     throw std::runtime_error("cannot record into '" + part_.string() + "': " + errnoText(err));
   }
+  // The lock tells a second game asked for FILE that this one records into
+  // it. A duplicate descriptor holds it, so that finish() can close the
+  // written one first and still hold the lock until the rename. Waiting for
+  // it can only meet a second game looking at this very moment. Where the
+  // file system has no locks the game records all the same, and a second
+  // game takes FILE.part for one cut short.
+  if (::flock(fd_, LOCK_EX) == 0) lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   writer_ = std::thread([this] { writeLoop(); });
 }
 
@@ -45,6 +69,12 @@ RecordingFile::~RecordingFile() {
     ::fsync(fd_);
     ::close(fd_);
   }
+  releaseLock();
+}
+
+void RecordingFile::releaseLock() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 std::string RecordingFile::failure(const char* what, int err) const {
@@ -129,6 +159,7 @@ void RecordingFile::finish() {
     ::fsync(dir);
     ::close(dir);
   }
+  releaseLock();
 }
 
 void RecordingFile::discard() {
@@ -138,6 +169,7 @@ void RecordingFile::discard() {
     fd_ = -1;
   }
   ::unlink(part_.c_str());
+  releaseLock();
 }
 
 }  // namespace vendra::host

@@ -2,7 +2,8 @@
 // flushed to the disk at least once a second by a thread of its own (so a
 // slow disk never holds up a tick), and renamed to FILE when the session
 // ends. A session cut short leaves FILE.part, a valid replay up to its last
-// flush.
+// flush. While the session goes on, FILE.part is locked (flock), so that a
+// second game asked to record into FILE tells the two apart.
 #pragma once
 
 #include <chrono>
@@ -21,8 +22,9 @@ inline constexpr std::chrono::milliseconds kRecordingFlushPeriod{500};
 class RecordingFile {
  public:
   // Creates FILE.part, never over one that is there (what a session cut
-  // short leaves is for replaying, not for overwriting). Throws
-  // std::runtime_error with a message naming the file when it cannot.
+  // short leaves is for replaying, not for overwriting; another game may
+  // still be recording into it). Throws std::runtime_error with a message
+  // naming the file when it cannot, saying which of the two it is.
   explicit RecordingFile(const std::filesystem::path& file);
   // Without finish() or discard(): what was handed over is written, and
   // FILE.part stays.
@@ -54,10 +56,12 @@ class RecordingFile {
   void writeLoop();
   void stopWriter();
   std::string failure(const char* what, int err) const;
+  void releaseLock();
 
   std::filesystem::path file_;
   std::filesystem::path part_;
   int fd_ = -1;
+  int lockFd_ = -1;  // holds the lock on FILE.part while it is this session's
   std::mutex mutex_;
   std::condition_variable wake_;
   std::string queued_;       // guarded by mutex_

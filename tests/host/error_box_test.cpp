@@ -1,5 +1,5 @@
-// Tests of the program's own error box: the wrapping of the message, the
-// layout and picture, and what each event does to it.
+// Tests of the program's own error box: the layout and picture, and what
+// each event does to it.
 #include "app/error_box.h"
 
 #include <gtest/gtest.h>
@@ -11,65 +11,6 @@
 
 namespace vendra::host {
 namespace {
-
-using Lines = std::vector<std::string>;
-
-// Ten pixels a character, counting UTF-8 characters, not bytes.
-int tenPerCharacter(std::string_view text) {
-  int characters = 0;
-  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return 10 * characters;
-}
-
-TEST(ErrorBoxWrapping, BreaksWhereAPlayerWouldExpect) {
-  const struct {
-    const char* what;
-    std::string message;
-    int maxLines;
-    Lines lines;
-  } rows[] = {
-      {"one short line", "no display", 16, {"no display"}},
-      {"exactly full", "0123456789 abcdefghi", 16, {"0123456789 abcdefghi"}},
-      {"at spaces",
-       "the quick brown fox jumps over the lazy dog",
-       16,
-       {"the quick brown fox", "jumps over the lazy", "dog"}},
-      {"runs of spaces", "a    b  ", 16, {"a b"}},
-      {"its own line breaks",
-       "first\nsecond line\n\nfourth",
-       16,
-       {"first", "second line", "", "fourth"}},
-      {"a path after its last fitting slash",
-       "/home/player/games/Data/zenitka02.bmp: missing",
-       16,
-       {"/home/player/games/", "Data/zenitka02.bmp:", "missing"}},
-      {"a word without a slash between characters",
-       "abcdefghijklmnopqrstuvwxyz",
-       16,
-       {"abcdefghijklmnopqrst", "uvwxyz"}},
-      {"never inside a character", "ääääääääääääääääääääää", 16, {"ääääääääääääääääääää", "ää"}},
-      {"too many lines end in dots", "aa bb cc dd ee ff", 3, {"aa", "bb", "c..."}},
-      {"empty", "", 16, {""}},
-  };
-  for (const auto& row : rows) {
-    const int width = std::string(row.what) == "too many lines end in dots" ? 40 : 200;
-    EXPECT_EQ(wrapMessage(row.message, width, row.maxLines, tenPerCharacter), row.lines)
-        << row.what;
-  }
-}
-
-TEST(ErrorBoxWrapping, ALongLastLineMakesRoomForTheDots) {
-  const Lines lines = wrapMessage("abcdefghij klmnopqrst uvwxyz", 100, 2, tenPerCharacter);
-  EXPECT_EQ(lines, (Lines{"abcdefghij", "klmnopq..."}));
-}
-
-TEST(ErrorBoxWrapping, AHugeMessageStaysSmall) {
-  const std::string message(1'000'000, 'x');
-  const Lines lines = wrapMessage(message, 200, 16, tenPerCharacter);
-  ASSERT_EQ(lines.size(), 16u);
-  for (const std::string& line : lines) EXPECT_LE(tenPerCharacter(line), 200);
-  EXPECT_TRUE(lines.back().ends_with("..."));
-}
 
 TEST(ErrorBoxLayout, EverythingFitsInsideTheBox) {
   for (const std::string& message :

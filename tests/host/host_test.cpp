@@ -1,5 +1,5 @@
-// Tests of the host's parts that need no window: the key table, the tick
-// schedule, SDL events routed into a real game, and the data folder search.
+// Tests of the host's parts that need no window: the key table, SDL events
+// routed into a real game through its session, and the data folder search.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/keys.h"
-#include "app/tick_clock.h"
 #include "pictures/data_folder.h"
 #include "replay/replay.h"
+#include "session/session.h"
 #include "support/test_support.h"
 
 namespace vendra::host {
@@ -83,13 +83,13 @@ TEST(KeyTable, EveryOtherKeyHasACodeOfItsOwnOutsideTheGameKeys) {
   const auto keys = everyKeyOfTheKeyboard();
   ASSERT_GT(keys.size(), 200u);
   const std::set<int> gameCodes = {17, 32, 37, 38, 39, 40};
-  const std::set<SDL_Keycode> gameKeys = {SDLK_LCTRL, SDLK_RCTRL, SDLK_SPACE, SDLK_LEFT,
-                                          SDLK_UP,    SDLK_RIGHT, SDLK_DOWN};
+  const std::set<SDL_Keycode> gameKeys = {SDLK_LCTRL, SDLK_RCTRL, SDLK_x,     SDLK_SPACE,
+                                          SDLK_LEFT,  SDLK_UP,    SDLK_RIGHT, SDLK_DOWN};
   // Keys that share a code on purpose, as on a desktop form: both Shifts,
-  // both Alts, both Ctrls and both Enters.
+  // both Alts, both Ctrls (and X, the second bomb key) and both Enters.
   const std::set<std::set<SDL_Keycode>> sharedCodes = {{SDLK_LSHIFT, SDLK_RSHIFT},
                                                        {SDLK_LALT, SDLK_RALT},
-                                                       {SDLK_LCTRL, SDLK_RCTRL},
+                                                       {SDLK_LCTRL, SDLK_RCTRL, SDLK_x},
                                                        {SDLK_RETURN, SDLK_KP_ENTER}};
   std::map<int, std::set<SDL_Keycode>> keysByCode;
   for (const auto& [key, scancode] : keys) {
@@ -120,41 +120,6 @@ TEST(KeyTable, AKeyTheTableDoesNotKnowStillGetsACodeOfItsOwn) {
     EXPECT_NE(gameKeyCode(key, scancode, KMOD_CTRL), code) << SDL_GetKeyName(key);
 }
 
-// ---- the tick schedule -----------------------------------------------------
-
-TEST(TickSchedule, KeepsTheGridWhenTicksAreShortOrSlightlyLate) {
-  const TickClock::time_point start{};
-  TickClock::time_point deadline = start + kTickPeriod;
-  // Ticks that end 1 to 14 ms after their deadline: no drift.
-  for (int n = 1; n <= 1000; ++n) {
-    const auto tickEnd = deadline + std::chrono::milliseconds(1 + n % 14);
-    deadline = nextDeadline(deadline, tickEnd);
-    ASSERT_EQ(deadline, start + (n + 1) * kTickPeriod) << "tick " << n;
-  }
-}
-
-TEST(TickSchedule, ALateTickIsNotMadeUp) {
-  // How long each tick runs; the third one stalls for 100 ms.
-  const std::vector<std::chrono::milliseconds> durations = {1ms, 1ms, 100ms, 1ms, 15ms, 1ms};
-  const std::vector<std::chrono::milliseconds> expectedStarts = {15ms,  30ms,  45ms,
-                                                                 160ms, 175ms, 205ms};
-  const TickClock::time_point start{};
-  TickClock::time_point deadline = start + kTickPeriod;
-  for (std::size_t i = 0; i < durations.size(); ++i) {
-    EXPECT_EQ(deadline - start, expectedStarts[i]) << "tick " << i;
-    deadline = nextDeadline(deadline, deadline + durations[i]);
-  }
-}
-
-TEST(TickSchedule, WaitsWholeMillisecondsRoundedUp) {
-  const TickClock::time_point deadline = TickClock::time_point{} + 100ms;
-  EXPECT_EQ(millisecondsUntil(deadline, deadline - 14200us), 15);
-  EXPECT_EQ(millisecondsUntil(deadline, deadline - 15ms), 15);
-  EXPECT_EQ(millisecondsUntil(deadline, deadline - 1us), 1);
-  EXPECT_EQ(millisecondsUntil(deadline, deadline), 0);
-  EXPECT_EQ(millisecondsUntil(deadline, deadline + 3ms), 0);
-}
-
 // ---- events into a real game ----------------------------------------------
 
 class EventRouting : public ::testing::Test {
@@ -171,14 +136,20 @@ class EventRouting : public ::testing::Test {
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = modifiers;
     event.key.repeat = repeat;
-    return router.handle(event);
+    return send(event);
+  }
+  // Routes an event; its input goes to the session, as the window does.
+  WindowRequest send(const SDL_Event& event) {
+    const Routed routed = router.route(event);
+    if (routed.input) session.input(*routed.input);
+    return routed.request;
   }
   void motion(int x, int y) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.x = x;
     event.motion.y = y;
-    router.handle(event);
+    send(event);
   }
   void button(Uint32 type, int x, int y, Uint8 clicks = 1, Uint8 which = SDL_BUTTON_LEFT) {
     SDL_Event event{};
@@ -187,7 +158,7 @@ class EventRouting : public ::testing::Test {
     event.button.clicks = clicks;
     event.button.x = x;
     event.button.y = y;
-    router.handle(event);
+    send(event);
   }
   int activeShots() const {
     int count = 0;
@@ -195,8 +166,9 @@ class EventRouting : public ::testing::Test {
     return count;
   }
 
-  std::unique_ptr<Game> game = testing::startedGame();
-  EventRouter router{*game};
+  Session session{testing::startedGame()};
+  Game* game = &session.game();
+  EventRouter router;
 };
 
 TEST_F(EventRouting, EveryAutoRepeatOfSpaceFiresAgain) {
@@ -208,11 +180,12 @@ TEST_F(EventRouting, EveryAutoRepeatOfSpaceFiresAgain) {
   EXPECT_EQ(game->Score, -3);
 }
 
-TEST_F(EventRouting, EitherCtrlDropsTheBomb) {
+TEST_F(EventRouting, EitherCtrlAndXDropTheBomb) {
   key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
   key(SDL_KEYDOWN, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL);
+  key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X);
   EXPECT_EQ(game->Bomb.State, 1);
-  EXPECT_EQ(game->Score, -10);
+  EXPECT_EQ(game->Score, -15);
 }
 
 TEST_F(EventRouting, ArrowsSetAndClearTheirHeldFlags) {
@@ -250,6 +223,8 @@ TEST_F(EventRouting, OnGameOverOtherKeysLeaveButTabAloneDoesNot) {
       {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE, true},
       {SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, true},
       {SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, true},
+      {SDLK_x, SDL_SCANCODE_X, KMOD_NONE, false},  // the bomb, as Ctrl
+      {SDLK_p, SDL_SCANCODE_P, KMOD_NONE, false},  // pause, the window's
   };
   for (const auto& row : rows) {
     game->GameState = gsGameOver;
@@ -312,23 +287,28 @@ TEST_F(EventRouting, OnAFullScreenThePointerAndClicksFollowThePicture) {
   EXPECT_EQ(game->GameState, gsLevelIntro);
 }
 
-TEST_F(EventRouting, FullscreenKeysBelongToTheWindow) {
+TEST_F(EventRouting, FullscreenAndPauseKeysBelongToTheWindow) {
   const struct {
     const char* what;
     SDL_Keycode key;
     SDL_Scancode scancode;
     Uint16 modifiers;
+    WindowRequest request;
   } rows[] = {
-      {"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE},
-      {"Shift+F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_LSHIFT},
-      {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT},
-      {"AltGr+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT},
-      {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LALT},
+      {"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, WindowRequest::toggleFullscreen},
+      {"Shift+F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_LSHIFT, WindowRequest::toggleFullscreen},
+      {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, WindowRequest::toggleFullscreen},
+      {"AltGr+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT, WindowRequest::toggleFullscreen},
+      {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LALT,
+       WindowRequest::toggleFullscreen},
+      {"P", SDLK_p, SDL_SCANCODE_P, KMOD_NONE, WindowRequest::togglePause},
+      {"Shift+P", SDLK_p, SDL_SCANCODE_P, KMOD_LSHIFT, WindowRequest::togglePause},
+      {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, WindowRequest::togglePause},
+      {"P where the layout puts it", SDLK_p, SDL_SCANCODE_R, KMOD_NONE, WindowRequest::togglePause},
   };
   for (const auto& row : rows) {
     game->GameState = gsGameOver;
-    EXPECT_EQ(keyRequest(SDL_KEYDOWN, row.key, row.scancode, row.modifiers),
-              WindowRequest::toggleFullscreen)
+    EXPECT_EQ(keyRequest(SDL_KEYDOWN, row.key, row.scancode, row.modifiers), row.request)
         << row.what;
     // Held down, the key repeats without switching back and forth.
     EXPECT_EQ(keyRequest(SDL_KEYDOWN, row.key, row.scancode, row.modifiers, 1), WindowRequest::none)
@@ -402,17 +382,17 @@ TEST_F(EventRouting, AClickOnExitClosesTheGame) {
   EXPECT_TRUE(game->Closed);
 }
 
-// ---- events through a recorder ---------------------------------------------
+// ---- events through a recording session ----------------------------------
 
-// A short session of window events and ticks, sent once straight to a game
-// and once through a recorder to a twin: both games end alike, and the
+// A short session of window events and ticks, sent once to a plain session
+// and once to a recording one on a twin game: both games end alike, and the
 // recording holds exactly the handler calls, at the ticks they came before.
-TEST(RecordingEventRouting, TheRecorderKeepsEachCallOnItsWayToTheGame) {
-  auto plain = testing::startedGame(7);
-  auto recorded = testing::startedGame(7);
-  replay::Recorder recorder(*recorded, "test", 7);
-  EventRouter plainRouter(*plain);
-  RecordingEventRouter recordingRouter(recorder);
+TEST(RecordingEventRouting, TheRecordingKeepsEachCallOnItsWayToTheGame) {
+  Session plain(testing::startedGame(7));
+  Session recorded(testing::startedGame(7));
+  recorded.record("test", 7);
+  EventRouter plainRouter;
+  EventRouter recordingRouter;
 
   const auto keyEvent = [](Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
     SDL_Event event{};
@@ -454,27 +434,32 @@ TEST(RecordingEventRouting, TheRecorderKeepsEachCallOnItsWayToTheGame) {
   };
   for (const Step& step : session) {
     for (int i = 0; i < step.ticks; ++i) {
-      plain->Timer1Timer();
-      recorder.Timer1Timer();
+      plain.tick();
+      recorded.tick();
     }
-    EXPECT_EQ(plainRouter.handle(step.event), recordingRouter.handle(step.event));
+    const Routed toPlain = plainRouter.route(step.event);
+    const Routed toRecorded = recordingRouter.route(step.event);
+    EXPECT_EQ(toPlain.input, toRecorded.input);
+    EXPECT_EQ(toPlain.request, toRecorded.request);
+    if (toPlain.input) plain.input(*toPlain.input);
+    if (toRecorded.input) recorded.input(*toRecorded.input);
   }
-  EXPECT_TRUE(plain->state() == recorded->state());
-  EXPECT_EQ(recorder.ticks(), 136u);
+  EXPECT_TRUE(plain.game().state() == recorded.game().state());
+  EXPECT_EQ(recorded.ticks(), 136u);
 
-  recorder.finish();
-  const replay::Replay replay = replay::parseReplay(recorder.pending(), "session");
+  recorded.finishRecording();
+  const replay::Replay replay = replay::parseReplay(recorded.takeRecorded(), "session");
   EXPECT_EQ(replay.seed, 7u);
   EXPECT_EQ(replay.endTick, 136u);
-  using Kind = replay::Line::Kind;
   std::vector<replay::Line> calls;
   for (const replay::Line& line : replay.lines)
-    if (line.kind != Kind::check) calls.push_back(line);
-  const std::vector<replay::Line> expected = {
-      {2, Kind::mouseMove, 60, 560}, {3, Kind::click},
-      {98, Kind::keyDown, 40},       {108, Kind::keyUp, 40},
-      {111, Kind::keyDown, 32},      {111, Kind::keyUp, 32},
-      {116, Kind::keyDown, 17},      {136, Kind::mouseMove, -5, 900},
+    if (line.kind == replay::Line::Kind::input) calls.push_back(line);
+  using replay::Line;
+  const std::vector<Line> expected = {
+      Line::call(2, Input::mouseMove(60, 560)), Line::call(3, Input::click()),
+      Line::call(98, Input::keyDown(40)),       Line::call(108, Input::keyUp(40)),
+      Line::call(111, Input::keyDown(32)),      Line::call(111, Input::keyUp(32)),
+      Line::call(116, Input::keyDown(17)),      Line::call(136, Input::mouseMove(-5, 900)),
   };
   EXPECT_EQ(calls, expected);
 }

@@ -25,6 +25,26 @@ TEST(CommandLineOptions, NoArgumentsRunAsAlways) {
   EXPECT_FALSE(line.replayFile.has_value());
 }
 
+TEST(CommandLineOptions, ReadsTheSoundOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool muted;
+    int volume;
+  } rows[] = {
+      {{}, false, 100},
+      {{"--mute"}, true, 100},
+      {{"--volume", "0"}, false, 0},
+      {{"--volume=55", "--mute"}, true, 55},
+      {{"--volume", "100", "--volume", "7"}, false, 7},  // the last one counts
+  };
+  for (const auto& row : rows) {
+    const CommandLine line = parseCommandLine(row.arguments);
+    ASSERT_EQ(line.action, Action::run) << line.error;
+    EXPECT_EQ(line.sound.muted, row.muted);
+    EXPECT_EQ(line.sound.volume, row.volume);
+  }
+}
+
 TEST(CommandLineOptions, ReadsTheReplayFiles) {
   const struct {
     std::vector<std::string> arguments;
@@ -126,6 +146,18 @@ TEST(CommandLineOptions, RefusesWithOneLineNamingTheOption) {
        "--replay: a replay is not recorded again (--record was given)"},
       {{"--replay", "b.replay", "--record", "a.replay"},
        "--record: a replay is not recorded again (--replay was given)"},
+      {{"--watch", "0"}, "--watch: '0' is not a whole number from 1 up"},
+      {{"--watch", "x"}, "--watch: 'x' is not a whole number from 1 up"},
+      {{"--watch", "2", "--replay", "b.replay"},
+       "--watch: one game is played back at a time (--replay was given)"},
+      {{"--record", "a.replay", "--watch", "1"},
+       "--watch: a replay is not recorded again (--record was given)"},
+      {{"--no-keep=1"}, "option '--no-keep' takes no value"},
+      {{"--volume"}, "option '--volume' needs a value"},
+      {{"--volume", "101"}, "--volume: '101' is not a whole number from 0 to 100"},
+      {{"--volume", "-1"}, "--volume: '-1' is not a whole number from 0 to 100"},
+      {{"--volume", "50%"}, "--volume: '50%' is not a whole number from 0 to 100"},
+      {{"--mute=yes"}, "option '--mute' takes no value"},
       // The first fault is the one named, even before --help.
       {{"--scale", "0", "--help"}, "--scale: '0' is not a whole number from 1 to 8"},
   };
@@ -135,6 +167,15 @@ TEST(CommandLineOptions, RefusesWithOneLineNamingTheOption) {
     EXPECT_EQ(line.error, row.error);
     EXPECT_EQ(line.error.find('\n'), std::string::npos) << row.error;
   }
+}
+
+TEST(CommandLineOptions, KeepsGamesUnlessToldNot) {
+  EXPECT_TRUE(parseCommandLine({}).keep);
+  EXPECT_FALSE(parseCommandLine({"--no-keep", "--record", "a.replay"}).keep);
+  EXPECT_EQ(parseCommandLine({"--best"}).action, Action::best);
+  const CommandLine watch = parseCommandLine({"--watch=3", "--scale", "2"});
+  EXPECT_EQ(watch.action, Action::run);
+  EXPECT_EQ(watch.watch, 3);
 }
 
 TEST(CommandLineOptions, ASecondCommandLineIsReadAfresh) {
@@ -147,8 +188,9 @@ TEST(CommandLineOptions, TheHelpNamesEveryOptionOfTheUsageAndTheWindowKeys) {
   const std::string usage = usageLine();
   const std::string help = helpText();
   EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << "the help starts with the usage";
-  for (const char* option : {"--fullscreen", "--scale N", "--data DIR", "--record FILE",
-                             "--replay FILE", "--help", "--version"}) {
+  for (const char* option :
+       {"--fullscreen", "--scale N", "--data DIR", "--record FILE", "--replay FILE", "--no-keep",
+        "--best", "--watch N", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
   }

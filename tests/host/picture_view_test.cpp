@@ -7,24 +7,38 @@
 namespace vendra::host {
 namespace {
 
-TEST(PictureView, LargestWholeFactorCentredOnBars) {
+TEST(PictureView, WholeFactorsOrTheLargestFitCentredOnBars) {
+  constexpr ScaleMode whole = ScaleMode::whole, fit = ScaleMode::fit;
   const struct {
+    ScaleMode mode;
     int pixelWidth, pixelHeight;
     int factor;
     PixelRect picture;
   } rows[] = {
-      {800, 600, 1, {0, 0, 800, 600}},          // the window as always
-      {1024, 768, 1, {112, 84, 800, 600}},      // 1.28: whole factors only
-      {1920, 1080, 1, {560, 240, 800, 600}},    // 1.8 high: bars on all sides
-      {1600, 1200, 2, {0, 0, 1600, 1200}},      // exactly twice
-      {1920, 1200, 2, {160, 0, 1600, 1200}},    // twice, bars left and right
-      {2560, 1440, 2, {480, 120, 1600, 1200}},  //
-      {3840, 2160, 3, {720, 180, 2400, 1800}},  //
-      {2400, 1801, 3, {0, 0, 2400, 1800}},      // an odd pixel left over goes below
-      {1601, 1201, 2, {0, 0, 1600, 1200}},      //
+      {whole, 800, 600, 1, {0, 0, 800, 600}},          // the window as always
+      {whole, 1024, 768, 1, {112, 84, 800, 600}},      // 1.28: whole factors only
+      {whole, 1920, 1080, 1, {560, 240, 800, 600}},    // 1.8 high: bars on all sides
+      {whole, 1600, 1200, 2, {0, 0, 1600, 1200}},      // exactly twice
+      {whole, 1920, 1200, 2, {160, 0, 1600, 1200}},    // twice, bars left and right
+      {whole, 2560, 1440, 2, {480, 120, 1600, 1200}},  //
+      {whole, 3840, 2160, 3, {720, 180, 2400, 1800}},  //
+      {whole, 2400, 1801, 3, {0, 0, 2400, 1800}},      // an odd pixel left over goes below
+      {whole, 1601, 1201, 2, {0, 0, 1600, 1200}},      //
+      {fit, 800, 600, 1, {0, 0, 800, 600}},            // the window as always
+      {fit, 1920, 1080, 0, {240, 0, 1440, 1080}},      // 1.8: the whole height
+      {fit, 1024, 768, 0, {0, 0, 1024, 768}},          // 1.28: the whole screen
+      {fit, 1920, 1200, 2, {160, 0, 1600, 1200}},      // the fit is a whole factor
+      {fit, 2560, 1080, 0, {560, 0, 1440, 1080}},      // a very wide screen
+      {fit, 1080, 1920, 0, {0, 555, 1080, 810}},       // upright: the width decides
+      {fit, 1200, 900, 0, {0, 0, 1200, 900}},          // a high-DPI desktop at 1.5
+      {fit, 3840, 2160, 0, {480, 0, 2880, 2160}},      //
+      {fit, 700, 600, 0, {0, 37, 700, 525}},           // smaller, as in whole mode
+      {fit, 65536, 1, 0, {32767, 0, 1, 1}},            // never an empty picture
+      {fit, 2147483647, 2147483647, 0, {0, 268435456, 2147483647, 1610612735}},
   };
   for (const auto& row : rows) {
-    const PictureView view(row.pixelWidth, row.pixelHeight, row.pixelWidth, row.pixelHeight);
+    const PictureView view(row.pixelWidth, row.pixelHeight, row.pixelWidth, row.pixelHeight,
+                           row.mode);
     EXPECT_EQ(view.wholeFactor(), row.factor) << row.pixelWidth << "x" << row.pixelHeight;
     EXPECT_EQ(view.picture(), row.picture) << row.pixelWidth << "x" << row.pixelHeight;
   }
@@ -82,6 +96,18 @@ TEST(PictureView, ThePointerMapsThroughTheScaling) {
       {"high DPI 1.5", PictureView(800, 600, 1200, 900), 400, 300, 400, 300, true},
       {"high DPI 1.5, bar", PictureView(800, 600, 1200, 900), 50, 300, -125, 300, false},
       {"shrunk", PictureView(640, 480, 640, 480), 48, 448, 60, 560, true},
+      // A fit of 1.8: 1440 x 1080 from x 240.
+      {"fit, first pixel", PictureView(1920, 1080, 1920, 1080, ScaleMode::fit), 241, 0, 0, 0, true},
+      {"fit, second column", PictureView(1920, 1080, 1920, 1080, ScaleMode::fit), 242, 1, 1, 0,
+       true},
+      {"fit, on Start", PictureView(1920, 1080, 1920, 1080, ScaleMode::fit), 348, 1013, 60, 562,
+       true},
+      {"fit, last pixel", PictureView(1920, 1080, 1920, 1080, ScaleMode::fit), 1679, 1079, 799, 599,
+       true},
+      {"fit, left bar", PictureView(1920, 1080, 1920, 1080, ScaleMode::fit), 239, 500, -1, 277,
+       false},
+      {"fit, right bar", PictureView(1920, 1080, 1920, 1080, ScaleMode::fit), 1680, 500, 800, 277,
+       false},
       {"shrunk, below", PictureView(700, 600, 700, 600), 0, 562, 0, 600, false},
   };
   for (const auto& row : rows) {

@@ -1,5 +1,6 @@
 // Tests of the recording file: FILE.part made only where none is, flushed
-// while the session goes on, renamed to FILE at the end.
+// while the session goes on, renamed to FILE at the end; a second recording
+// into it told apart from one cut short.
 #include "app/recording_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -124,6 +126,34 @@ TEST(RecordingFile, RefusesWhatItCannotCreateAndNamesTheFile) {
   EXPECT_EQ(contents(folder.path() / "left.replay.part"), "vendra-replay 1\n")
       << "a part file left behind is never overwritten";
   EXPECT_FALSE(fs::exists(left));
+}
+
+// A second recording into the same file, in this process as in another: the
+// lock is on the open file, and each RecordingFile opens its own.
+TEST(RecordingFile, ASecondRecordingIsToldTheFirstIsRunningUntilItEnds) {
+  testing::TempDir folder;
+  const fs::path file = folder.path() / "shared.replay";
+  const std::string part = "cannot record into '" + file.string() + ".part";
+  const std::string running = part + "': another vendra is recording into '" + file.string() +
+                              "' now; record into another file, or wait until that game ends";
+  const std::string cutShort = part + "': it is there already, left by a recording cut short";
+  {
+    RecordingFile first(file);
+    first.append("first\n");
+    EXPECT_EQ(refusal([&] { RecordingFile second(file); }), running);
+    // A look takes no lock that would stay in the way.
+    EXPECT_EQ(refusal([&] { RecordingFile second(file); }), running);
+    first.append("still first\n");
+    first.finish();
+  }
+  EXPECT_EQ(contents(file), "first\nstill first\n");
+
+  // Never finished, as when the game is killed: the lock goes with it.
+  auto killed = std::make_unique<RecordingFile>(file);
+  killed->append("killed\n");
+  killed.reset();
+  EXPECT_EQ(refusal([&] { RecordingFile second(file); }).rfind(cutShort, 0), 0u);
+  EXPECT_EQ(contents(folder.path() / "shared.replay.part"), "killed\n");
 }
 
 TEST(RecordingFile, ARenameThatFailsNamesBothFilesAndKeepsThePartFile) {

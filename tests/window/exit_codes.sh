@@ -21,10 +21,10 @@ for round in 1 2 3 4 5 6 7 8 9 10 11 12; do
   (cd "$SOURCE" && exec "$VENDRA") 2>"$WORK/game.err" &
   GAME_PID=$!
   ID=$(wait_for_window Vendra)
-  wait_for_picture "$ID" "$DATA/bg_exit.bmp" 720 550
+  wait_for_picture "$ID" "$DATA/bg_exit.bmp" $EXIT_X $EXIT_Y
   if ((round % 4)); then
     how="a click on Exit"
-    xdotool mousemove --window "$ID" 740 560
+    xdotool mousemove --window "$ID" $EXIT_IN_X $EXIT_IN_Y
     sleep 0.2
     xdotool click 1 2>/dev/null
   else

@@ -49,27 +49,28 @@ CHECK
 GAME_PID=$!
 ID=$(wait_for_window Vendra)
 wait_for_size "$ID" 1600x1200
-wait_for_picture "$ID" "$DATA/bg_start.bmp" 60 1100 --scale 2 --and "$DATA/bg_exit.bmp" 1440 1100 --scale 2
+wait_for_picture "$ID" "$DATA/bg_start.bmp" $((2 * START_X)) $((2 * START_Y)) --scale 2 \
+  --and "$DATA/bg_exit.bmp" $((2 * EXIT_X)) $((2 * EXIT_Y)) --scale 2
 
 # F11: the whole screen; the picture, twice as large, in the middle of it
 # (x 160 to 1759) between black bars.
 xdotool windowactivate --sync "$ID" 2>/dev/null || xdotool windowfocus "$ID"
 xdotool key F11
 wait_for_size "$ID" 1920x1200 full
-wait_for_picture "$ID" "$DATA/bg_start.bmp" 220 1100 --scale 2
+wait_for_picture "$ID" "$DATA/bg_start.bmp" $((160 + 2 * START_X)) $((2 * START_Y)) --scale 2
 expect_bars 160 1760
 cp "$WORK/screen.png" "${KEEP_SHOT:-/dev/null}" 2>/dev/null || true
 
 # The pointer maps through the scaling: over Start it lights; on the bar
 # beside Start the game sees a point left of its picture, and Start goes
 # dark again.
-xdotool mousemove 280 1120
-wait_for_picture "$ID" "$DATA/bg_start2.bmp" 220 1100 --scale 2
-xdotool mousemove 100 1120
-wait_for_picture "$ID" "$DATA/bg_start.bmp" 220 1100 --scale 2
+xdotool mousemove $((160 + 2 * START_IN_X)) $((2 * START_IN_Y))
+wait_for_picture "$ID" "$DATA/bg_start2.bmp" $((160 + 2 * START_X)) $((2 * START_Y)) --scale 2
+xdotool mousemove 100 $((2 * START_IN_Y))
+wait_for_picture "$ID" "$DATA/bg_start.bmp" $((160 + 2 * START_X)) $((2 * START_Y)) --scale 2
 
 # A click on Start begins the level intro.
-xdotool mousemove 280 1120
+xdotool mousemove $((160 + 2 * START_IN_X)) $((2 * START_IN_Y))
 sleep 0.1
 xdotool click 1
 wait_for_picture "$ID" "$DATA/bg_level.bmp" 740 500 --scale 2 --transparent \
@@ -91,7 +92,7 @@ xdotool mousemove 0 0
 GAME_PID=$!
 ID=$(wait_for_window Vendra)
 wait_for_size "$ID" 1920x1200 full
-wait_for_picture "$ID" "$DATA/bg_start.bmp" 220 1100 --scale 2
+wait_for_picture "$ID" "$DATA/bg_start.bmp" $((160 + 2 * START_X)) $((2 * START_Y)) --scale 2
 /usr/bin/python3 "$HERE/close_window.py" "$ID"
 wait_for_game_exit
 [[ $GAME_STATUS == 0 ]] || fail "exit code $GAME_STATUS after closing: $(cat "$WORK/game.err")"

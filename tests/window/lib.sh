@@ -2,9 +2,16 @@
 # screenshots compared with the picture files. Sourced by the test scripts.
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The game's sound goes to SDL's silent "dummy" device unless a test asks for
+# another: a machine without a sound card would otherwise have the game say
+# so on stderr, which the tests read.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The Python with Pillow that CMake found (the test's environment names it).
 PYTHON=${PYTHON:-/usr/bin/python3}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vendra-window.XXXXXX")
+# Every game played is kept: into a folder of the test's own, never the
+# home folder's.
+export XDG_DATA_HOME=$WORK/data
 XVFB_PID=
 WM_PID=
 GAME_PID=
@@ -33,6 +40,13 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# The menu's buttons as src/game/menu_buttons.h has them (through the
+# catalogue file): where each picture is drawn, and the middle of the region
+# that lights it and takes its clicks.
+read -r START_X START_Y START_IN_X START_IN_Y EXIT_X EXIT_Y EXIT_IN_X EXIT_IN_Y \
+  < <("$PYTHON" "$HERE/../../tools/art/catalogue.py" buttons)
+[[ -n $EXIT_IN_Y ]] || fail "the menu's buttons are not in tools/art/catalogue.json"
 
 need() {
   for tool in "$@"; do
@@ -154,15 +168,15 @@ open_game() {
   (cd "$SOURCE" && exec "$VENDRA" "$@") 2>"$WORK/game.err" &
   GAME_PID=$!
   ID=$(wait_for_window Vendra)
-  wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" 30 550
+  wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
   xdotool windowfocus "$ID"
 }
 
 # Moves the pointer over Start, waits for it to light, clicks, and waits for
 # play to begin (0 on the score panel after the level's intro).
 click_start() {
-  xdotool mousemove --window "$ID" 40 540 sleep 0.1 mousemove --window "$ID" 60 560
-  wait_for_picture "$ID" "$SOURCE/Data/bg_start2.bmp" 30 550
+  xdotool mousemove --window "$ID" 40 540 sleep 0.1 mousemove --window "$ID" $START_IN_X $START_IN_Y
+  wait_for_picture "$ID" "$SOURCE/Data/bg_start2.bmp" $START_X $START_Y
   xdotool click 1
   wait_for_picture "$ID" "$SOURCE/Data/n0.bmp" 90 18 --transparent
 }

@@ -48,8 +48,8 @@ if [[ -n $PLAY ]]; then
   # centred).
   factor=$((width / 800 < height / 600 ? width / 800 : height / 600))
   ((factor >= 1)) || factor=1
-  xdotool mousemove --window "$ID" $(((width - 800 * factor) / 2 + 60 * factor)) \
-    $(((height - 600 * factor) / 2 + 560 * factor))
+  xdotool mousemove --window "$ID" $(((width - 800 * factor) / 2 + START_IN_X * factor)) \
+    $(((height - 600 * factor) / 2 + START_IN_Y * factor))
   sleep 0.3
   xdotool click 1
   what=play

@@ -28,10 +28,10 @@ top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 xprop -id "$ID" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no 32 x 32 icon"
 
 # The menu, then Start lit under the pointer.
-wait_for_picture "$ID" "$DATA/bg_start.bmp" 30 550
-wait_for_picture "$ID" "$DATA/bg_exit.bmp" 720 550
-xdotool mousemove --window "$ID" 60 560
-wait_for_picture "$ID" "$DATA/bg_start2.bmp" 30 550
+wait_for_picture "$ID" "$DATA/bg_start.bmp" $START_X $START_Y
+wait_for_picture "$ID" "$DATA/bg_exit.bmp" $EXIT_X $EXIT_Y
+xdotool mousemove --window "$ID" $START_IN_X $START_IN_Y
+wait_for_picture "$ID" "$DATA/bg_start2.bmp" $START_X $START_Y
 
 # A click on Start: the level intro shows the level panel with the level's
 # number strip over it.

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Recording in the real window: a session played with the keyboard and the
-# mouse replays headless with every checksum matching, the end one included;
+# mouse replays headless with every checksum matching, the end one included,
+# while a second game asked for the same file is refused as such;
 # SIGTERM and SIGINT finish the file as the close box does; SIGKILL leaves
 # FILE.part, a valid replay up to its last flush; a file that cannot be made
 # stops the game before it starts; a write error during play is shown once
@@ -58,6 +59,21 @@ dismiss_box() {
 # ---- a session played in the window, closed by the close box ----------------
 open_game --record "$WORK/played.replay"
 [[ -f $WORK/played.replay.part ]] || fail "no played.replay.part while recording"
+# A second game asked for the same file meanwhile is told that this one
+# records there (not that the file was left by a game cut short), and
+# leaves it be.
+(cd "$SOURCE" && exec "$VENDRA" --record "$WORK/played.replay") 2>"$WORK/second.err" &
+second=$!
+dismiss_box
+second_status=0
+timeout 5 tail --pid="$second" -f /dev/null || fail "the second game did not end"
+wait "$second" || second_status=$?
+[[ $second_status == 1 ]] || fail "a second recording into played.replay: exit code $second_status"
+grep -qF "'$WORK/played.replay.part': another vendra is recording into '$WORK/played.replay' now" \
+  "$WORK/second.err" || fail "a second recording into played.replay: $(cat "$WORK/second.err")"
+xdotool windowfocus "$ID"
+# The focus went to the other game's box: this one paused until P.
+xdotool key p
 click_start
 hold_key Down 0.3
 xdotool key space sleep 0.1 key space
@@ -140,7 +156,7 @@ xdotool mousemove 0 0
   2>"$WORK/game.err" &
 GAME_PID=$!
 ID=$(wait_for_window Vendra)
-wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" 30 550
+wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
 # Pointer moves over the menu, a line each, until the file is past its bound.
 for i in $(seq 1 150); do xdotool mousemove --window "$ID" $((200 + i)) $((100 + i)); done
 dismiss_box

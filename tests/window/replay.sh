@@ -61,8 +61,8 @@ stop_with_escape() {
 # ---- a whole replay, the player's keys and clicks kept from the game --------
 start_replay "$REPLAYS/window-menu.replay"
 xdotool windowfocus "$ID"
-xdotool mousemove --window "$ID" 60 560 click 1 key space key ctrl key Down key Return \
-  mousemove --window "$ID" 740 560 click 1
+xdotool mousemove --window "$ID" $START_IN_X $START_IN_Y click 1 key space key ctrl key Down key Return \
+  mousemove --window "$ID" $EXIT_IN_X $EXIT_IN_Y click 1
 wait_for_stderr "replay finished at tick [0-9]+" 30
 expect_notice
 sleep 0.3
@@ -73,7 +73,7 @@ stop_with_escape
 
 # ---- Escape stops a long replay early ---------------------------------------
 start_replay "$REPLAYS/window-game-over.replay"
-wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" 30 550
+wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
 sleep 0.5
 stop_with_escape
 [[ $GAME_STATUS == 0 ]] || fail "stopped early: exit code $GAME_STATUS: $(cat "$WORK/game.err")"
@@ -81,7 +81,7 @@ grep -qE "replay stopped at tick [0-9]+" "$WORK/game.err" || fail "stopped: $(ca
 
 # ---- the close box ends it too ---------------------------------------------
 start_replay "$REPLAYS/window-game-over.replay"
-wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" 30 550
+wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
 "$PYTHON" "$HERE/close_window.py" "$ID"
 wait_for_game_exit
 [[ $GAME_STATUS == 0 ]] || fail "closed: exit code $GAME_STATUS: $(cat "$WORK/game.err")"

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "game/key_codes.h"
+
 namespace vendra::web {
 
 namespace {
@@ -125,16 +127,23 @@ std::optional<int> lookUp(std::string_view code, const auto& table) {
   return std::nullopt;
 }
 
+// The upper-case letter a key stands for: the layout's, or when the layout
+// gives no plain letter (a modifier changed it), the key's place.
+std::optional<int> layoutLetter(std::string_view code, std::string_view key) {
+  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') return key[0] - 'a' + 'A';
+  if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return key[0];
+  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
+    return code[3];
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> gameKeyCode(std::string_view code, std::string_view key, bool ctrl, bool alt) {
   if (code == "Tab" && !ctrl && !alt) return std::nullopt;
   // A letter is the letter the layout puts on the key, as the desktop's
   // key symbols are; the digits row is read by place.
-  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') return key[0] - 'a' + 'A';
-  if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') return key[0];
-  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
-    return code[3];
+  if (auto letter = layoutLetter(code, key)) return *letter == 'X' ? kKeyCtrl : *letter;
   if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
     return code[5];
   if (auto listed = lookUp(code, kKeyTable)) return listed;

@@ -17,8 +17,9 @@ set(COMPARE ${Python3_EXECUTABLE} ${WEB_DIR}/compare_sim.py)
 set(WEB_PICTURES ${PROJECT_BINARY_DIR}/sim-pictures)
 set(WASM_SIM ${PROJECT_BINARY_DIR}/vendra-sim.js)
 
-add_test(NAME web.sim.pictures
-         COMMAND sh -c "${FAKE_PICTURES} ${WEB_PICTURES} && ${Python3_EXECUTABLE} ${WEB_DIR}/compare_sim.py pictures ${VENDRA_PACK_TOOL} ${WEB_PICTURES}")
+# The stand-in pictures are 24-bit BMP files: both runners read them as they
+# are, no pack needed.
+add_test(NAME web.sim.pictures COMMAND ${FAKE_PICTURES} ${WEB_PICTURES})
 set_tests_properties(web.sim.pictures PROPERTIES FIXTURES_SETUP web_pictures LABELS web)
 
 file(GLOB WEB_SCENARIOS CONFIGURE_DEPENDS ${SCENARIOS}/*.json ${SCENARIOS}/long/*.json)
@@ -44,6 +45,23 @@ foreach(replay ${WEB_REPLAYS})
   set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web)
 endforeach()
 
+# The recorded games of tests/replays on the game's own pictures: the same
+# output and the same events in both runners.
+file(GLOB RECORDED_GAMES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.replay)
+foreach(replay ${RECORDED_GAMES})
+  get_filename_component(name ${replay} NAME_WE)
+  add_test(NAME web.sim.recorded.${name}
+           COMMAND ${COMPARE} recorded ${VENDRA_NATIVE_SIM} ${WASM_SIM} ${PROJECT_BINARY_DIR}/Data
+                   ${replay})
+  set_tests_properties(web.sim.recorded.${name} PROPERTIES LABELS web TIMEOUT 300)
+endforeach()
+# A replay file of the largest size allowed is read in memory that does not
+# grow with it.
+add_test(NAME web.sim.large_replay_small_memory
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/replays/large_file.py
+                 ${NODE} --no-experimental-fetch ${WASM_SIM} --data ${PROJECT_BINARY_DIR}/Data)
+set_tests_properties(web.sim.large_replay_small_memory PROPERTIES LABELS web TIMEOUT 300)
+
 set(SIM_ERRORS ${SCENARIOS}/errors.json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SIM_ERRORS})
 file(READ ${SIM_ERRORS} errors)
@@ -58,11 +76,17 @@ endforeach()
 
 # The page in headless Chromium (Debian's), driven by playwright-core from
 # tests/web/node_modules (`make web-test-deps` installs it from the lock file).
-foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad)
+foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad keep)
   add_test(NAME web.page.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} ${check} ${VENDRA_NATIVE_SIM}
                    ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/vendra-autoplay)
   set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
+endforeach()
+# The page's touch controls on a phone, pads, pause and scaling.
+foreach(check touch pads pause)
+  add_test(NAME web.page.controls.${check}
+           COMMAND ${NODE} ${WEB_DIR}/page_controls_test.js ${PROJECT_BINARY_DIR} ${check})
+  set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
 # The recorded games kept as fixtures, once there are any, replayed in the page.
 file(GLOB REPLAY_FIXTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.replay)
@@ -73,3 +97,13 @@ if(REPLAY_FIXTURES)
                    ${PROJECT_SOURCE_DIR}/tests/replays)
   set_tests_properties(web.page.replay-fixtures PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+# The page's sound (sound_test.js): the first click unlocks it, a recorded
+# game starts the table's sounds in order, M with its notice and the choice
+# kept, sound blocked or a file missing harming nothing. The cues a replay
+# must start come from the desktop build's vendra-sound-timing.
+foreach(check replay mute blocked)
+  add_test(NAME web.page.sound-${check}
+           COMMAND ${NODE} ${WEB_DIR}/sound_test.js ${PROJECT_BINARY_DIR} ${check}
+                   ${VENDRA_NATIVE_BUILD}/tests/vendra-sound-timing ${PROJECT_SOURCE_DIR}/tests/replays)
+  set_tests_properties(web.page.sound-${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
+endforeach()

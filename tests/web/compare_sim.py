@@ -3,14 +3,15 @@
 (build-web/vendra-sim.js under node) and requires the same exit code, the
 same stdout and stderr byte for byte, and the same files written.
 
-  compare_sim.py pictures PACK_TOOL DIR
-      after `vendra-fake-pictures DIR`: packs DIR/fake and DIR/missing with the
-      desktop's loader (a refused picture goes into the pack as a refusal)
   compare_sim.py scenario NATIVE WASM DIR FILE
   compare_sim.py error NATIVE WASM DIR TABLE NAME
   compare_sim.py replay NATIVE WASM DIR FILE
+  compare_sim.py recorded NATIVE WASM DATA FILE
+      a recorded game of tests/replays on the pictures in DATA, with the
+      events it makes (--events)
 
-Scenario files, replay files and error cases are those of tests/scenarios
+DIR holds the stand-in pictures (`vendra-fake-pictures DIR`). Scenario
+files, replay files and error cases are those of tests/scenarios
 (their "_expect", or a replay's "# expect:" lines, give the arguments and the
 picture folder, see check.py). A scenario with
 "_reaches" also has to show, in its labelled states, what it was made for:
@@ -100,13 +101,6 @@ def compare(native, wasm, pictures, scenario_file, expect, reached):
 
 
 def main(argv):
-    if argv[1] == "pictures":
-        tool, folder = argv[2], argv[3]
-        for kind in ("fake", "missing"):
-            target = os.path.join(folder, kind)
-            subprocess.run([tool, "--keep-fault", target, os.path.join(target, "pictures.pack")],
-                           check=True)
-        return 0
     if argv[1] == "scenario":
         native, wasm, pictures, scenario_file = map(os.path.abspath, argv[2:6])
         with open(scenario_file) as f:
@@ -117,6 +111,10 @@ def main(argv):
         native, wasm, pictures, replay_file = map(os.path.abspath, argv[2:6])
         expect, _ = check.replay_expectations(replay_file)
         return compare(native, wasm, pictures, replay_file, expect, [])
+    if argv[1] == "recorded":
+        native, wasm, data, replay_file = map(os.path.abspath, argv[2:6])
+        expect = {"data": os.path.basename(data), "args": ["--events", "--replay"]}
+        return compare(native, wasm, os.path.dirname(data), replay_file, expect, [])
     if argv[1] == "error":
         native, wasm, pictures, table_file = map(os.path.abspath, argv[2:6])
         with check.error_case(table_file, argv[6]) as (case, scenario_file):

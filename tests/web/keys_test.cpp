@@ -10,7 +10,6 @@
 #include <string>
 
 #include "web/keys.h"
-#include "web/tick_schedule.h"
 
 namespace vendra {
 namespace {
@@ -34,6 +33,9 @@ const SameKey kSameKeys[] = {
     {SDLK_a, SDL_SCANCODE_A, "KeyA", "a"},
     {SDLK_z, SDL_SCANCODE_Z, "KeyZ", "Z"},
     {SDLK_q, SDL_SCANCODE_Q, "KeyQ", "q"},
+    {SDLK_x, SDL_SCANCODE_X, "KeyX", "x"},  // the bomb, as Ctrl
+    {SDLK_x, SDL_SCANCODE_X, "KeyX", "X"},
+    {SDLK_p, SDL_SCANCODE_P, "KeyP", "p"},  // pause: the front end's, by the same code
     {SDLK_0, SDL_SCANCODE_0, "Digit0", "0"},
     {SDLK_9, SDL_SCANCODE_9, "Digit9", "("},  // with Shift: still the digit
     {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, "Backspace", "Backspace"},
@@ -105,6 +107,8 @@ TEST(PageKeys, LettersFollowTheLayoutAsOnTheDesktop) {
             host::gameKeyCode(SDLK_a, SDL_SCANCODE_Q, KMOD_NONE));  // AZERTY's A
   EXPECT_EQ(web::gameKeyCode("KeyY", "z", false, false),
             host::gameKeyCode(SDLK_z, SDL_SCANCODE_Y, KMOD_NONE));  // QWERTZ's Z
+  EXPECT_EQ(web::gameKeyCode("Period", "x", false, false),
+            host::gameKeyCode(SDLK_x, SDL_SCANCODE_PERIOD, KMOD_NONE));  // Dvorak's X: the bomb
 }
 
 TEST(PageKeys, TabAloneRaisesNothingAsOnTheDesktop) {
@@ -126,14 +130,6 @@ TEST(PageKeys, OnlyTheGamesArrowsSpaceAndTabAreKeptFromThePage) {
     EXPECT_TRUE(web::keptFromThePage(code)) << code;
   for (const char* code : {"ControlLeft", "F5", "F12", "KeyR", "KeyW", "Escape", "PageDown"})
     EXPECT_FALSE(web::keptFromThePage(code)) << code;
-}
-
-// The desktop's worked examples of the schedule, in milliseconds.
-TEST(PageClock, KeepsTheGridAndNeverMakesUpALateTick) {
-  EXPECT_EQ(web::nextTickAt(1000, 1003), 1015);    // a short tick: the grid holds
-  EXPECT_EQ(web::nextTickAt(1000, 1014.9), 1015);  // late but before the next slot
-  EXPECT_EQ(web::nextTickAt(1000, 1015), 1030);    // the next slot has come: 15 ms from now
-  EXPECT_EQ(web::nextTickAt(1000, 1100), 1115);    // 100 ms late: one tick, not six
 }
 
 }  // namespace

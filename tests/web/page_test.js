@@ -10,7 +10,9 @@
 //              level panel, Space changes the score; the arrows and Space do
 //              nothing of the page's own; held keys are let go on blur
 //   exit       Exit on the menu ends the game with a message; Play again
-//   errors     a damaged picture pack: a box captioned "Vendra" says so
+//   errors     a damaged picture pack, a gzipped pack that does not
+//              decompress (a byte changed, cut short), no pack on the server
+//              and a network failure: a box captioned "Vendra" says which
 //   same-as-sim  the page's picture equals vendra-sim's BackBuffer for the same
 //              seed and inputs (NATIVE_SIM: the desktop build's runner; its
 //              BMP file is read back by the desktop's loader through PACK_TOOL)
@@ -26,6 +28,9 @@
 //              a fresh game's menu, which hears the pointer again
 //   replay-bad bad files are refused with their messages, a file too large
 //              before it is read, and the running game goes on
+//   keep       a game played to its game over is kept in IndexedDB and listed
+//              after a reload; its download replays with NATIVE_SIM to the
+//              listed score; Watch plays it to its end; Delete removes it
 //   replay-fixtures  every recorded game in FIXTURES (tests/replays) replays
 //              in the page to its end, its last picture vendra-sim's
 // Every check also fails when anything reached the console as an error.
@@ -40,7 +45,15 @@ const { chromium } = require("playwright-core");
 
 const WIDTH = 800;
 const HEIGHT = 600;
-const PORTS = [8710, 8711, 8712, 8713, 8714, 8715, 8716, 8717, 8718, 8719];
+// The menu's buttons as src/game/menu_buttons.h has them, through the
+// catalogue file: where each picture is drawn (drawn_at) and the middle of
+// the region that lights it and takes its clicks (inside).
+const BUTTONS = Object.fromEntries(
+  JSON.parse(fs.readFileSync(path.join(__dirname, "..", "..", "tools", "art", "catalogue.json"), "utf8"))
+    .menu_buttons.map((b) => [b.name, { drawnAt: b.drawn_at,
+                                        inside: [Math.floor((b.left + b.right) / 2), Math.floor((b.top + b.bottom) / 2)] }]));
+const START = BUTTONS.Start;
+const EXIT = BUTTONS.Exit;
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 
 // ---- a static file server for the build folder ------------------------------
@@ -61,13 +74,11 @@ function serve(root) {
     });
     fs.createReadStream(target).pipe(response);
   });
+  // A port the system picks: fixed ones were taken at times by the page
+  // tests of another checkout on the same machine, whose files were served.
   return new Promise((resolve, reject) => {
-    const tryPort = (i) => {
-      if (i >= PORTS.length) return reject(new Error("no free port in 8710..8719"));
-      server.once("error", () => tryPort(i + 1));
-      server.listen(PORTS[i], "127.0.0.1", () => resolve({ server, port: PORTS[i] }));
-    };
-    tryPort(0);
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => resolve({ server, port: server.address().port }));
   });
 }
 
@@ -77,7 +88,7 @@ function serve(root) {
 // pixels as 0x00RRGGBB words, rows from the top.
 function readPack(file) {
   const bytes = fs.readFileSync(file);
-  if (bytes.toString("latin1", 0, 8) !== "VNDRPAK1") throw new Error(file + ": not a picture pack");
+  if (bytes.toString("latin1", 0, 8) !== "VNDRPAK2") throw new Error(file + ": not a picture pack");
   let at = 8;
   const count = bytes.readUInt32LE(at);
   at += 4;
@@ -85,7 +96,7 @@ function readPack(file) {
   for (let i = 0; i < count; ++i) {
     const length = bytes[at++];
     const name = bytes.toString("latin1", at, at + length);
-    at += length;
+    at += length + 12;  // the name, and the file's size and hash
     if (bytes[at++] !== 0) throw new Error(file + ": " + name + " is a refusal");
     const width = bytes.readUInt16LE(at);
     const height = bytes.readUInt16LE(at + 2);
@@ -99,12 +110,14 @@ function readPack(file) {
 
 // ---- the page ---------------------------------------------------------------
 
-async function openPage(port, query, viewport = { width: 1000, height: 700 }, prepare = null) {
+// `device` adds to the browser's settings (touch, a phone's pixels).
+async function openPage(port, query, viewport = { width: 1000, height: 700 }, prepare = null, device = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
     headless: true,
     viewport,
+    ...device,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync"],
   });
@@ -126,16 +139,22 @@ async function openPage(port, query, viewport = { width: 1000, height: 700 }, pr
   return { page, problems, close };
 }
 
-// The canvas's pixels as 0x00RRGGBB words.
+// The canvas's pixels as 0x00RRGGBB words, one for each picture pixel (the
+// canvas may hold the picture enlarged by a whole factor).
 async function canvasPixels(page) {
-  const rgba = Buffer.from(await page.evaluate(() => {
+  const rgba = Buffer.from(await page.evaluate(([width, height]) => {
     const c = document.getElementById("screen");
+    const k = c.width / width;
     const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const picture = new Uint8Array(width * height * 4);
+    for (let y = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x)
+        picture.set(data.subarray(4 * (y * k * c.width + x * k), 4 * (y * k * c.width + x * k) + 4), 4 * (y * width + x));
     let text = "";
-    for (let i = 0; i < data.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    for (let i = 0; i < picture.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, picture.subarray(i, i + 0x8000));
     return btoa(text);
-  }), "base64");
+  }, [WIDTH, HEIGHT]), "base64");
   const out = new Uint32Array(WIDTH * HEIGHT);
   for (let i = 0; i < out.length; ++i)
     out[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
@@ -183,7 +202,7 @@ async function ticksTo(page, count) {
 
 // The pointer onto Start, two ticks to light it, a click: the level's intro.
 async function clickStart(page) {
-  await page.mouse.move(...(await pagePoint(page, 60, 560)));
+  await page.mouse.move(...(await pagePoint(page, ...START.inside)));
   await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 2);
   await page.mouse.down();
   await page.mouse.up();
@@ -199,8 +218,8 @@ async function checkMenu(port, pictures, failures) {
     const screen = await canvasPixels(page);
     expect(failures, "background tile at (0, 88)", spriteFaults(screen, pictures["bg.bmp"], 0, 88, false));
     expect(failures, "background tile at (540, 528)", spriteFaults(screen, pictures["bg.bmp"], 540, 528, false));
-    expect(failures, "Start button at (30, 550)", spriteFaults(screen, pictures["bg_start.bmp"], 30, 550, false));
-    expect(failures, "Exit button at (720, 550)", spriteFaults(screen, pictures["bg_exit.bmp"], 720, 550, false));
+    expect(failures, "Start button", spriteFaults(screen, pictures["bg_start.bmp"], ...START.drawnAt, false));
+    expect(failures, "Exit button", spriteFaults(screen, pictures["bg_exit.bmp"], ...EXIT.drawnAt, false));
     expect(failures, "help panel at (600, 20)", spriteFaults(screen, pictures["bg_help.bmp"], 600, 20, false));
     const title = await page.title();
     expect(failures, "page title", title === "Vendra" ? "" : `"${title}"`);
@@ -211,8 +230,9 @@ async function checkMenu(port, pictures, failures) {
 }
 
 async function checkPlay(port, pictures, failures) {
-  // 1700 x 1300: the picture is shown twice its size, the pointer mapped back.
-  const { page, problems, close } = await openPage(port, "?seed=11", { width: 1700, height: 1300 });
+  // 1700 x 1300 with whole factors only: the picture is shown twice its
+  // size, the pointer mapped back.
+  const { page, problems, close } = await openPage(port, "?seed=11&scale=whole", { width: 1700, height: 1300 });
   try {
     const shown = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().width);
     expect(failures, "the canvas at the largest whole scale", shown === 1600 ? "" : `${shown} pixels wide`);
@@ -221,12 +241,12 @@ async function checkPlay(port, pictures, failures) {
       window.addEventListener("keydown", (e) => window.keptKeys.push(e.code + ":" + e.defaultPrevented));
     });
     await ticksTo(page, 2);
-    await page.mouse.move(...(await pagePoint(page, 60, 560)));
+    await page.mouse.move(...(await pagePoint(page, ...START.inside)));
     let done = await page.evaluate(() => Module._vendraTickCount());
     await ticksTo(page, done + 2);
     let screen = await canvasPixels(page);
     expect(failures, "lit Start button under the pointer",
-           spriteFaults(screen, pictures["bg_start2.bmp"], 30, 550, false));
+           spriteFaults(screen, pictures["bg_start2.bmp"], ...START.drawnAt, false));
     await page.mouse.down();
     await page.mouse.up();
     await page.waitForFunction(() => Module._vendraGameState() === 3, null, { timeout: 5000 });
@@ -296,10 +316,10 @@ async function checkSameAsSim(port, tools, failures) {
   try {
     // The same inputs on both sides: three menu ticks, the pointer onto Start, two more.
     for (let i = 0; i < 3; ++i) await page.evaluate(() => Module._vendraTick());
-    await page.mouse.move(...(await pagePoint(page, 60, 560)));
+    await page.mouse.move(...(await pagePoint(page, ...START.inside)));
     for (let i = 0; i < 2; ++i) await page.evaluate(() => Module._vendraTick());
     const screen = await canvasPixels(page);
-    const saved = simBackBuffer(tools, seed, [{ do: "tick", count: 3 }, { do: "mouse_move", x: 60, y: 560 },
+    const saved = simBackBuffer(tools, seed, [{ do: "tick", count: 3 }, { do: "mouse_move", x: START.inside[0], y: START.inside[1] },
                                               { do: "tick", count: 2 }]);
     expect(failures, "the page's picture equals vendra-sim's BackBuffer, credit line included",
            pixelsDiffering(screen, saved));
@@ -311,29 +331,18 @@ async function checkSameAsSim(port, tools, failures) {
 
 // ---- replays (docs/replay-format.md) ------------------------------------------
 
-// A replay's text, its seed, its calls as scenario steps, and the tick of its
-// end line (null for a file cut short) or else of its last line. The picture
-// is drawn by ticks only: `pictureSteps` leaves out the calls after the last
-// one (an Exit click there would end vendra-sim's scenario before its picture).
-function replayCalls(text) {
-  const lines = text.split("\n").filter((line) => line && !line.startsWith("#"));
-  if (lines.length && !text.endsWith("\n")) lines.pop();  // a last line cut mid-write
-  const seed = Number(lines[2].split(" ")[1]);
-  const steps = [];
-  let ran = 0;
-  let endTick = null;
-  for (const line of lines.slice(3)) {
-    const [tick, kind, a, b] = line.split(" ");
-    if (Number(tick) > ran) steps.push({ do: "tick", count: Number(tick) - ran });
-    ran = Number(tick);
-    if (kind === "down") steps.push({ do: "key_down", key: Number(a) });
-    else if (kind === "up") steps.push({ do: "key_up", key: Number(a) });
-    else if (kind === "move") steps.push({ do: "mouse_move", x: Number(a), y: Number(b) });
-    else if (kind === "click") steps.push({ do: "click" });
-    else if (kind === "end") endTick = ran;
-  }
+// A replay file's text, its seed, its calls as scenario steps, and the tick
+// of its end line (null for a file cut short) or else of its last line, as
+// the desktop's vendra-sim reads them (--as-scenario). The picture is drawn
+// by ticks only: `pictureSteps` leaves out the calls after the last one (an
+// Exit click there would end vendra-sim's scenario before its picture).
+function replayCalls(tools, file) {
+  const scenario = JSON.parse(execFileSync(tools.nativeSim, ["--replay", file, "--as-scenario"],
+                                           { encoding: "latin1" }));
+  const steps = scenario.steps;
   const pictureSteps = steps.slice(0, steps.findLastIndex((step) => step.do === "tick") + 1);
-  return { text, seed, steps, pictureSteps, endTick, lastTick: ran };
+  return { text: fs.readFileSync(file, "latin1"), seed: scenario.seed, steps, pictureSteps,
+           endTick: scenario._replay.end_tick, lastTick: scenario._replay.last_tick };
 }
 
 // The desktop build's recorded game.
@@ -343,7 +352,7 @@ function recordedGame(tools) {
     const file = path.join(work, "recorded.replay");
     execFileSync(tools.autoplay, ["--data", path.join(tools.buildWeb, "Data"), "--stamp",
                                   path.join(__dirname, "page_session.calls"), "--out", file]);
-    const recorded = replayCalls(fs.readFileSync(file, "latin1"));
+    const recorded = replayCalls(tools, file);
     if (recorded.endTick === null) throw new Error("the recorded game has no end line");
     return recorded;
   } finally {
@@ -387,7 +396,7 @@ async function checkReplay(port, tools, failures) {
     expect(failures, "the page says what it replays", /recorded\.replay/.test(shown) ? "" : `"${shown}"`);
     // Keys and the pointer meanwhile: any of them reaching the game would make
     // a checksum differ (the pointer clicks Exit, Space costs a point).
-    await page.mouse.move(...(await pagePoint(page, 740, 560)));
+    await page.mouse.move(...(await pagePoint(page, ...EXIT.inside)));
     await page.mouse.down();
     await page.mouse.up();
     for (const key of ["Space", "ArrowUp", "ControlLeft", "KeyA", "Enter"]) await page.keyboard.press(key);
@@ -465,7 +474,7 @@ async function checkFixtures(port, tools, folder, failures) {
   const { page, problems, close } = await openPage(port, "?seed=1&clock=manual");
   try {
     for (const file of files) {
-      const recorded = replayCalls(fs.readFileSync(path.join(folder, file), "latin1"));
+      const recorded = replayCalls(tools, path.join(folder, file));
       await chooseReplay(page, file, recorded.text);
       await replayStarted(page);
       while (await page.evaluate(() => {
@@ -533,7 +542,7 @@ async function checkReplayBad(port, failures) {
 async function checkExit(port, failures) {
   const { page, problems, close } = await openPage(port, "?seed=2");
   try {
-    await page.mouse.move(...(await pagePoint(page, 740, 560)));
+    await page.mouse.move(...(await pagePoint(page, ...EXIT.inside)));
     await page.mouse.down();
     await page.mouse.up();
     await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });
@@ -553,22 +562,42 @@ async function checkExit(port, failures) {
   }
 }
 
-async function checkErrors(port, failures) {
-  const damaged = Buffer.from("VNDRPAK1\xff\xff\xff\xff", "latin1");
-  const { page, problems, close } = await openPage(port, "", undefined, async (p) => {
-    await p.route("**/pictures.pack.gz", (route) => route.fulfill({ status: 200, body: damaged }));
-  });
-  try {
-    const caption = await page.locator("#error h1").innerText();
-    const text = await page.locator("#error-text").innerText();
-    expect(failures, "the error box is captioned Vendra", caption === "Vendra" ? "" : caption);
-    expect(failures, "the message names the pack and the fault",
-           /Data\/pictures\.pack: too many entries/.test(text) ? "" : text);
-    expect(failures, "the box is shown", (await page.locator("#error").isVisible()) ? "" : "hidden");
-    const logged = problems.filter((p) => p.includes("Data/pictures.pack")).length;
-    expect(failures, "the error also goes to the console", logged === 1 ? "" : problems.join("; "));
-  } finally {
-    await close();
+async function checkErrors(port, root, failures) {
+  // The gzipped pack as served, a byte of its compressed middle changed, or
+  // cut in half where it is kept (fetched whole all the same).
+  const packed = fs.readFileSync(path.join(root, "Data", "pictures.pack.gz"));
+  const flipped = Buffer.from(packed);
+  flipped[packed.length >> 1] ^= 0xff;
+  const damagedGzip = /^the game cannot start: Data\/pictures\.pack\.gz is damaged \(it does not decompress\): \S/;
+  const cases = [
+    { what: "a damaged picture pack", body: Buffer.from("VNDRPAK2\xff\xff\xff\xff", "latin1"),
+      message: /Data\/pictures\.pack: too many entries/ },
+    { what: "a flipped byte in the gzipped pack", body: flipped, message: damagedGzip },
+    { what: "the gzipped pack cut in half", body: packed.subarray(0, packed.length >> 1), message: damagedGzip },
+    // Real network failures still read as such.
+    { what: "the network failing", abort: true,
+      message: /^the game cannot start: Data\/pictures\.pack\.gz cannot be fetched: Failed to fetch$/ },
+    { what: "no pack on the server", status: 404,
+      message: /^the game cannot start: Data\/pictures\.pack\.gz cannot be fetched: 404 Not Found$/ },
+  ];
+  for (const c of cases) {
+    const { page, problems, close } = await openPage(port, "", undefined, async (p) => {
+      await p.route("**/pictures.pack.gz", (route) =>
+        c.abort ? route.abort("failed") : route.fulfill({ status: c.status || 200, body: c.body || "" }));
+    });
+    try {
+      const caption = await page.locator("#error h1").innerText();
+      const text = await page.locator("#error-text").innerText();
+      const state = await page.evaluate(() => document.body.dataset.state);
+      expect(failures, c.what + ": the error box is captioned Vendra", caption === "Vendra" ? "" : caption);
+      expect(failures, c.what + ": the message names the file and the fault", c.message.test(text) ? "" : text);
+      expect(failures, c.what + ": the box is shown", (await page.locator("#error").isVisible()) ? "" : "hidden");
+      expect(failures, c.what + ": the game does not start", state === "failed" ? "" : state);
+      const logged = problems.filter((p) => p.startsWith("console: Vendra: ")).length;
+      expect(failures, c.what + ": the error also goes to the console once", logged === 1 ? "" : problems.join("; "));
+    } finally {
+      await close();
+    }
   }
 }
 
@@ -616,36 +645,121 @@ async function checkClock(port, failures) {
   }
 }
 
-async function main() {
-  const [buildWeb, check, nativeSim, packTool, autoplay, fixtures] = process.argv.slice(2);
-  const root = path.resolve(buildWeb);
-  const tools = { buildWeb: root, nativeSim: nativeSim && path.resolve(nativeSim),
-                  packTool: packTool && path.resolve(packTool), autoplay: autoplay && path.resolve(autoplay) };
-  const { server, port } = await serve(root);
-  const failures = [];
+// Ticks the game by hand (the page opened with ?clock=manual).
+async function tickBy(page, count) {
+  await page.evaluate((n) => { for (let i = 0; i < n; ++i) Module._vendraTick(); }, count);
+}
+
+async function keptRow(page, name) {
+  return page.evaluate((n) => {
+    const row = document.querySelector(`#kept-list tr[data-name="${n}"]`);
+    return row && Array.from(row.cells, (c) => c.innerText);
+  }, name);
+}
+
+async function checkKeep(port, tools, failures) {
+  const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
+  const logged = watchConsole(page);
   try {
-    const pictures = readPack(path.join(root, "Data", "pictures.pack"));
-    if (check === "menu") await checkMenu(port, pictures, failures);
-    else if (check === "play") await checkPlay(port, pictures, failures);
-    else if (check === "same-as-sim") await checkSameAsSim(port, tools, failures);
-    else if (check === "replay") await checkReplay(port, tools, failures);
-    else if (check === "replay-stop") await checkReplayStop(port, tools, failures);
-    else if (check === "replay-bad") await checkReplayBad(port, failures);
-    else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
-    else if (check === "clock") await checkClock(port, failures);
-    else if (check === "exit") await checkExit(port, failures);
-    else if (check === "errors") await checkErrors(port, failures);
-    else failures.push("unknown check " + check);
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await page.evaluate(([x, y]) => Module._vendraMouseMove(x, y), START.inside);
+    await tickBy(page, 3);
+    await page.evaluate(() => Module._vendraClick());
+    await tickBy(page, 120);
+    for (let dive = 0; dive < 10 && (await page.evaluate(() => Module._vendraGameState())) !== 2; ++dive) {
+      await page.keyboard.down("ArrowDown");
+      await tickBy(page, 12);
+      await page.keyboard.up("ArrowDown");
+      for (let i = 0; i < 40 && (await page.evaluate(() => Module._vendraGameState())) !== 2; ++i) await tickBy(page, 10);
+    }
+    const score = await page.evaluate(() => Module._vendraScore());
+    await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
+    const name = await page.evaluate(() => document.body.dataset.keptLast);
+    console.log(logged.filter((m) => m.includes("kept ")).join("\n"));
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await tickBy(page, 20);
+    await page.click("#kept-open");
+    const row = await keptRow(page, name);
+    expect(failures, "the game kept before the reload is listed with its score",
+           row && row[0] === "1." && row[2] === String(score) ? "" : JSON.stringify(row) + " score " + score);
+    const [download] = await Promise.all([page.waitForEvent("download"),
+                                          page.click(`#kept-list tr[data-name="${name}"] .kept-download`)]);
+    const file = path.join(os.tmpdir(), name);
+    await download.saveAs(file);
+    const replayed = JSON.parse(execFileSync(tools.nativeSim, ["--data", path.join(tools.buildWeb, "Data"),
+                                                                "--replay", file]).toString());
+    fs.rmSync(file);
+    expect(failures, "the download replays with vendra-sim to the listed score",
+           replayed.replay.outcome === "finished" && replayed.final.Score === score
+             ? "" : `${replayed.replay.outcome}, score ${replayed.final.Score}`);
+    await page.click(`#kept-list tr[data-name="${name}"] .kept-watch`);
+    await replayStarted(page);
+    for (let i = 0; i < 200 && (await page.evaluate(() => document.body.dataset.replay)) === "playing"; ++i)
+      await tickBy(page, 50);
+    const [outcome, line] = await page.evaluate(() => [document.body.dataset.replay,
+                                                       document.getElementById("replay-line").innerText]);
+    expect(failures, "Watch plays the kept game to its end", outcome === "finished" ? "" : line);
+    await page.keyboard.press("Escape");
+    await page.click("#kept-open");
+    await page.click(`#kept-list tr[data-name="${name}"] .kept-delete`);
+    expect(failures, "Delete takes it off the list", (await keptRow(page, name)) ? "still listed" : "");
+    await page.waitForFunction((n) => document.body.dataset.keptRemoved === n, name, { timeout: 5000 });
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await tickBy(page, 20);
+    expect(failures, "and out of the browser's storage", (await keptRow(page, name)) ? "back after a reload" : "");
+    failures.push(...problems);
   } finally {
-    server.close();
-  }
-  if (failures.length) {
-    console.log(failures.join("\n"));
-    process.exit(1);
+    await close();
   }
 }
 
-main().catch((e) => {
-  console.log(e.stack || String(e));
-  process.exit(1);
-});
+// Serves BUILD_WEB, runs `check(root, port, failures)` and ends the
+// program: exit code 1 with the failures, or with what was thrown.
+function runCheck(buildWeb, check) {
+  const run = async () => {
+    const root = path.resolve(buildWeb);
+    const { server, port } = await serve(root);
+    const failures = [];
+    try {
+      await check(root, port, failures);
+    } finally {
+      server.close();
+    }
+    if (failures.length) {
+      console.log(failures.join("\n"));
+      process.exit(1);
+    }
+  };
+  run().catch((e) => {
+    console.log(e.stack || String(e));
+    process.exit(1);
+  });
+}
+
+
+async function main(root, port, failures) {
+  const [, check, nativeSim, packTool, autoplay, fixtures] = process.argv.slice(2);
+  const tools = { buildWeb: root, nativeSim: nativeSim && path.resolve(nativeSim),
+                  packTool: packTool && path.resolve(packTool), autoplay: autoplay && path.resolve(autoplay) };
+  const pictures = readPack(path.join(root, "Data", "pictures.pack"));
+  if (check === "menu") await checkMenu(port, pictures, failures);
+  else if (check === "play") await checkPlay(port, pictures, failures);
+  else if (check === "same-as-sim") await checkSameAsSim(port, tools, failures);
+  else if (check === "replay") await checkReplay(port, tools, failures);
+  else if (check === "replay-stop") await checkReplayStop(port, tools, failures);
+  else if (check === "replay-bad") await checkReplayBad(port, failures);
+  else if (check === "keep") await checkKeep(port, tools, failures);
+  else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
+  else if (check === "clock") await checkClock(port, failures);
+  else if (check === "exit") await checkExit(port, failures);
+  else if (check === "errors") await checkErrors(port, root, failures);
+  else failures.push("unknown check " + check);
+}
+
+// The helpers, for the other page tests (page_controls_test.js, sound_test.js).
+module.exports = { WIDTH, HEIGHT, START, EXIT, runCheck, serve, openPage, canvasPixels, pagePoint, expect,
+                   ticksTo, clickStart };
+
+if (require.main === module) runCheck(process.argv[2], main);

@@ -21,8 +21,10 @@ import tempfile
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "common"))
 
 import catalogue  # noqa: E402
+from report import Report, check_regenerated  # noqa: E402
 
 FUCHSIA = (255, 0, 255)
 BLACK = (0, 0, 0)
@@ -46,9 +48,6 @@ SIZES = {
     "bg_nscore.bmp": ((132, 200), (4, 40)),
     "bg_level.bmp": ((200, 240), (40, 60)),
     "bg_gameover.bmp": ((180, 220), (70, 90)),
-    "plane.bmp": ((58, 58), (21, 21)),
-    "bomb.bmp": ((46, 46), (26, 26)),
-    "planee.bmp": ((64, 64), (64, 64)),
     "grass.bmp": ((141, 141), (30, 30)),
     **{n: ((4, 12), (8, 24)) for n in DIGITS},
     **{f"zenitka0{i}.bmp": ((28, 36), (26, 30)) for i in (1, 2)},
@@ -58,14 +57,20 @@ SIZES = {
     **{f"cloud0{i}.bmp": ((20, 75), (18, 40)) for i in (1, 2, 3, 4)},
     **{f"smoke0{i}.bmp": ((12, 28), (12, 28)) for i in range(6)},
     **{f"boom0{i}.bmp": ((32, 48), (32, 48)) for i in (1, 2)},
+    # The turned sprites: the sources exactly the part the game turns, the
+    # target as large as the catalogue has it.
+    **{source: ((turn["turned"][0],) * 2, (turn["turned"][1],) * 2)
+       for source, turn in catalogue.rotations().items()},
+    **{turn["target"]: ((turn["target_size"][0],) * 2, (turn["target_size"][1],) * 2)
+       for turn in catalogue.rotations().values()},
 }
 
-# The pictures the game draws into (the number strip, the rotation targets)
-# start as nothing but the key colour.
-PLAIN = {"bg_nscore.bmp", "planee.bmp"}
 # The rotation sources are never drawn but copied pixel by pixel into keyed
 # targets, so they are painted on the key colour.
-ROTATION_SOURCES = {"plane.bmp", "bomb.bmp"}
+ROTATION_SOURCES = set(catalogue.rotations())
+# The pictures the game draws into (the number strip, the rotation targets)
+# start as nothing but the key colour.
+PLAIN = {"bg_nscore.bmp"} | {turn["target"] for turn in catalogue.rotations().values()}
 
 
 def kind(name):
@@ -79,25 +84,7 @@ def kind(name):
 
 # The plane and bomb are copied into the rotation targets, and the digits
 # into the number strip; those are cleared by fills that stop at black.
-NO_BLACK = ["plane.bmp", "bomb.bmp", "bg_nscore.bmp"] + DIGITS
-
-
-class Report:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, name, rule):
-        if ok:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print(f"FAIL {name}: {rule}")
-        return ok
-
-    def finish(self):
-        print(f"{self.passed} passed, {self.failed} failed")
-        return 1 if self.failed else 0
+NO_BLACK = sorted(ROTATION_SOURCES) + ["bg_nscore.bmp"] + DIGITS
 
 
 def bmp_header_ok(path):
@@ -142,8 +129,9 @@ def flood_fill(img, seed, colour, border):
 def check_files(data, report):
     report.check(set(SIZES) == set(FILES), "check.py",
                  f"has a size for each picture of the catalogue (differs: {sorted(set(SIZES) ^ set(FILES))})")
-    present = set(os.listdir(data)) if os.path.isdir(data) else set()
-    report.check(present <= set(FILES), "Data", f"holds only the 50 pictures (extra: {sorted(present - set(FILES))})")
+    # The sounds beside them are tools/sound/check.py's.
+    present = {n for n in os.listdir(data) if n.endswith(".bmp")} if os.path.isdir(data) else set()
+    report.check(present <= set(FILES), "Data", f"holds no picture but the 50 (extra: {sorted(present - set(FILES))})")
     pics = {}
     for name in FILES:
         if name not in SIZES:
@@ -245,14 +233,7 @@ def check_reproducible(data, report):
     committed = open(glyphs.HEADER, "rb").read() if os.path.isfile(glyphs.HEADER) else b""
     report.check(committed == glyphs.source().encode("ascii"), os.path.relpath(glyphs.HEADER, glyphs.REPO),
                  "matches the text face the generator makes byte for byte")
-    with tempfile.TemporaryDirectory() as tmp:
-        generate.write_all(tmp)
-        made = sorted(os.listdir(tmp))
-        report.check(made == sorted(FILES), "generator", "writes exactly the 50 pictures")
-        for name in made:
-            path = os.path.join(data, name)
-            same = os.path.isfile(path) and open(path, "rb").read() == open(os.path.join(tmp, name), "rb").read()
-            report.check(same, name, "matches the generator's output byte for byte")
+    check_regenerated(report, data, generate.write_all, FILES, "the 50 pictures")
 
     # The icon: the window's table byte for byte, the desktop's pictures
     # pixel for pixel (PNG compression may differ between library versions).

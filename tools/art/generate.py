@@ -63,12 +63,14 @@ BUILDERS = {
     "boom01.bmp": world.spiky_blast,
     "boom02.bmp": world.fireball,
     "bg_game.bmp": world.back_buffer,
-    "planee.bmp": lambda: panels.plain(64, 64),
+    # The rotation targets (one file for both), as large as the catalogue has them.
+    **{turn["target"]: (lambda size: lambda: panels.plain(*size))(turn["target_size"])
+       for turn in catalogue.rotations().values()},
 }
 
 # The rotation sources: never drawn, but copied pixel by pixel into keyed
 # targets, so they are painted on the key colour whatever the catalogue says.
-ROTATION_SOURCES = {"plane.bmp", "bomb.bmp"}
+ROTATION_SOURCES = set(catalogue.rotations())
 
 # Pictures painted without a key colour: the sprites the game draws opaque.
 OPAQUE = catalogue.drawn_opaque() - ROTATION_SOURCES

@@ -253,7 +253,7 @@ def help_panel(sprites):
     heading(16, "CONTROLS")
     rows = [
         (30, [("SPACE", 40, None)], ["Fire the gun"]),
-        (54, [("CTRL", 28, None)], ["Drop the bomb"]),
+        (54, [("CTRL", 28, None), ("X", 14, None)], ["Drop the bomb"]),
         (78, [(None, 16, (0, -1)), (None, 16, (0, 1))], ["Nose up / down"]),
         (102, [(None, 16, (-1, 0)), (None, 16, (1, 0))], ["Slow down /", "speed up"]),
     ]

@@ -4,6 +4,7 @@ import math
 
 from PIL import Image
 
+import catalogue
 from pixels import (BARK, BELLY, BRASS, CHAR, CLOUD, CREAM, FIRE, GLASS, INK, LEAF, OLIVE, RUST, SAND,
                     SKY, STEEL, WOOD, blank, disc_mask, ellipse_mask, fill_mask, flatten, inner_edge, mask,
                     mix, outline, polygon_mask, put, ramp, rng, sphere_light)
@@ -23,11 +24,13 @@ def column_span(m):
 # ---------------------------------------------------------------- the plane
 
 def plane():
-    """The player's ground-attack plane, side view, nose to the right (58 x 21, pivot (29, 10))."""
-    img = blank(58, 21)
+    """The player's ground-attack plane, side view, nose to the right (58 x 21, the part the
+    game turns about its pivot (29, 10), as the catalogue says)."""
+    size = catalogue.rotations()["plane.bmp"]["turned"]
+    img = blank(*size)
 
     # Fin and rudder behind the fuselage.
-    fin = mask(58, 21)
+    fin = mask(*size)
     polygon_mask(fin, [(3, 8), (4, 2), (7, 1), (10, 2), (15, 7)])
     fill_mask(img, fin, lambda x, y: OLIVE[3] if x <= 5 else OLIVE[2])
     for y in range(2, 8):
@@ -35,7 +38,7 @@ def plane():
     put(img, 5, 2, OLIVE[4])
 
     # Fuselage: olive on top, pale blue-grey belly, lit from above.
-    hull = mask(58, 21)
+    hull = mask(*size)
     polygon_mask(hull, [(3, 7), (14, 6), (24, 5), (40, 4), (48, 4), (53, 6), (54, 8),
                         (54, 12), (53, 14), (46, 15), (34, 15), (24, 14), (14, 12), (3, 11)])
     spans = column_span(hull)
@@ -79,7 +82,7 @@ def plane():
         put(img, x, 10, OLIVE[0])
 
     # Canopy with the pilot's head.
-    canopy = mask(58, 21)
+    canopy = mask(*size)
     polygon_mask(canopy, [(25, 5), (28, 2), (35, 2), (39, 4), (39, 5)])
     fill_mask(img, canopy, lambda x, y: GLASS[3] if (y == 2 and x < 32) or (y == 3 and x == 28)
               else GLASS[2] if y <= 3 else GLASS[1])
@@ -91,7 +94,7 @@ def plane():
     put(img, 27, 4, OLIVE[1])
 
     # Low wing root with a cannon pod and the radiator scoop under the nose.
-    wing = mask(58, 21)
+    wing = mask(*size)
     ellipse_mask(wing, 32.5, 15.2, 11.5, 1.7)
     fill_mask(img, wing, lambda x, y: OLIVE[2] if y <= 14 else OLIVE[1] if y == 15 else BELLY[0])
     for x in range(43, 48):
@@ -117,7 +120,7 @@ def plane():
     for y in range(1, 20):
         tip = y <= 2 or y >= 18
         put(img, 55, y, BRASS[3] if tip else STEEL[4] if y % 3 else STEEL[3])
-    spinner = mask(58, 21)
+    spinner = mask(*size)
     polygon_mask(spinner, [(53, 7), (56, 9), (56, 11), (53, 13)])
     fill_mask(img, spinner, lambda x, y: RUST[4] if y <= 8 else RUST[3] if y <= 10 else RUST[1])
 
@@ -126,9 +129,11 @@ def plane():
 
 
 def bomb():
-    """The bomb where it hangs under the fuselage, in the plane picture's coordinates (46 x 26)."""
-    img = blank(46, 26)
-    body = mask(46, 26)
+    """The bomb where it hangs under the fuselage, in the plane picture's coordinates (46 x 26,
+    the part the game turns, as the catalogue says)."""
+    size = catalogue.rotations()["bomb.bmp"]["turned"]
+    img = blank(*size)
+    body = mask(*size)
     ellipse_mask(body, 31.0, 19.0, 9.6, 2.6)
     polygon_mask(body, [(19, 18), (23, 17), (23, 21), (19, 20)])
 
@@ -138,7 +143,7 @@ def bomb():
         return [OLIVE[4], OLIVE[3], OLIVE[2], OLIVE[1], OLIVE[0]][max(0, min(4, y - 17))]
 
     fill_mask(img, body, body_colour)
-    fins = mask(46, 26)
+    fins = mask(*size)
     polygon_mask(fins, [(15, 16), (18, 16), (21, 18), (21, 20), (18, 22), (15, 22)])
     fill_mask(img, fins, lambda x, y: STEEL[3] if y <= 17 else STEEL[2] if y <= 20 else STEEL[1])
     for x in (29, 30, 31):  # shackle

@@ -1,17 +1,22 @@
 # Vendra: `make play` builds and starts the game, `make test` builds and runs
-# every test. Both first install the Debian packages they need. `make install`
-# installs the game (PREFIX, DESTDIR), `make deb` builds its Debian package.
+# every test, `make check` is the inner loop (build/ and its quick tests).
+# They first install the Debian packages they need. `make install` installs
+# the game (PREFIX, DESTDIR), `make deb` builds its Debian package. Each tree
+# is a preset of CMakePresets.json: build/ (default), build-asan/,
+# build-core/ (core-only), build-fuzz/, build-web/ (web).
 
-# libx11-dev and libxext-dev: the window's own shared-memory pixels on X11.
+# libx11-dev and libxext-dev: the window's own shared-memory pixels on X11;
+# libutfcpp-dev: the replay reader's check that comments are UTF-8;
+# libreaderwriterqueue-dev: the lock-free queue between the game and its sound.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev nlohmann-json3-dev \
-                  libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+                  libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libutfcpp-dev libreaderwriterqueue-dev
 # CPack's Debian package: dpkg-shlibdeps finds Depends, file finds the programs.
 DEB_PACKAGES   := dpkg-dev file
 # python3-pil and fonts-dejavu-core: the art generator, which the tests run
-# to check Data/ and src/gfx/text_face.h. openbox: a window manager for the
-# fullscreen test only; desktop-file-utils, appstream, lintian: the install
-# tests' validators; python3-xlib: the start-up timer
-# (tests/window/startup_time.py).
+# to check Data/ and src/gfx/text_face.h, and the sound generator's sheet.
+# openbox: a window manager for the fullscreen test only; desktop-file-utils,
+# appstream, lintian: the install tests' validators; python3-xlib: the
+# start-up timer (tests/window/startup_time.py).
 TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil fonts-dejavu-core x11-utils \
                   python3-mpmath openbox desktop-file-utils appstream lintian python3-xlib \
                   $(DEB_PACKAGES)
@@ -26,58 +31,74 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 SOAK_TICKS ?= 1000000
 
-.PHONY: play test build build-game build-asan build-fuzz fuzz soak deps deb-deps test-deps fuzz-deps \
-        install deb art bench clean web web-deps web-tools web-test-deps
+.PHONY: play test check build build-game build-asan build-core build-fuzz fuzz soak deps deb-deps \
+        check-deps test-deps fuzz-deps install deb art sounds bench clean web web-deps web-tools \
+        web-test-deps
 
 play: deps build-game
 	./build/vendra
 
-# The sanitizer suite, the fuzzers and the soak run even when an earlier
-# suite fails; any failing fails the target.
-test: test-deps web-test-deps build build-asan build-fuzz web
+# The sanitizer suite, the core-only tree, the fuzzers and the soak run even
+# when an earlier suite fails; any failing fails the target.
+test: test-deps web-test-deps build build-asan build-core build-fuzz web
 	@status=0; \
-	(cd build && ctest --output-on-failure -j$(JOBS)) || status=1; \
-	(cd build-asan && ctest --output-on-failure -j$(JOBS) -LE 'window|install') || status=1; \
-	(cd build-web && ctest --output-on-failure -j$(JOBS) -L web) || status=1; \
+	ctest --preset default -j$(JOBS) || status=1; \
+	ctest --preset asan -j$(JOBS) || status=1; \
+	ctest --preset core-only -j$(JOBS) || status=1; \
+	ctest --preset web -j$(JOBS) || status=1; \
 	/usr/bin/python3 fuzz/run.py build-fuzz 60 --fresh || status=1; \
 	./build-fuzz/vendra-soak --ticks 100000 --data Data || status=1; \
 	exit $$status
 
+# The inner loop: build/ without the benchmarks, then its tests but the
+# window, install and long ones (label `long`). The tree is configured once;
+# after that the build configures again by itself when a CMake file changes.
+check: check-deps
+	cmake --preset default
+	cmake --build --preset check -j$(JOBS)
+	ctest --preset check -j$(JOBS)
+
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j$(JOBS)
+	cmake --preset default
+	cmake --build --preset default -j$(JOBS)
 
 # Only the game and the scenario runner, for a quick start.
 build-game:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j$(JOBS) --target vendra vendra-sim
+	cmake --preset default
+	cmake --build --preset default -j$(JOBS) --target vendra vendra-sim
 
 build-asan:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVENDRA_SANITIZE=ON
-	cmake --build build-asan -j$(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j$(JOBS)
+
+# The core, vendra-sim and the tests that need no window, without any
+# optimisation or debug information (it is built to be tested, not timed):
+# a configuration nothing else builds, kept building and passing by `make test`.
+build-core:
+	cmake --preset core-only
+	cmake --build --preset core-only -j$(JOBS)
 
 # The game for the browser, into build-web/: index.html, vendra.js and
-# vendra.wasm, Data/ with the pictures and their pack, and vendra-sim.js for
-# node. The desktop build's vendra-pack makes the pack at build time, and its
-# vendra-sim, stand-in pictures and recorded game serve the comparison tests.
+# vendra.wasm, Data/ with the pictures, their pack and the sound effects, and
+# vendra-sim.js for node. The desktop build's vendra-pack makes the pack at
+# build time, and its vendra-sim, stand-in pictures and recorded game serve
+# the comparison tests.
 # emscripten's optimiser finds its JavaScript parser through NODE_PATH.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 web: web-deps web-tools
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-	  -DVENDRA_NATIVE_BUILD=$(CURDIR)/build
-	$(EMSCRIPTEN_ENV) cmake --build build-web -j$(JOBS)
+	$(EMSCRIPTEN_ENV) cmake --preset web
+	$(EMSCRIPTEN_ENV) cmake --build --preset web -j$(JOBS)
 
 web-tools:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j$(JOBS) --target vendra-pack vendra-sim vendra-fake-pictures \
-	  vendra-autoplay
+	cmake --preset default
+	cmake --build --preset default -j$(JOBS) --target vendra-pack vendra-sim \
+	  vendra-fake-pictures vendra-autoplay vendra-sound-timing
 
 # The libFuzzer harnesses and the soak, with clang, ASan and UBSan.
 build-fuzz:
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVENDRA_FUZZ=ON -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j$(JOBS) --target fuzz-harnesses vendra-soak
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
 
 fuzz: fuzz-deps build-fuzz
 	/usr/bin/python3 fuzz/run.py build-fuzz $(FUZZ_SECONDS)
@@ -88,14 +109,14 @@ soak: fuzz-deps build-fuzz
 # The game, its pictures, desktop entry, metainfo, icons and manual page
 # under PREFIX (default /usr/local), inside DESTDIR when given.
 install: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j$(JOBS) --target vendra vendra-documents
+	cmake --preset default
+	cmake --build --preset default -j$(JOBS) --target vendra vendra-documents
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 # build/vendra_VERSION_ARCH.deb, made by CPack.
 deb: deb-deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j$(JOBS) --target vendra vendra-documents
+	cmake --preset default
+	cmake --build --preset default -j$(JOBS) --target vendra vendra-documents
 	cd build && cpack -G DEB
 
 bench: deps build
@@ -105,11 +126,21 @@ bench: deps build
 art: test-deps
 	/usr/bin/python3 tools/art/generate.py
 
+# Regenerates the sound effects in Data/ from tools/sound/ (Debian's Python
+# alone; the sheet of their pictures, --sheet, also uses python3-pil).
+sounds: test-deps
+	/usr/bin/python3 tools/sound/generate.py
+
 deps:
 	@./tools/install-packages $(BUILD_PACKAGES)
 
 deb-deps:
 	@./tools/install-packages $(BUILD_PACKAGES) $(DEB_PACKAGES)
+
+# What the quick tests need: the build, and Python with Pillow, mpmath and
+# the fonts for the script checks.
+check-deps:
+	@./tools/install-packages $(BUILD_PACKAGES) python3 python3-pil python3-mpmath fonts-dejavu-core
 
 test-deps:
 	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES)
@@ -126,4 +157,4 @@ fuzz-deps:
 	@./tools/install-packages $(BUILD_PACKAGES) python3 $(FUZZ_PACKAGES)
 
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-core build-fuzz build-web

@@ -5,4 +5,5 @@ add_test(NAME art.pictures_follow_the_rules
 add_test(NAME art.generator_reproduces_data
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/art/check.py --reproducible
                  ${PROJECT_SOURCE_DIR}/Data)
-set_tests_properties(art.pictures_follow_the_rules art.generator_reproduces_data PROPERTIES LABELS art)
+set_tests_properties(art.pictures_follow_the_rules PROPERTIES LABELS art)
+set_tests_properties(art.generator_reproduces_data PROPERTIES LABELS "art;long")

@@ -28,7 +28,7 @@ done
 [[ $(dpkg-deb -f "$DEB" Section) == games ]] || fail "not in section games"
 
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$WORK/contents"
-for file in ./usr/games/vendra ./usr/share/vendra/Data/bg_game.bmp \
+for file in ./usr/games/vendra ./usr/share/vendra/Data/bg_game.bmp ./usr/share/vendra/Data/engine.wav \
   ./usr/share/applications/org.vendra.Vendra.desktop ./usr/share/man/man6/vendra.6.gz \
   ./usr/share/metainfo/org.vendra.Vendra.metainfo.xml \
   ./usr/share/icons/hicolor/256x256/apps/org.vendra.Vendra.png ./usr/share/doc/vendra/copyright; do

@@ -21,9 +21,12 @@ expect_file() {
 [[ -x $ROOT/usr/games/vendra ]] || fail "no program at /usr/games/vendra"
 pictures=$(find "$ROOT/usr/share/vendra/Data" -name '*.bmp' | wc -l)
 [[ $pictures == 50 ]] || fail "$pictures pictures installed, not 50"
-for picture in "$SOURCE"/Data/*.bmp; do
-  cmp -s "$picture" "$ROOT/usr/share/vendra/Data/$(basename "$picture")" ||
-    fail "$(basename "$picture") installed differs from Data/"
+sounds=$(find "$ROOT/usr/share/vendra/Data" -name '*.wav' | wc -l)
+[[ $sounds == $(find "$SOURCE/Data" -name '*.wav' | wc -l) && $sounds -gt 0 ]] ||
+  fail "$sounds sound effects installed, not those of Data/"
+for file in "$SOURCE"/Data/*.bmp "$SOURCE"/Data/*.wav; do
+  cmp -s "$file" "$ROOT/usr/share/vendra/Data/$(basename "$file")" ||
+    fail "$(basename "$file") installed differs from Data/"
 done
 expect_file /usr/share/applications/$ID.desktop
 expect_file /usr/share/metainfo/$ID.metainfo.xml
@@ -41,7 +44,7 @@ sys.exit(0 if icon.size == ($size, $size) and icon.mode == 'RGBA' else f'{icon.s
 " "$ROOT$icon" || fail "$icon is not a $size x $size picture with alpha"
 done
 # Nothing but these.
-unexpected=$(cd "$ROOT" && find . -type f | grep -vE "^\./usr/(games/vendra|share/vendra/Data/[a-z0-9_]+\.bmp|share/applications/$ID\.desktop|share/metainfo/$ID\.metainfo\.xml|share/man/man6/vendra\.6\.gz|share/doc/vendra/(copyright|changelog\.gz)|share/icons/hicolor/[0-9]+x[0-9]+/apps/$ID\.png)$" || true)
+unexpected=$(cd "$ROOT" && find . -type f | grep -vE "^\./usr/(games/vendra|share/vendra/Data/[a-z0-9_]+\.(bmp|wav)|share/applications/$ID\.desktop|share/metainfo/$ID\.metainfo\.xml|share/man/man6/vendra\.6\.gz|share/doc/vendra/(copyright|changelog\.gz)|share/icons/hicolor/[0-9]+x[0-9]+/apps/$ID\.png)$" || true)
 [[ -z $unexpected ]] || fail "installed files nobody asked for: $unexpected"
 gzip -t "$ROOT/usr/share/man/man6/vendra.6.gz" || fail "the manual page is no gzip file"
 
@@ -64,7 +67,7 @@ start_xvfb
 (cd "$WORK/elsewhere" && exec "$WORK/moved/games/vendra") 2>"$WORK/game.err" &
 GAME_PID=$!
 WINDOW=$(wait_for_window Vendra)
-wait_for_picture "$WINDOW" "$SOURCE/Data/bg_start2.bmp" 30 550 --and "$SOURCE/Data/bg_exit.bmp" 720 550
+wait_for_picture "$WINDOW" "$SOURCE/Data/bg_start2.bmp" $START_X $START_Y --and "$SOURCE/Data/bg_exit.bmp" $EXIT_X $EXIT_Y
 /usr/bin/python3 "$HERE/close_window.py" "$WINDOW"
 wait_for_game_exit
 [[ $GAME_STATUS == 0 ]] || fail "exit code $GAME_STATUS: $(cat "$WORK/game.err")"

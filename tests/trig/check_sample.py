@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-"""Checks the game's sin, cos and atan on a fresh random sample in the game's
-range against mpmath: every result must be the correctly rounded double.
+"""Checks the game's sin, cos and atan on a fixed sample spread over the
+game's range against mpmath: every result must be the correctly rounded
+double.
 
-  check_random.py DRIVER [COUNT]
+  check_sample.py DRIVER [COUNT]
 
 DRIVER is the trig_driver program; COUNT arguments per function (default
-3000), a tenth as many for the slow path alone. The seed is fixed, so a
-failure repeats.
+3000), a tenth as many for the slow path alone. The arguments are drawn
+from Python's generator with a fixed seed: the same sample every run, so a
+failure repeats; a wider search is the one-off run in tools/trig/.
 """
 
 import math
@@ -49,7 +51,7 @@ def ratio_arguments(count):
 
 def main(argv):
     if len(argv) not in (2, 3):
-        print("usage: check_random.py DRIVER [COUNT]", file=sys.stderr)
+        print("usage: check_sample.py DRIVER [COUNT]", file=sys.stderr)
         return 2
     count = int(argv[2]) if len(argv) == 3 else 3000
     random.seed(5729)
@@ -61,11 +63,11 @@ def main(argv):
     text = "".join("%s %016x\n" % (name, to_bits(x)) for name, x in jobs)
     run = subprocess.run([argv[1]], input=text, capture_output=True, text=True)
     if run.returncode != 0:
-        print("check_random.py: %s failed: %s" % (argv[1], run.stderr.strip()), file=sys.stderr)
+        print("check_sample.py: %s failed: %s" % (argv[1], run.stderr.strip()), file=sys.stderr)
         return 1
     results = run.stdout.split()
     if len(results) != len(jobs):
-        print("check_random.py: %d results for %d arguments" % (len(results), len(jobs)),
+        print("check_sample.py: %d results for %d arguments" % (len(results), len(jobs)),
               file=sys.stderr)
         return 1
     wrong = 0

@@ -496,23 +496,19 @@ TEST(DataFolder, AnInstalledGameLooksBesideItsBinBeforeTheBuildsPrefix) {
             (std::vector<std::filesystem::path>{"Data", VENDRA_INSTALLED_DATA_DIR}));
 }
 
+// Each case in a folder of its own: ctest runs the cases side by side, each
+// in a process of its own.
 class DataFolderSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    root =
-        std::filesystem::temp_directory_path() /
-        ("vendra_host_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(root / "build" / "bin");
     std::filesystem::create_directories(root / "work");
     previous = std::filesystem::current_path();
     std::filesystem::current_path(root / "work");
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(root);
-  }
-  std::filesystem::path root;
+  void TearDown() override { std::filesystem::current_path(previous); }
+  vendra::testing::TempDir folder;
+  const std::filesystem::path root = folder.path();
   std::filesystem::path previous;
 };
 

@@ -185,7 +185,6 @@ window.VendraControls = (function () {
 
     function onDown(e) {
       e.preventDefault();
-      body.dataset.controls = "touch";
       const held = hit(e.clientX, e.clientY);
       if (held) fingers.set(e.pointerId, held);
       send(pads);
@@ -230,7 +229,6 @@ window.VendraControls = (function () {
     canvas.addEventListener("pointerdown", (e) => {
       if (e.pointerType === "mouse") return;  // the page's mouse handlers have it
       e.preventDefault();
-      body.dataset.controls = "touch";
       taps.add(e.pointerId);
       if (running()) module._vendraMouseMove(...picturePoint(e), 1);
     });
@@ -242,6 +240,11 @@ window.VendraControls = (function () {
       });
 
     window.addEventListener("keydown", () => hideTouch("keyboard"), true);
+    // Any touch brings the controls back, also one where they were hidden
+    // (beside the picture): seen before the element under it sees it.
+    document.addEventListener("pointerdown", (e) => {
+      if (e.pointerType !== "mouse") body.dataset.controls = "touch";
+    }, true);
 
     // No zoom, scrolling, selection or menu of the page's own under fingers.
     for (const type of ["contextmenu", "dblclick", "gesturestart", "selectstart"])

@@ -105,6 +105,12 @@ async function checkTouch(port, failures) {
     await touch.down([[x - 25, y, 9], [x + 25, y, 10]]);
     for (let i = 1; i <= 10; ++i) await touch.move([[x - 25 - 15 * i, y + 5 * i, 9], [x + 25 + 15 * i, y - 5 * i, 10]]);
     await touch.up();
+    // Nor does a double tap, on the picture or beside it.
+    for (const at of [[x, y], [x, 4]])
+      for (let i = 0; i < 2; ++i) {
+        await touch.down([[at[0], at[1], 11]]);
+        await touch.up();
+      }
     await page.waitForTimeout(300);
     expect(failures, "no zooming or scrolling", (await pageScroll(page)) === still ? "" : `${still} -> ${await pageScroll(page)}`);
     await tick(page, 2);
@@ -162,13 +168,18 @@ async function checkTouch(port, failures) {
            paused.paused && still2.ticks === paused.ticks && !goneOn.paused && goneOn.state === 1
              ? "" : JSON.stringify([paused, still2, goneOn]));
 
-    // A keyboard hides the controls; the next touch brings them back.
-    await page.keyboard.press("ArrowLeft");
-    const hidden = !(await page.locator("#fire").isVisible());
-    await touch.down([[x, y, 8]]);
-    await touch.up();
-    const back = await page.locator("#fire").isVisible();
-    expect(failures, "a keyboard hides the controls, a touch shows them", hidden && back ? "" : `hidden ${hidden}, back ${back}`);
+    // A keyboard hides the controls; the next touch brings them back, also
+    // one beside the picture where the d-pad was.
+    const [padX, padY] = await middle(page, "#dpad");
+    for (const [where, at] of [["on the picture", [x, y]], ["where the d-pad was", [padX, padY]]]) {
+      await page.keyboard.press("ArrowLeft");
+      const hidden = !(await page.locator("#fire").isVisible());
+      await touch.down([[at[0], at[1], 8]]);
+      await touch.up();
+      const back = await page.locator("#fire").isVisible();
+      expect(failures, `a keyboard hides the controls, a touch ${where} shows them`,
+             hidden && back ? "" : `hidden ${hidden}, back ${back}`);
+    }
 
     // Held upright: a hint to turn the phone.
     await page.setViewportSize({ width: 390, height: 844 });

@@ -55,6 +55,13 @@ window.VendraPicture = (function () {
       }
       canvas.style.width = width + "px";
       canvas.style.height = width * HEIGHT / WIDTH + "px";
+      // The page's buttons stand in a column in the bar beside the picture
+      // where it is wide enough, so that they hide none of the picture.
+      const tools = document.getElementById("tools");
+      if (tools) {
+        const widest = Math.max(0, ...Array.from(tools.children, (tool) => tool.offsetWidth));
+        document.body.dataset.tools = (window.innerWidth - width) / 2 >= widest + 16 ? "beside" : "over";
+      }
       canvas.classList.toggle("smooth", mode !== "whole");
       modeButton.setAttribute("aria-pressed", mode === "whole" ? "true" : "false");
       if (canvas.width !== WIDTH * prescale) {

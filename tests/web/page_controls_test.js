@@ -315,6 +315,18 @@ async function checkPause(port, failures) {
     await page.click("#scale-mode");
     expect(failures, "fit fills the height, whole keeps whole factors",
            Math.abs(fit - 1066.67) < 1 && whole === 800 && (await width()) === fit ? "" : `${fit}, ${whole}`);
+    // On 1920 x 1080 the picture is 1440 wide, and the page's buttons stand
+    // in the bar beside it, over none of it.
+    await page.setViewportSize({ width: 1920, height: 1080 });
+    const over = await page.evaluate(() => {
+      const picture = document.getElementById("screen").getBoundingClientRect();
+      return [picture.width].concat(Array.from(document.getElementById("tools").children, (tool) => {
+        const r = tool.getBoundingClientRect();
+        return r.left < picture.right && r.right > picture.left ? tool.textContent : "";
+      }).filter(Boolean));
+    });
+    expect(failures, "on 1920 x 1080 the picture is 1440 wide, the buttons beside it",
+           over.length === 1 && over[0] === 1440 ? "" : JSON.stringify(over));
     failures.push(...problems);
   } finally {
     await close();

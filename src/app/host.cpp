@@ -189,6 +189,8 @@ namespace {
 // How long after an error box a loss of the focus is still the box's, in
 // SDL's milliseconds.
 constexpr std::uint32_t kBoxGrace = 500;
+// How often a paused game looks for pads plugged in, in milliseconds.
+constexpr int kPausedLook = 250;
 
 void writeOnStderr(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kTitle, message.c_str());
@@ -260,8 +262,12 @@ int playInWindow(Session& session, GameWindow& window, TickClock::time_point fir
       continue;
     }
     SDL_Event event;
-    const bool waitForever = session.replayOver() || session.paused();
-    int wait = waitForever ? -1 : millisecondsUntil(session.deadline(), now);
+    // Paused, SDL would wait for the display's events alone while no pad is
+    // plugged in, and a pad plugged in meanwhile (its Start to go on) would
+    // be seen only at the next of them: a look a few times a second.
+    int wait = session.replayOver() ? -1
+               : session.paused()   ? kPausedLook
+                                    : millisecondsUntil(session.deadline(), now);
     if (sound) wait = sound->waitLimit(wait);
     const bool got =
         wait < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, wait) != 0;

@@ -211,6 +211,30 @@ TEST(SessionErrors, AReplayLineThatBreaksTheRulesEndsTheReplayWithItsMessage) {
   EXPECT_EQ(session.replayDescription(), *session.replayFailure());
 }
 
+// A replay stopped after some ticks, its lines due before the next tick
+// played: at its whole length it has ended, one tick short it has not, and
+// the move due at the end is handed over only when its time has come.
+TEST(SessionReplay, SettlingPlaysTheLinesDueBeforeTheNextTick) {
+  Session recording(startedGame(3));
+  recording.record("t", 3);
+  for (int tick = 0; tick < 20; ++tick) recording.tick();
+  recording.input(Input::mouseMove(70, 80));
+  recording.finishRecording();
+  const std::string text = recording.takeRecorded();
+  for (const int budget : {19, 20}) {
+    SCOPED_TRACE(budget);
+    Session session(startedGame(3));
+    session.replay(std::make_unique<replay::Reader>(text, "t.replay"));
+    for (int tick = 0; tick < budget; ++tick) ASSERT_TRUE(session.tick());
+    session.settleReplay();
+    EXPECT_EQ(session.replayOver(), budget == 20);
+    EXPECT_EQ(session.player().outcome(),
+              budget == 20 ? replay::Player::Outcome::finished : replay::Player::Outcome::playing);
+    EXPECT_EQ(session.game().MouseX, budget == 20 ? 70 : 0);
+    EXPECT_EQ(session.ticks(), static_cast<std::uint64_t>(budget)) << "no tick more";
+  }
+}
+
 // ---- events and pictures -------------------------------------------------
 
 TEST(SessionEvents, EachTickHandsOverItsEventsAndThoseOfTheInputsBeforeIt) {

@@ -136,7 +136,11 @@ void Session::ticked() {
   game_->Events.clear();
 }
 
-bool Session::stepReplay() {
+void Session::settleReplay() {
+  if (player_) stepReplay(false);
+}
+
+bool Session::stepReplay(bool runTheTick) {
   if (replayOver()) return false;
   try {
     for (;;) {
@@ -146,6 +150,7 @@ bool Session::stepReplay() {
           guarded([&] { game_->handle(next.input); });
           break;
         case replay::Player::Next::What::tick:
+          if (!runTheTick) return false;
           runTick();
           return true;
         case replay::Player::Next::What::over:

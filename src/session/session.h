@@ -70,6 +70,10 @@ class Session {
   const std::optional<std::string>& replayFailure() const { return replayFailure_; }
   // How the replay stands or ended, in one line.
   std::string replayDescription() const;
+  // Plays the replay's lines due before the next tick (inputs, checksums,
+  // its end line) without running that tick: a replay stopped after a
+  // number of ticks that is its whole length has then ended.
+  void settleReplay();
 
   // ---- input ------------------------------------------------------------
   // An input from the player. Ignored while a replay plays. While paused,
@@ -116,7 +120,7 @@ class Session {
   void guarded(Call&& call);
   void runTick();
   void ticked();
-  bool stepReplay();
+  bool stepReplay(bool runTheTick = true);
 
   std::unique_ptr<Game> game_;
   ErrorHandler onError_;

@@ -77,6 +77,8 @@ int runReplay(const Options& options) {
   const std::uint32_t budget = options.maxTicks.value_or(UINT32_MAX);
   while (session.player().ticks() < budget && session.tick())
     if (options.events) events.add(session.player().ticks() - 1, session.events());
+  // A budget of the replay's whole length reads its end line too.
+  session.settleReplay();
   // The inputs after the last tick made events no tick handed over (the
   // click on Exit that ends a game): they count as the next tick's.
   if (options.events) events.add(session.player().ticks(), session.game().Events.events());

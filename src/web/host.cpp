@@ -101,6 +101,7 @@ void endIfClosed() {
 // A new session with a game from `seed` in place of the current one, at its
 // menu, its clock starting now.
 void startSession(std::uint32_t seed) {
+  if (host->session) kept::sessionEnds(*host->session);
   auto game = std::make_unique<Game>();
   game->FormCreate(seed, host->pictures);
   auto session = std::make_unique<Session>(std::move(game), showError);
@@ -300,6 +301,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraReplay(char* text, int size, const cha
   pageReplayStarted(name);
   web::afterInput();
   return 1;
+}
+
+// The page is being left (closed, reloaded, another address): a game under
+// way is kept as it stands.
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraPageLeft() {
+  if (vendra::web::host && !vendra::web::host->ended)
+    vendra::web::kept::sessionEnds(*vendra::web::host->session);
 }
 
 // The largest replay file the page reads.

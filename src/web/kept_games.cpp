@@ -155,6 +155,19 @@ void checkSome() {
   tell();
 }
 
+// The session's recording up to now, with its end line, to the page.
+void keepNow(const Session& session) {
+  Keeper& k = keeper();
+  const auto ticks = static_cast<std::uint32_t>(session.ticks());
+  if (!k.on || ticks >= replay::kMaxTick) return;
+  std::string text = k.sessionText + keep::endLine(ticks, session.game());
+  std::string name = keep::keptName(unixMilliseconds(), k.tag);
+  if (name == k.lastKept) name = keep::keptName(unixMilliseconds() + 1, k.tag);
+  k.lastKept = name;
+  pageKeepGame(name.c_str(), text.c_str(), static_cast<int>(text.size()));
+  add(std::move(name), std::move(text));
+}
+
 }  // namespace
 
 void setPictures(const PictureLoader& pictures) {
@@ -168,7 +181,9 @@ void sessionStarted(Session& session, std::uint32_t seed) {
   k.lastKept.clear();
   k.overlay.setRankLine({});
   if (k.tag.empty()) k.tag = std::to_string(seed % 1000000);
-  if (k.on) session.record(VENDRA_VERSION, seed);
+  // Recorded whether keeping is on or not, so that the setting turned on
+  // keeps the game being played, from its Start.
+  session.record(VENDRA_VERSION, seed);
 }
 
 void afterTick(Session& session) {
@@ -180,15 +195,17 @@ void afterTick(Session& session) {
     const auto ticks = static_cast<std::uint32_t>(session.ticks());
     const auto change = k.watch.observe(ticks, session.events(), session.game());
     if (change == keep::GameWatch::Change::started) k.overlay.setRankLine({});
-    if (change == keep::GameWatch::Change::ended && k.on && ticks < replay::kMaxTick) {
-      std::string text = k.sessionText + keep::endLine(ticks, session.game());
-      std::string name = keep::keptName(unixMilliseconds(), k.tag);
-      k.lastKept = name;
-      pageKeepGame(name.c_str(), text.c_str(), static_cast<int>(text.size()));
-      add(std::move(name), std::move(text));
-    }
+    if (change == keep::GameWatch::Change::ended) keepNow(session);
   }
   checkSome();
+}
+
+void sessionEnds(Session& session) {
+  Keeper& k = keeper();
+  if (!session.recording() || session.replaying() || !k.watch.current()) return;
+  k.sessionText += session.takeRecorded();  // the inputs since the last tick
+  keepNow(session);
+  k.watch = {};  // kept once
 }
 
 void replayStarted(Session& session, const std::string& name) {
@@ -221,7 +238,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraKeptForget(const char* name) {
   vendra::web::kept::tell();
 }
 
-// Keeping on or off (the page's setting): from the next game on.
+// Keeping on or off (the page's setting): the game being played too, since
+// the session is always recorded.
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraKeepGames(int on) {
   vendra::web::kept::keeper().on = on != 0;
 }

@@ -23,6 +23,9 @@ void sessionStarted(Session& session, std::uint32_t seed);
 // After each tick: the recorded text taken, a game that ended handed to
 // the page, and a slice of the checks run.
 void afterTick(Session& session);
+// The session is about to go (another replaces it, or the page is left): a
+// game under way is kept as it stands.
+void sessionEnds(Session& session);
 // A replay began in `session`: a kept game asked to be watched starts
 // shortly before its Start click.
 void replayStarted(Session& session, const std::string& name);

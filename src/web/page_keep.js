@@ -7,11 +7,13 @@ window.vendraKeep = (function () {
   const DATABASE = "vendra";
   const STORE = "kept";
   const SETTING = "vendra.keep";
+  const LEFT_OVER = "vendra.leftOver.";  // localStorage: games kept as the page was left
   let Module = null;
   let page = null;
   let database = null;
   let complained = false;
   let listed = [];
+  let leaving = false;
 
   function complain(what, error) {
     if (complained) return;  // one message; the game goes on
@@ -134,6 +136,19 @@ window.vendraKeep = (function () {
 
   // The deletion is done once its transaction completes (a reload before
   // that may undo it); the page marks it, for its tests.
+  // The games kept as an earlier visit was left, into the browser's storage.
+  async function takeLeftOver() {
+    const names = [];
+    for (let i = 0; i < localStorage.length; ++i)
+      if (localStorage.key(i).startsWith(LEFT_OVER)) names.push(localStorage.key(i));
+    for (const key of names) {
+      const name = key.slice(LEFT_OVER.length);
+      const text = localStorage.getItem(key);
+      await transaction("readwrite", (store) => store.put({ name, text }))
+        .then(() => localStorage.removeItem(key), (e) => complain("cannot keep " + name, e));
+    }
+  }
+
   function remove(name) {
     if (!database) return;
     transaction("readwrite", (store) => store.delete(name))
@@ -158,8 +173,17 @@ window.vendraKeep = (function () {
         Module._vendraKeepGames(on.checked ? 1 : 0);
       });
       panel.querySelector("#kept-close").addEventListener("click", () => { panel.hidden = true; });
+      // Leaving the page keeps a game under way as it stands. A page only
+      // put aside (persisted) may come back and play on: it keeps the game
+      // when it ends.
+      window.addEventListener("pagehide", (e) => {
+        if (e.persisted) return;
+        leaving = true;
+        Module._vendraPageLeft();
+      });
       return open().then(async (db) => {
         database = db;
+        await takeLeftOver();
         const records = await transaction("readonly", (store) => store.getAll());
         for (const record of records) {
           if (typeof record.name !== "string" || typeof record.text !== "string") continue;
@@ -176,6 +200,17 @@ window.vendraKeep = (function () {
     },
     store(name, text) {
       const started = performance.now();
+      // The browser's storage answers later, when a page being left is
+      // gone: the game waits in localStorage, which writes at once, for
+      // the next visit to store it.
+      if (leaving) {
+        try {
+          localStorage.setItem(LEFT_OVER + name, text);
+        } catch (e) {
+          // too large for localStorage, or none: this game is not kept
+        }
+        return;
+      }
       if (!database) return complain("cannot keep " + name, "no storage");
       transaction("readwrite", (store) => store.put({ name, text }))
         .then(() => {

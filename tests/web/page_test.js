@@ -657,21 +657,31 @@ async function keptRow(page, name) {
   }, name);
 }
 
+// Start clicked on the menu, and the intro played.
+async function startGame(page) {
+  await page.evaluate(([x, y]) => Module._vendraMouseMove(x, y), START.inside);
+  await tickBy(page, 3);
+  await page.evaluate(() => Module._vendraClick());
+  await tickBy(page, 120);
+}
+
+// Dives until the plane crashes: the game-over screen.
+async function playToGameOver(page) {
+  for (let dive = 0; dive < 10 && (await page.evaluate(() => Module._vendraGameState())) !== 2; ++dive) {
+    await page.keyboard.down("ArrowDown");
+    await tickBy(page, 12);
+    await page.keyboard.up("ArrowDown");
+    for (let i = 0; i < 40 && (await page.evaluate(() => Module._vendraGameState())) !== 2; ++i) await tickBy(page, 10);
+  }
+}
+
 async function checkKeep(port, tools, failures) {
   const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
   const logged = watchConsole(page);
   try {
     await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
-    await page.evaluate(([x, y]) => Module._vendraMouseMove(x, y), START.inside);
-    await tickBy(page, 3);
-    await page.evaluate(() => Module._vendraClick());
-    await tickBy(page, 120);
-    for (let dive = 0; dive < 10 && (await page.evaluate(() => Module._vendraGameState())) !== 2; ++dive) {
-      await page.keyboard.down("ArrowDown");
-      await tickBy(page, 12);
-      await page.keyboard.up("ArrowDown");
-      for (let i = 0; i < 40 && (await page.evaluate(() => Module._vendraGameState())) !== 2; ++i) await tickBy(page, 10);
-    }
+    await startGame(page);
+    await playToGameOver(page);
     const score = await page.evaluate(() => Module._vendraScore());
     await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
     const name = await page.evaluate(() => document.body.dataset.keptLast);
@@ -715,6 +725,55 @@ async function checkKeep(port, tools, failures) {
   }
 }
 
+// Keeping turned on in the middle of a game keeps that game; a game under
+// way is kept as it stands when a replay takes its place, and when the page
+// is left.
+async function checkKeepAnyTime(port, tools, failures) {
+  const { page, problems, close } = await openPage(port, "?seed=13&clock=manual");
+  const kept = () => page.evaluate(() => document.body.dataset.keptLast);
+  const keptAnew = (before) => page.waitForFunction((b) => (document.body.dataset.keptLast || "") !== b,
+                                                    before, { timeout: 5000 }).then(() => kept(), () => before);
+  try {
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await page.click("#kept-open");
+    await page.uncheck("#kept-on");
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await startGame(page);
+    await page.click("#kept-open");
+    await page.check("#kept-on");
+    await page.click("#kept-close");
+    await playToGameOver(page);
+    const first = await keptAnew("");
+    expect(failures, "keeping turned on during a game keeps it", first ? "" : "nothing kept");
+
+    await tickBy(page, 60);
+    await page.keyboard.press("Enter");  // back to the menu
+    await tickBy(page, 5);
+    await startGame(page);
+    const underWay = await page.evaluate(() => Module._vendraGameState());  // an intro or play
+    await chooseReplay(page, "short.replay", fs.readFileSync(path.join(__dirname, "..", "replays", "menu.replay"), "latin1"));
+    await replayStarted(page);
+    const second = await keptAnew(first);
+    expect(failures, "a game under way is kept when a replay takes its place", second !== first ? "" : "nothing kept");
+    await page.keyboard.press("Escape");
+    await tickBy(page, 5);
+
+    await startGame(page);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await tickBy(page, 20);
+    const names = await page.evaluate(() => Array.from(document.querySelectorAll("#kept-list tr[data-name]"),
+                                                       (row) => row.dataset.name));
+    expect(failures, "a game under way is kept when the page is left, and listed after the reload",
+           names.length === 3 && names.includes(first) && names.includes(second) ? "" : JSON.stringify(names));
+    expect(failures, "the game a replay replaced was under way", [1, 3].includes(underWay) ? "" : `state ${underWay}`);
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
 // Serves BUILD_WEB, runs `check(root, port, failures)` and ends the
 // program: exit code 1 with the failures, or with what was thrown.
 function runCheck(buildWeb, check) {
@@ -751,6 +810,7 @@ async function main(root, port, failures) {
   else if (check === "replay-stop") await checkReplayStop(port, tools, failures);
   else if (check === "replay-bad") await checkReplayBad(port, failures);
   else if (check === "keep") await checkKeep(port, tools, failures);
+  else if (check === "keep-any-time") await checkKeepAnyTime(port, tools, failures);
   else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
   else if (check === "clock") await checkClock(port, failures);
   else if (check === "exit") await checkExit(port, failures);

@@ -281,9 +281,15 @@ void KeptGames::listFolder() {
   std::size_t seen = 0;
   for (; it != end; it.increment(error)) {
     if (error) break;
-    if (++seen > kMaxFolderEntries) {
+    if (++seen > kMaxFolderScan) {
       say_("the kept games' folder '" + folder_.string() + "' holds more than " +
-           std::to_string(kMaxFolderEntries) + " entries; only the first are looked at");
+           std::to_string(kMaxFolderScan) + " entries; only the first are looked at");
+      break;
+    }
+    if (entries_.size() >= kMaxFolderEntries) {
+      say_("the kept games' folder '" + folder_.string() + "' holds more than " +
+           std::to_string(kMaxFolderEntries) + " files named like kept games; only the first " +
+           "are looked at");
       break;
     }
     const std::string name = it->path().filename().string();

@@ -36,9 +36,11 @@ namespace vendra::host {
 // told. Only found, never made.
 std::optional<std::filesystem::path> gameDataFolder();
 
-// The most folder entries looked at, and files checked, at start: a folder
-// full of junk costs a bounded time and memory.
+// The most files named like kept games that are checked at start, and the
+// most folder entries looked through for them: a folder full of junk costs
+// a bounded time and memory, and other files there hide no kept game.
 inline constexpr std::size_t kMaxFolderEntries = 4096;
+inline constexpr std::size_t kMaxFolderScan = std::size_t{1} << 20;
 
 class KeptGames {
  public:

@@ -225,6 +225,9 @@ head -c 100000 /dev/urandom >"$KEPT/20210101-000000-000-4.replay"
 printf 'vendra-replay 1\n' >"$KEPT/.20210101-000000-000-5.replay.part"
 touch -d '2 hours ago' "$KEPT/.20210101-000000-000-5.replay.part"
 printf 'vendra-replay 1\n' >"$KEPT/.20210101-000000-000-6.replay.part"
+# Files of other names, far more than the kept games checked at start, hide
+# none.
+(cd "$KEPT" && seq -f "other-%g" 20000 | xargs touch)
 started=$SECONDS
 best
 [[ ! -e $KEPT/.20210101-000000-000-5.replay.part ]] || fail "a stale write was left behind"
@@ -234,6 +237,8 @@ grep -q "20210101-000000-000-1.replay.*larger" "$WORK/best.out" || fail "the hug
 grep -q "20210101-000000-000-2.replay' is named like a kept game but is no file" "$WORK/best.err" ||
   fail "the folder: $(cat "$WORK/best.err")"
 grep -q "20210101-000000-000-4.replay" "$WORK/best.out" || fail "the random bytes: $(cat "$WORK/best.out")"
+good=$(grep -v -x -F "$victim" <<<"$good") check_all_listed "20000 files of other names"
+find "$KEPT" -maxdepth 1 -name 'other-*' -delete
 open_game
 close_game
 

@@ -111,6 +111,8 @@ SHOWS = {
     # Played in the real window (record_in_window.sh).
     "window-menu": [
         ("Exit closed the game", lambda o: o["closed"]),
+        ("the press of Exit and nothing else", lambda o: events(o, "button_pressed") == 1
+         and sum(o["replay"]["events"]["counts"].values()) == 1),
         ("no game was played", lambda o: o["final"]["Level"] == 0 and o["final"]["Score"] == 0),
     ],
     "window-crash": [
@@ -123,6 +125,9 @@ SHOWS = {
         ("back on the menu after a game, then Exit",
          lambda o: o["final"]["GameState"] == GS_MENU and o["final"]["Level"] >= 1
          and o["closed"]),
+        ("Start and Exit pressed, one level begun, one crash, one game over",
+         lambda o: events(o, "button_pressed") == 2 and events(o, "level_begun") == 1
+         and events(o, "plane_crashed") == 1 and events(o, "game_over") == 1),
     ],
     "level6-guns": [
         ("level 6 in play", lambda o: o["final"]["Level"] == 6

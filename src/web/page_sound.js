@@ -163,6 +163,12 @@
     notice.style.padding = `${3 * scale}px ${8 * scale}px`;
     notice.textContent = text;
     notice.hidden = false;
+    // Below the page's buttons where they lie over the picture's top.
+    const tools = document.getElementById("tools");
+    const shown = notice.getBoundingClientRect();
+    const over = tools && tools.getBoundingClientRect();
+    if (over && over.left < shown.right && over.right > shown.left && over.bottom > shown.top)
+      notice.style.top = over.bottom + 4 * scale + "px";
     clearTimeout(noticeTimer);
     noticeTimer = setTimeout(() => { notice.hidden = true; }, NOTICE_MS);
   }

@@ -72,8 +72,12 @@ async function notice(page) {
     const n = document.getElementById("sound-notice");
     const r = n.getBoundingClientRect();
     const c = document.getElementById("screen").getBoundingClientRect();
+    const covered = Array.from(document.getElementById("tools").children, (tool) => {
+      const t = tool.getBoundingClientRect();
+      return t.left < r.right && t.right > r.left && t.top < r.bottom && t.bottom > r.top ? tool.textContent : "";
+    }).filter(Boolean);
     return { shown: !n.hidden, text: n.textContent, top: r.top - c.top, middle: r.left + r.width / 2 - (c.left + c.width / 2),
-             width: r.width, height: r.height };
+             width: r.width, height: r.height, covered };
   });
 }
 
@@ -85,9 +89,10 @@ async function checkMute(port, tools, failures) {
     await page.keyboard.press("KeyM");  // also the first gesture
     let shown = await notice(page);
     expect(failures, "M: sound off", (await soundState(page)).muted ? "" : "still on");
-    expect(failures, "M: a small notice says so at the top of the picture",
-           shown.shown && shown.text === "Sound off" && shown.top >= 0 && shown.top < 30 &&
-           Math.abs(shown.middle) < 2 && shown.width < 200 && shown.height < 40 ? "" : JSON.stringify(shown));
+    expect(failures, "M: a small notice says so at the top of the picture, over none of the page's buttons",
+           shown.shown && shown.text === "Sound off" && shown.top >= 0 && shown.top < 60 &&
+           Math.abs(shown.middle) < 2 && shown.width < 200 && shown.height < 40 && !shown.covered.length
+             ? "" : JSON.stringify(shown));
     if (tools.shots) await page.screenshot({ path: path.join(tools.shots, "sound-off.png") });
     await page.waitForTimeout(1800);
     expect(failures, "the notice goes after about 1.5 s", (await notice(page)).shown ? "still shown" : "");

@@ -254,10 +254,12 @@ int playInWindow(Session& session, GameWindow& window, TickClock::time_point fir
       if (!pads) pads.emplace();
       if (session.closed() && !session.replaying()) break;
       if (session.replayOver()) {
+        // Shown, then told: the line on stderr comes once the outcome is
+        // on the screen.
         const std::string outcome = session.replayDescription();
-        writeOnStderr(outcome);
         ending = gfx::withNotice(session.game().BackBuffer, outcome);
         show(*ending);
+        writeOnStderr(outcome);
       }
       continue;
     }

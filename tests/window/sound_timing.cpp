@@ -47,6 +47,9 @@ constexpr double kMostLatency = 0.040;
 // How well the sound's shape must be found, with the engine and the tails
 // of other sounds around it.
 constexpr double kLeastCorrelation = 0.45;
+// How much less well than the best an earlier buffer may match and still be
+// taken for the sound's start.
+constexpr double kMatchMargin = 0.05;
 
 struct Group {
   std::uint32_t tick;
@@ -127,15 +130,17 @@ Capture readCapture(const std::string& folder) {
       std::sscanf(line.c_str() + line.find("at tick ") + 8, "%u", &lastTick);
     }
   }
-  // The replay's end is told in the slot after its last tick: the last
-  // picture before that line is the last tick's, and one picture a tick
-  // goes before it (the first may have shown before the window was watched).
+  // The replay's end is told once its outcome has shown over the last
+  // tick's picture (the window waits for the display to draw it): the last
+  // picture before that line is the outcome's, and one picture a tick goes
+  // before it (the first may have shown before the window was watched).
   const auto beforeEnd = std::upper_bound(pictures.begin(), pictures.end(), finished);
-  const std::size_t shown =
-      std::min(static_cast<std::size_t>(beforeEnd - pictures.begin()), std::size_t{lastTick});
-  if (finished >= 0) {
+  if (finished >= 0 && beforeEnd != pictures.begin()) {
+    const auto ending = beforeEnd - 1;
+    const std::size_t shown =
+        std::min(static_cast<std::size_t>(ending - pictures.begin()), std::size_t{lastTick});
     capture.firstTick = lastTick - static_cast<std::uint32_t>(shown);
-    capture.tickEnds.assign(beforeEnd - static_cast<long>(shown), beforeEnd);
+    capture.tickEnds.assign(ending - static_cast<long>(shown), ending);
   }
   constexpr std::size_t kBufferBytes = kBufferFrames * 2 * sizeof(float);
   std::vector<std::pair<std::size_t, double>> known;
@@ -230,9 +235,11 @@ int main(int argc, char** argv) try {
     const double slot = capture.tickEnds[group.tick - capture.firstTick];
     const std::size_t delayFrames = static_cast<std::size_t>(group.delayMs) * (kRate / 1000);
     // The queue keeps the cues' order: a tick's sounds start in the buffer
-    // of the tick before or a later one.
-    double best = -1, bestTime = 0;
-    std::size_t bestBuffer = earliest;
+    // of the tick before or a later one. The same sound made again a few
+    // ticks on matches as well as this one: the earliest buffer that
+    // matches about as well as the best is this tick's.
+    std::vector<std::pair<std::size_t, double>> matches;  // buffer, match
+    double best = -1;
     for (std::size_t b = earliest; b < capture.bufferTimes.size(); ++b) {
       const double when = capture.bufferTimes[b];
       if (when < slot - 0.010) continue;
@@ -240,13 +247,18 @@ int main(int argc, char** argv) try {
       const std::size_t start = b * kBufferFrames + delayFrames;
       const double match = std::max(correlation(shortSignature, capture.samples, start),
                                     correlation(longSignature, capture.samples, start));
-      if (match > best) {
-        best = match;
-        bestTime = when;
-        bestBuffer = b;
-      }
+      matches.emplace_back(b, match);
+      best = std::max(best, match);
     }
-    if (group.delayMs == 0) earliest = bestBuffer;
+    double bestTime = 0;
+    for (const auto& [b, match] : matches)
+      if (match >= std::max(kLeastCorrelation, best - kMatchMargin)) {
+        bestTime = capture.bufferTimes[b];
+        // A sound not found moves nothing: the next is looked for from
+        // where the last one found was.
+        if (group.delayMs == 0) earliest = b;
+        break;
+      }
     std::string names;
     for (const Cue& cue : group.cues)
       names += (names.empty() ? "" : "+") + std::string(vendra::sound::soundName(cue.sound));

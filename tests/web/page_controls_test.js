@@ -318,6 +318,8 @@ async function checkPause(port, failures) {
     // On 1920 x 1080 the picture is 1440 wide, and the page's buttons stand
     // in the bar beside it, over none of it.
     await page.setViewportSize({ width: 1920, height: 1080 });
+    await page.waitForFunction(() => document.getElementById("screen").getBoundingClientRect().width > 1100,
+                               null, { timeout: 5000 }).catch(() => {});  // the page's resize handler
     const over = await page.evaluate(() => {
       const picture = document.getElementById("screen").getBoundingClientRect();
       return [picture.width].concat(Array.from(document.getElementById("tools").children, (tool) => {

@@ -61,10 +61,11 @@ window.vendraKeep = (function () {
   // ---- the panel -------------------------------------------------------------
   const panel = document.createElement("div");
   panel.id = "kept";
-  panel.className = "box";
+  panel.className = "panel";
   panel.hidden = true;
   panel.innerHTML = '<h1>Kept games</h1><p><label><input id="kept-on" type="checkbox"> Keep every game</label></p>' +
-    '<table id="kept-list"></table><button id="kept-close" type="button">Close</button>';
+    '<div class="scroll"><table id="kept-list"></table></div>' +
+    '<div class="actions"><button id="kept-close" type="button">Close</button></div>';
   const button = document.createElement("button");
   button.id = "kept-open";
   button.className = "tool";

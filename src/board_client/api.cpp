@@ -164,7 +164,6 @@ std::optional<Entry> readEntry(const json& item) {
   entry.ticks = static_cast<std::uint64_t>(*ticks);
   entry.game = *game;
   if (const auto date = string(item, "date")) entry.date = shownLine(*date, 32);
-  entry.mine = boolean(item, "me").value_or(false) || boolean(item, "mine").value_or(false);
   return entry;
 }
 
@@ -310,14 +309,27 @@ Outcome<Verdict> readVerdict(const Response& response) {
     verdict.checking = true;
     return succeeded(std::move(verdict));
   }
+  if (status && *status == "refused") {
+    // A game asked for again that the check refused.
+    const auto error = string(*body, "error");
+    return failed<Verdict>(
+        failure(Failure::Kind::refused, response.status,
+                "The board refused it" +
+                    (error ? ": " + shownLine(*error, kMaxShownReason) + "." : std::string("."))));
+  }
   const auto score = integer(*body, "score", -kMaxScore, kMaxScore);
   const auto level = integer(*body, "level", 0, kMaxInt32);
   if (!score || !level) return failed<Verdict>(garbled(response.status));
   verdict.score = *score;
   verdict.level = static_cast<std::int32_t>(*level);
-  verdict.rank = integer(*body, "rank", 1, kMaxScore).value_or(0);
-  verdict.dayRank = integer(*body, "day_rank", 1, kMaxScore).value_or(0);
-  verdict.practice = boolean(*body, "practice").value_or(false);
+  // `rank` is on the board `period` names: "all", or the day of a day's
+  // challenge; a server may give the day's rank beside it too.
+  const std::int64_t rank = integer(*body, "rank", 1, kMaxScore).value_or(0);
+  const std::string period = string(*body, "period").value_or("all");
+  (period == "all" ? verdict.rank : verdict.dayRank) = rank;
+  if (const auto dayRank = integer(*body, "day_rank", 1, kMaxScore)) verdict.dayRank = *dayRank;
+  const std::string daily = string(*body, "daily").value_or("");
+  verdict.practice = daily == "practice" || boolean(*body, "practice").value_or(false);
   verdict.flagged = boolean(*body, "flagged").value_or(false);
   return succeeded(std::move(verdict));
 }
@@ -331,10 +343,17 @@ Outcome<Board> readBoard(const Response& response) {
     return failed<Board>(garbled(response.status));
   Board board;
   board.period = shownLine(string(*body, "period").value_or(""), 16);
+  // The player's own best, when the key was sent: its line is marked.
+  const auto me = body->find("me");
+  if (me != body->end()) board.me = readEntry(*me);
+  if (board.me) board.me->mine = true;
   for (const json& item : *entries) {
     if (board.entries.size() == kMaxEntries) break;
     // One bad entry is left out; the rest of the board still shows.
-    if (auto entry = readEntry(item)) board.entries.push_back(std::move(*entry));
+    if (auto entry = readEntry(item)) {
+      if (board.me && entry->game == board.me->game) entry->mine = true;
+      board.entries.push_back(std::move(*entry));
+    }
   }
   return succeeded(std::move(board));
 }

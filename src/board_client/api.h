@@ -69,12 +69,15 @@ struct Entry {
   std::uint64_t ticks = 0;
   std::string date;
   std::string game;
-  bool mine = false;  // the player's own line
+  bool mine = false;  // the player's own line (the board's "me")
 };
 
 struct Board {
   std::string period;  // "all" or "YYYY-MM-DD"
   std::vector<Entry> entries;
+  // The player's own best on this board (with the key sent); nothing when
+  // the player has no game on it.
+  std::optional<Entry> me;
 };
 
 struct Daily {

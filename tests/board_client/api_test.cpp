@@ -110,6 +110,31 @@ TEST(BoardAnswers, VerdictsCheckedAndStillChecking) {
   EXPECT_EQ(ranked.value->dayRank, 12);
   EXPECT_FALSE(ranked.value->checking);
 
+  // The board's own form: `rank` on the board `period` names, "daily" saying
+  // whether a day's game was ranked.
+  const auto daily =
+      readVerdict(Response{201,
+                           R"({"game": 9, "status": "accepted", "score": 40, "level": 1,
+      "rank": 12, "period": "2027-01-03", "daily": "ranked", "flagged": false})",
+                           {}});
+  ASSERT_TRUE(daily.ok());
+  EXPECT_EQ(daily.value->dayRank, 12);
+  EXPECT_EQ(daily.value->rank, 0);
+  EXPECT_FALSE(daily.value->practice);
+  const auto practice =
+      readVerdict(Response{201,
+                           R"({"game": 9, "status": "accepted", "score": 40, "level": 1,
+      "rank": 3, "period": "all", "daily": "practice"})",
+                           {}});
+  ASSERT_TRUE(practice.ok());
+  EXPECT_TRUE(practice.value->practice);
+  EXPECT_EQ(practice.value->rank, 3);
+  const auto refused = readVerdict(
+      Response{200, R"({"game": 9, "status": "refused", "error": "no game over"})", {}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_FALSE(refused.failure.retryable());
+  EXPECT_NE(refused.failure.message.find("no game over"), std::string::npos);
+
   const auto checking = readVerdict(Response{202, R"({"game": "g9", "status": "checking"})", {}});
   ASSERT_TRUE(checking.ok());
   EXPECT_TRUE(checking.value->checking);
@@ -125,7 +150,8 @@ TEST(BoardAnswers, ABoardKeepsItsGoodEntriesAndLeavesOutTheBadOnes) {
       {"rank": "2", "name": "Bad", "score": 1, "level": 1, "ticks": 1, "date": "", "game": "g2"},
       {"rank": 3, "name": "<b>Bo\u0007b</b>", "score": 900, "level": 2, "ticks": 5000, "game": 33, "me": true},
       {"rank": 4, "name": "Cy", "score": 800, "level": 2, "ticks": 4000, "game": "g/4"},
-      17]})";
+      17],
+    "me": {"rank": 1, "name": "Ann", "score": 1250, "level": 3, "ticks": 10740, "game": "g1"}})";
   const Outcome<Board> outcome = readBoard(Response{200, body, {}});
   ASSERT_TRUE(outcome.ok());
   const Board& board = *outcome.value;
@@ -133,10 +159,17 @@ TEST(BoardAnswers, ABoardKeepsItsGoodEntriesAndLeavesOutTheBadOnes) {
   ASSERT_EQ(board.entries.size(), 2u);
   EXPECT_EQ(board.entries[0].name, "Ann");
   EXPECT_EQ(board.entries[0].date, "2027-01-03T06:49:00Z");
+  EXPECT_TRUE(board.entries[0].mine);  // the "me" the board gave
+  ASSERT_TRUE(board.me);
+  EXPECT_EQ(board.me->rank, 1);
   EXPECT_EQ(board.entries[1].name, "<b>Bob</b>");  // text, with its control character left out
   EXPECT_EQ(board.entries[1].game, "33");
-  EXPECT_TRUE(board.entries[1].mine);
+  EXPECT_FALSE(board.entries[1].mine);
   EXPECT_FALSE(readBoard(Response{200, R"({"period": "all"})", {}}).ok());
+  const auto nobody =
+      readBoard(Response{200, R"({"period": "all", "entries": [], "me": null})", {}});
+  ASSERT_TRUE(nobody.ok());
+  EXPECT_FALSE(nobody.value->me);
 }
 
 TEST(BoardAnswers, TheDailySeedAndTheAnswersWithNothingToRead) {

@@ -93,7 +93,7 @@ TEST(BoardPanel, LoadingAndFailedStatesAndAnyTextAreSafe) {
 }
 
 TEST(BoardText, PrintsOneLineAnEntry) {
-  Board board{"all", {entry(1, "Ann", 1250), entry(2, "Me", 900, true)}};
+  Board board{"all", {entry(1, "Ann", 1250), entry(2, "Me", 900, true)}, std::nullopt};
   const std::string text = boardText("All time", board);
   EXPECT_EQ(text,
             "All time\n"

@@ -1,8 +1,8 @@
 // What the front ends write over the game's picture about kept games, in
 // the look of the game's own panels: the best scores on the menu, in the
 // part of the picture the menu leaves empty, and where the game just ended
-// ranks, under the game-over panel. Always on a copy: the game's
-// BackBuffer is never touched.
+// ranks, under the game-over panel. Always on a copy (play/play.h composes
+// it): the game's BackBuffer is never touched.
 #pragma once
 
 #include <string>

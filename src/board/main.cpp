@@ -10,7 +10,7 @@
 
 #include "board/board.h"
 #include "board/server.h"
-#include "common/last_resort.h"
+#include "session/last_resort.h"
 #include "game/game.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
@@ -193,5 +193,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vendra::tools::runToTheEnd("vendra-board", 4, [&] { return run(argc, argv); });
+  return vendra::runToTheEnd("vendra-board", 4, [&] { return run(argc, argv); });
 }

@@ -10,10 +10,10 @@
 
 #include "board/board.h"
 #include "board/server.h"
-#include "session/last_resort.h"
 #include "game/game.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
+#include "session/last_resort.h"
 
 namespace {
 

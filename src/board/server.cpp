@@ -236,7 +236,8 @@ Answer staticFile(const std::filesystem::path& root, std::string_view path) {
     return refuse(400, "malformed path");
   std::string rel = decoded->substr(1);
   if (rel.empty() || rel.back() == '/') rel += "index.html";
-  for (std::string_view part : segments("/" + rel))
+  const std::string whole = "/" + rel;
+  for (std::string_view part : segments(whole))
     if (part == ".." || part == "." || part.empty()) return refuse(404, "no such file");
   const std::filesystem::path file = root / rel;
   std::error_code error;

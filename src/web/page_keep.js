@@ -75,9 +75,10 @@ window.vendraKeep = (function () {
   button.addEventListener("mousedown", (e) => e.preventDefault());
   button.addEventListener("click", () => { panel.hidden = !panel.hidden; });
 
-  function cell(row, text) {
+  function cell(row, text, className) {
     const td = document.createElement("td");
     td.textContent = text;
+    if (className) td.className = className;
     row.appendChild(td);
     return td;
   }
@@ -87,7 +88,13 @@ window.vendraKeep = (function () {
     b.textContent = label;
     b.className = "kept-" + label.toLowerCase();
     b.addEventListener("click", work);
-    cell(row, "").appendChild(b);
+    cell(row, "", "kept-action").appendChild(b);
+  }
+  // As the game writes a date: 2027-01-03 06:49, the player's own time.
+  function dateText(time) {
+    const d = new Date(time);
+    const two = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
   }
 
   async function text(name) {
@@ -99,18 +106,20 @@ window.vendraKeep = (function () {
     table.textContent = "";
     const best = listed.filter((g) => g.rank > 0).sort((a, b) => a.rank - b.rank);
     const rest = listed.filter((g) => !(g.rank > 0)).sort((a, b) => b.time - a.time);
-    if (!listed.length) cell(table.insertRow(), "No game kept yet.");
+    if (!listed.length) cell(table.insertRow(), "No game kept yet.", "kept-none");
     for (const game of best.concat(rest)) {
       const row = table.insertRow();
       row.dataset.name = game.name;
-      cell(row, game.rank > 0 ? game.rank + "." : "");
-      cell(row, new Date(game.time).toLocaleString());
+      cell(row, game.rank > 0 ? game.rank + "." : "", "kept-rank");
+      cell(row, dateText(game.time), "kept-date");
       if (game.problem !== undefined) {
-        cell(row, "does not replay").title = game.problem;
+        // Why it does not replay, in words a touch screen shows too.
+        row.classList.add("kept-bad");
+        cell(row, "Does not replay: " + game.problem, "kept-problem");
       } else {
-        cell(row, game.score).className = "kept-score";
-        cell(row, "level " + game.level);
-        cell(row, game.length);
+        cell(row, game.score, "kept-score");
+        cell(row, "level " + game.level, "kept-level");
+        cell(row, game.length, "kept-length");
         action(row, "Watch", async () => {
           const t = await text(game.name);
           if (!t) return;

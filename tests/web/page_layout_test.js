@@ -165,6 +165,11 @@ async function checkScreens(root, port, failures) {
         await page.screenshot({ path: path.join(process.env.KEEP_SHOTS, `layout-${name.replace(/ /g, "")}.png`) });
       // The panels: the kept games' (with more rows than fit, once there
       // are kept games, it scrolls) and an error with a long message.
+      await page.evaluate(() => vendraKeep.show(Array.from({ length: 14 }, (_, i) => (i === 3
+        ? { name: "20270102-101010-000-1.replay", time: Date.UTC(2027, 0, 2, 10, 10),
+            problem: "20270102-101010-000-1.replay: tick 812: the checksum differs (the file was changed)" }
+        : { name: `2027010${i % 3 + 1}-0${i % 10}4956-000-1.replay`, time: Date.UTC(2027, 0, i % 3 + 1, i % 10, 49),
+            rank: i < 10 ? i + 1 : 0, score: 4000 - 250 * i, level: 1 + (i % 4), length: `${i}:2${i % 10}` }))));
       await page.click("#kept-open");
       expect(failures, `${name}: the kept games' panel inside the screen`, await panelInside(page, "#kept"));
       if (process.env.KEEP_SHOTS)

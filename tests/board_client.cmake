@@ -16,3 +16,15 @@ if(TARGET vendra_board_http)
   gtest_discover_tests(board_client_http_transport_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        DISCOVERY_TIMEOUT 60 PROPERTIES LABELS board_client)
 endif()
+# Against a real vendra-board (the board's own target), started by the test
+# on a loopback port with a SQLite database of its own.
+if(TARGET vendra_board_http AND TARGET vendra_play)
+  add_executable(board_client_live_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/live_board_test.cpp)
+  target_link_libraries(board_client_live_test PRIVATE vendra_board_http vendra_play vendra_bot vendra_test_support
+                                                       GTest::gtest GTest::gtest_main)
+  target_compile_definitions(board_client_live_test PRIVATE VENDRA_VERSION="${PROJECT_VERSION}")
+  if(TARGET vendra-board)
+    gtest_discover_tests(board_client_live_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS board_client ENVIRONMENT VENDRA_BOARD=$<TARGET_FILE:vendra-board>)
+  endif()
+endif()

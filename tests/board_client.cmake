@@ -10,6 +10,13 @@ if(TARGET vendra_board_client)
                          PROPERTIES LABELS board_client)
   endforeach()
 endif()
+if(TARGET vendra_board_play)
+  add_executable(board_client_screen_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/screen_test.cpp)
+  target_link_libraries(board_client_screen_test PRIVATE vendra_board_play vendra_test_support GTest::gtest
+                                                         GTest::gtest_main)
+  gtest_discover_tests(board_client_screen_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS board_client)
+endif()
 if(TARGET vendra_board_http)
   add_executable(board_client_http_transport_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/http_transport_test.cpp)
   target_link_libraries(board_client_http_transport_test PRIVATE vendra_board_http GTest::gtest GTest::gtest_main)

@@ -54,7 +54,7 @@ class Link {
     offline,  // play as always, from the clock's seed
   };
   Start sessionStart(std::int64_t now);
-  const std::optional<Session>& session() const { return session_; }
+  const std::optional<BoardSession>& session() const { return session_; }
 
   // A game of this session ended and was kept as `keptName`, the session
   // up to its end being `replay`: it is sent (online sessions only).
@@ -99,10 +99,10 @@ class Link {
   bool watching_ = false;
   bool hidden_ = false;
 
-  Pending<Session> asking_;
+  Pending<BoardSession> asking_;
   std::int64_t askedAt_ = 0;
   bool askedNow_ = false;  // a session is being asked for this game session
-  std::optional<Session> session_;
+  std::optional<BoardSession> session_;
 
   std::optional<Sending> justEnded_;  // waits for the one in flight
   std::optional<Sending> inFlight_;

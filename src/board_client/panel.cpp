@@ -95,11 +95,12 @@ void dim(gfx::Bitmap& picture) {
 }
 
 // A navy plate with a brass rim, as the game's own panels are drawn.
-void plate(gfx::Bitmap& target, int x, int y, int width, int height) {
+// `titled`: a lighter band across its top for a title.
+void plate(gfx::Bitmap& target, int x, int y, int width, int height, bool titled = true) {
   const int x1 = x + width;
   const int y1 = y + height;
   fillRect(target, x, y, x1, y1, kNavy);
-  fillRect(target, x, y, x1, y + 34, kNavyLight);
+  if (titled) fillRect(target, x, y, x1, y + 34, kNavyLight);
   frame(target, x, y, x1, y1, kInk, kInk);
   frame(target, x + 1, y + 1, x1 - 1, y1 - 1, kGold, kBrass);
   frame(target, x + 2, y + 2, x1 - 2, y1 - 2, kBrassDark, kBrassDark);
@@ -195,6 +196,14 @@ void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel) {
     inkText(picture, x + (kPanelWidth - gfx::textWidth(footer)) / 2, y + kPanelHeight - 30, footer,
             kBrassBright);
   }
+}
+
+void drawPlateLine(gfx::Bitmap& picture, int y, const std::string& text) {
+  const std::string shown = fitted(text, picture.width() - 40);
+  const int width = gfx::textWidth(shown) + 28;
+  const int x = (picture.width() - width) / 2;
+  plate(picture, x, y, width, gfx::kTextCellHeight + 10, false);
+  inkText(picture, x + 14, y + 5, shown, kCream);
 }
 
 std::string boardText(const std::string& heading, const Board& board) {

@@ -55,7 +55,8 @@ bool BoardScreen::command(Command command) {
       selected_ = -1;
       break;
     case Command::accept: {
-      const auto listed = listedEntries(panel());
+      const BoardPanel shown = panel();
+      const auto listed = listedEntries(shown);
       if (selected_ >= 0 && selected_ < static_cast<int>(listed.size()) && !watching_.waiting()) {
         watchFailure_.clear();
         watching_ = client_.replay(listed[static_cast<std::size_t>(selected_)]->game);

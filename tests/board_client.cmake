@@ -16,6 +16,11 @@ if(TARGET vendra_board_play)
                                                          GTest::gtest_main)
   gtest_discover_tests(board_client_screen_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS board_client)
+  add_executable(board_client_play_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/board_play_test.cpp)
+  target_link_libraries(board_client_play_test PRIVATE vendra_board_play vendra_bot vendra_test_support
+                                                       GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(board_client_play_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS board_client)
 endif()
 if(TARGET vendra_board_http)
   add_executable(board_client_http_transport_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/http_transport_test.cpp)

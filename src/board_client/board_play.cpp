@@ -9,7 +9,8 @@ namespace vendra::board {
 
 namespace {
 
-std::string keyFor(const BoardChoices& choices, const std::function<void(const std::string&)>& keyMade) {
+std::string keyFor(const BoardChoices& choices,
+                   const std::function<void(const std::string&)>& keyMade) {
   if (validPlayerKey(choices.key)) return choices.key;
   std::string key = makePlayerKey();
   if (!key.empty() && keyMade) keyMade(key);
@@ -18,10 +19,13 @@ std::string keyFor(const BoardChoices& choices, const std::function<void(const s
 
 }  // namespace
 
-BoardPlay::BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inner, BoardChoices choices,
-                     Outbox outbox, LinkPorts ports, std::function<void(const std::string& key)> keyMade)
-    : link_(Client(std::move(transport), keyFor(choices, keyMade)), std::move(outbox), std::move(ports)),
-      store_(inner, link_, [this] { return attached_ && attached_->session().game().GameState == gsGameOver; }),
+BoardPlay::BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inner,
+                     BoardChoices choices, Outbox outbox, LinkPorts ports,
+                     std::function<void(const std::string& key)> keyMade)
+    : link_(Client(std::move(transport), keyFor(choices, keyMade)), std::move(outbox),
+            std::move(ports)),
+      store_(inner, link_,
+             [this] { return attached_ && attached_->session().game().GameState == gsGameOver; }),
       screen_(link_.client()),
       rankLine_(link_),
       panels_(screen_) {
@@ -31,7 +35,9 @@ BoardPlay::BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inne
 
 BoardPlay::~BoardPlay() = default;
 
-void BoardPlay::setSend(bool on) { link_.setSending(on); }
+void BoardPlay::setSend(bool on) {
+  link_.setSending(on);
+}
 
 void BoardPlay::dailyStart(play::Play& play) const {
   if (!link_.session() || !link_.session()->daily) return;

@@ -31,8 +31,8 @@ class BoardPlay {
   // `inner`: the front end's own store for kept games. `ports.forgetKey`
   // also tells the front end to forget the key it keeps; `keyMade` is told
   // a new key once, to keep it.
-  BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inner, BoardChoices choices, Outbox outbox,
-            LinkPorts ports, std::function<void(const std::string& key)> keyMade);
+  BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inner, BoardChoices choices,
+            Outbox outbox, LinkPorts ports, std::function<void(const std::string& key)> keyMade);
   ~BoardPlay();
 
   // The store to give Play as Ports.store.

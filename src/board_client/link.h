@@ -72,6 +72,10 @@ class Link {
   // request, until it answers again.
   std::optional<std::string> takeMessage();
 
+  // The player's name on the board (the settings' `name`): sent once the
+  // board has answered a session, again when it changes. Empty: none sent.
+  void setName(std::string name);
+
   // Leaves the board: the player is deleted there; when the board says so,
   // the key is forgotten, sending turned off and the outbox emptied.
   void leave();
@@ -113,6 +117,9 @@ class Link {
   std::size_t retriesDue_ = 0;  // outbox games to try in this pass
 
   Pending<bool> leaving_;
+  std::string name_;
+  bool nameSent_ = true;  // nothing to send
+  Pending<bool> naming_;
 
   std::string rankLine_;
   std::optional<Verdict> verdict_;

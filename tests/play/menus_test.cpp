@@ -46,9 +46,12 @@ struct Table {
         loadSettings(&settingsStore, override, [this](const std::string& m) { said.push_back(m); });
     Options options;
     options.muted = kept.current().muted;
+    keep::Keeper::Options keeper("t");
+    keeper.checkSlice = 100000;
+    keeper.clock = [] { return kNoon; };
     options.keep = Options::Keep{fakePictures(),
                                  [this](keep::Tell, const std::string& m) { said.push_back(m); },
-                                 {"t", 100000, [] { return kNoon; }, replay::kMaxTick}};
+                                 keeper};
     play = std::make_unique<Play>(session(7), Ports{screen, speaker, &store, &recording}, options);
     play->startClock(TickClock::now());
     MenuHooks hooks;

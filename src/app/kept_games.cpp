@@ -191,7 +191,7 @@ keep::Overlay& KeptGames::overlay() {
     if (!lastKept_.empty()) {
       for (const KeptEntry& entry : published_)
         if (entry.name == lastKept_ && entry.state != KeptEntry::State::unchecked && startChecked_)
-          overlay_.setRankLine(keep::rankLine(keep::bestRank(published_, lastKept_)));
+          overlay_.setRankLine(keep::rankLine(published_, lastKept_));
       if (std::find(failed_.begin(), failed_.end(), lastKept_) != failed_.end())
         overlay_.setRankLine("this game could not be kept");
     }

@@ -94,7 +94,7 @@ TEST(PlayKeep, AGameIsKeptAtItsGameOverAndItsRankWrittenUnderThePanel) {
   // Checked a slice a tick; then ranked, on a copy of the picture.
   t.tick(5);
   EXPECT_TRUE(t.play->keeper()->settled());
-  EXPECT_EQ(t.play->keeper()->overlay().rankLine(), "best score!");
+  EXPECT_EQ(t.play->keeper()->overlay().rankLine(), "your best so far");
   EXPECT_NE(t.screen.last.pixels(), t.game().BackBuffer.pixels());
   EXPECT_TRUE(t.store.listedSettled);
   // Back on the menu its line is among the best scores.

@@ -78,6 +78,28 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   }
 }
 
+// Along each row of the first band of tiles every copy doubles what is
+// done from the row's start, which repeats the tile with its own period;
+// then the band, one tile high, is copied down the picture band by band
+// (measured: faster than one copy per row or ever longer copies, as the
+// band stays in the cache).
+void fillWithTile(Bitmap& target, const Bitmap& tile) {
+  if (target.empty() || tile.empty()) return;
+  const std::size_t width = static_cast<std::size_t>(target.width());
+  const int band = std::min(tile.height(), target.height());
+  const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(tile.width()), width);
+  for (int y = 0; y < band; ++y) {
+    Colour* row = target.row(y);
+    std::memcpy(row, tile.row(y), first * sizeof(Colour));
+    for (std::size_t done = first; done < width; done += std::min(done, width - done))
+      std::memcpy(row + done, row, std::min(done, width - done) * sizeof(Colour));
+  }
+  const int rows = target.height();
+  for (int y = band; y < rows; y += band)
+    std::memcpy(target.row(y), target.row(0),
+                static_cast<std::size_t>(std::min(band, rows - y)) * width * sizeof(Colour));
+}
+
 // A scanline seed fill. Because the area may already hold pixels of the fill
 // colour, which must be crossed, "done" is kept in a mask of its own rather
 // than read from the colours. Each span is painted once; the stack holds at

@@ -73,8 +73,13 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   for (int r = 0; r < rows; ++r) {
     const Colour* src = sprite.row(spriteTop + r) + spriteLeft;
     Colour* dst = target.row(static_cast<int>(top) + r) + left;
-    // A select rather than a branch, so that the loop vectorises.
-    for (int i = 0; i < count; ++i) dst[i] = (src[i] & kRgbMask) != key ? src[i] : dst[i];
+    // A mask rather than a branch or a select, so that the loop vectorises
+    // (clang's WebAssembly build leaves the select's loop scalar).
+    for (int i = 0; i < count; ++i) {
+      const Colour s = src[i];
+      const Colour keep = Colour{0} - static_cast<Colour>((s & kRgbMask) == key);
+      dst[i] = (s & ~keep) | (dst[i] & keep);
+    }
   }
 }
 

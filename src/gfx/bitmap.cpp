@@ -31,6 +31,39 @@ void stampPen(Bitmap& target, long long cx, long long cy, int width, Colour colo
   }
 }
 
+// One row of a transparent draw: every pixel but those of the key colour.
+// A mask rather than a branch or a select, so that the loop vectorises
+// (clang's WebAssembly build leaves the select's loop scalar).
+inline void drawRowWith(const Colour* src, Colour* dst, int count, Colour key) {
+  for (int i = 0; i < count; ++i) {
+    const Colour s = src[i];
+    const Colour keep = Colour{0} - static_cast<Colour>((s & kRgbMask) == key);
+    dst[i] = (s & ~keep) | (dst[i] & keep);
+  }
+}
+
+void drawRowPlain(const Colour* src, Colour* dst, int count, Colour key) {
+  drawRowWith(src, dst, count, key);
+}
+
+// On x86-64 the same loop once more for processors with AVX2, twice as wide
+// as the baseline's vectors, taken where the processor has it (integer
+// work: the same pixels either way).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void drawRowWide(const Colour* src, Colour* dst, int count,
+                                                 Colour key) {
+  drawRowWith(src, dst, count, key);
+}
+
+const bool kWideVectors = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+constexpr auto drawRowWide = drawRowPlain;
+constexpr bool kWideVectors = false;
+#endif
+
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, Colour fill) {
@@ -70,17 +103,10 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   }
   // The key is read now, so a repainted bottom-left pixel changes it.
   const Colour key = sprite.keyColour() & kRgbMask;
-  for (int r = 0; r < rows; ++r) {
-    const Colour* src = sprite.row(spriteTop + r) + spriteLeft;
-    Colour* dst = target.row(static_cast<int>(top) + r) + left;
-    // A mask rather than a branch or a select, so that the loop vectorises
-    // (clang's WebAssembly build leaves the select's loop scalar).
-    for (int i = 0; i < count; ++i) {
-      const Colour s = src[i];
-      const Colour keep = Colour{0} - static_cast<Colour>((s & kRgbMask) == key);
-      dst[i] = (s & ~keep) | (dst[i] & keep);
-    }
-  }
+  const auto drawRow = kWideVectors ? drawRowWide : drawRowPlain;
+  for (int r = 0; r < rows; ++r)
+    drawRow(sprite.row(spriteTop + r) + spriteLeft, target.row(static_cast<int>(top) + r) + left,
+            count, key);
 }
 
 // Along each row of the first band of tiles every copy doubles what is

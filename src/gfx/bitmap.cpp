@@ -109,6 +109,13 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
             count, key);
 }
 
+// One branch-free pass, which vectorises.
+bool holdsColour(const Bitmap& bitmap, Colour c) {
+  bool any = false;
+  for (const Colour p : bitmap.pixels()) any |= (p == c);
+  return any;
+}
+
 // Along each row of the first band of tiles every copy doubles what is
 // done from the row's start, which repeats the tile with its own period;
 // then the band, one tile high, is copied down the picture band by band
@@ -139,10 +146,8 @@ void floodFillBorder(Bitmap& target, int x, int y, Colour border, Colour fill) {
   if (!target.contains(x, y) || target.pixel(x, y) == border) return;
   // With no border pixel anywhere every pixel is reachable: the common case
   // of the rotation targets and the number strip, whose pictures avoid the
-  // border colour. One branch-free pass decides it.
-  bool anyBorder = false;
-  for (const Colour c : target.pixels()) anyBorder |= (c == border);
-  if (!anyBorder) {
+  // border colour.
+  if (!holdsColour(target, border)) {
     target.fill(fill);
     return;
   }

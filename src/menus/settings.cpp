@@ -190,6 +190,25 @@ const std::vector<Key>& keys() {
                               ? std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight)
                               : std::string();
                  }});
+    k.push_back({"board",
+                 [](std::string_view value, Settings& s) -> std::string {
+                   const bool address =
+                       (value.starts_with("http://") || value.starts_with("https://")) &&
+                       value.size() <= 512 && value.find_first_of(" \t") == std::string_view::npos;
+                   if (!value.empty() && !address) return "not an address such as http://host:8470";
+                   s.board = value;
+                   return {};
+                 },
+                 [](const Settings& s) { return s.board; }});
+    k.push_back(flag("board_send", &Settings::boardSend));
+    // Whatever it holds is taken, so that no message ever quotes it: a
+    // key the game did not make is replaced by a new one when it is used.
+    k.push_back({"board_key",
+                 [](std::string_view value, Settings& s) -> std::string {
+                   s.boardKey = value;
+                   return {};
+                 },
+                 [](const Settings& s) { return s.boardKey; }});
     for (std::size_t a = 0; a < kActions; ++a) k.push_back(keysOf(static_cast<Action>(a)));
     for (std::size_t a = 0; a < kActions; ++a) k.push_back(padsOf(static_cast<Action>(a)));
     return k;

@@ -1,6 +1,7 @@
 // The player's settings and the file that keeps them: `key = value` lines
 // (volume, muted, fullscreen, scale_mode, keep_games, hit_cue, name, the
-// window's size, key.ACTION and pad.ACTION). A line the game does not know
+// window's size, key.ACTION and pad.ACTION, and the board's: board,
+// board_send, board_key). A line the game does not know
 // or cannot read is skipped with one message and written back as it was;
 // a damaged file never stops the game. Options of the command line hold for
 // one run and are never written.
@@ -35,6 +36,12 @@ struct Settings {
   // The desktop window's size in screen pixels; 0 x 0 for none kept.
   int windowWidth = 0;
   int windowHeight = 0;
+  // The board: its address (none by default), whether the games are sent
+  // to it (off until the player turns it on), and the player's key there,
+  // made once by the game and never shown.
+  std::string board;
+  bool boardSend = false;
+  std::string boardKey;
   Bindings bindings = Bindings::defaults();
 
   friend bool operator==(const Settings&, const Settings&) = default;

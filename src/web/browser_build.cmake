@@ -48,6 +48,7 @@ add_subdirectory(src/keep)
 add_subdirectory(src/menus)
 add_subdirectory(src/sound)
 add_subdirectory(src/play)
+add_subdirectory(src/board_client)
 add_subdirectory(src/pictures)  # the BMP writer and the loader's part without SDL2
 add_subdirectory(src/pack)
 add_subdirectory(src/sim)

@@ -31,6 +31,9 @@ Settings changedSettings() {
   s.bindings.setKeys(Action::fire, {'F', 32});
   s.bindings.setKeys(Action::up, {'W', 188});  // Comma too
   s.bindings.setPads(Action::bomb, {PadButton::y});
+  s.board = "https://board.example:8470/vendra";
+  s.boardSend = true;
+  s.boardKey = std::string(64, 'c');
   return s;
 }
 
@@ -48,10 +51,11 @@ TEST(SettingsFile, RoundTripsDefaultsAndChangedSettings) {
     EXPECT_EQ(writeSettings(back.settings, back.lines), text);
   }
   const std::string text = writeSettings(changedSettings(), {});
-  for (const char* line : {"volume = 40", "muted = true", "scale_mode = whole", "name = Ada 7 <3",
-                           "window_size = 1200x900", "key.fire = F, Space", "key.up = W, Comma",
-                           "key.bomb = Left Ctrl, Right Ctrl, X", "pad.bomb = y", "pad.fire = a",
-                           "key.pause = P, Pause"})
+  for (const char* line :
+       {"volume = 40", "muted = true", "scale_mode = whole", "name = Ada 7 <3",
+        "window_size = 1200x900", "key.fire = F, Space", "key.up = W, Comma",
+        "key.bomb = Left Ctrl, Right Ctrl, X", "pad.bomb = y", "pad.fire = a",
+        "key.pause = P, Pause", "board = https://board.example:8470/vendra", "board_send = true"})
     EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
 }
 
@@ -103,6 +107,9 @@ TEST(SettingsFile, ABadValueIsSkippedAndKeptAsItWas) {
       {"key.fire = Escape", "Escape is not a key to set"},
       {"key.bomb = M", "M is not a key to set"},
       {"pad.fire = trigger", "no pad button is called \"trigger\""},
+      {"board = board.example", "not an address such as http://host:8470"},
+      {"board = http://a b", "not an address such as http://host:8470"},
+      {"board_send = maybe", "not true or false"},
       {"key.jump = J", "not a setting of the game"},
       {"just words", "not a line of the form key = value"},
       {"volume = " + std::string(2000, '1'), "too long"},
@@ -144,6 +151,20 @@ TEST(SettingsFile, NamesOfKeysAndButtonsInAnyCase) {
   EXPECT_EQ(read.settings.bindings.keys(Action::bomb), std::vector<KeyId>{17});
   EXPECT_EQ(read.settings.bindings.pads(Action::up),
             (std::vector<PadButton>{PadButton::up, PadButton::y}));
+}
+
+TEST(SettingsFile, TheBoardsKeyIsNeverQuoted) {
+  // Any key is read (one the game did not make is replaced when used), so
+  // that no message about the file ever shows it.
+  for (const std::string& key :
+       {std::string(64, 'a'), std::string("not a key at all = !"), std::string()}) {
+    const SettingsText read = readSettings("board_key = " + key + "\nvolume = loud\n", "f");
+    EXPECT_EQ(read.settings.boardKey, key);
+    EXPECT_NE(read.message, "");
+    if (!key.empty()) {
+      EXPECT_EQ(read.message.find(key), std::string::npos) << read.message;
+    }
+  }
 }
 
 TEST(SettingsFile, ADamagedFileNeverStopsTheGame) {

@@ -28,7 +28,7 @@ def percentile(values, p):
     return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
 
 
-def run(server, tools, clients, rounds, seconds, players=10):
+def run(server, tools, clients, rounds, seconds, players=10, bot_games=False):
     daily = server.request("GET", "/v1/daily").json
     # A game of the day for each player (a dive at another tick each, so
     # that no two players' inputs are equal); a player's clients send it in
@@ -40,7 +40,8 @@ def run(server, tools, clients, rounds, seconds, players=10):
     problems = []
     lock = threading.Lock()
     deadline = time.monotonic() + seconds
-    barrier = threading.Barrier(clients)
+    began = [0.0]
+    barrier = threading.Barrier(clients, action=lambda: began.__setitem__(0, time.monotonic()))
 
     def timed(kind, call):
         for _ in range(20):
@@ -57,20 +58,30 @@ def run(server, tools, clients, rounds, seconds, players=10):
     def client(n):
         p = n % players
         try:
-            barrier.wait(timeout=60)
+            if bot_games:
+                # A player of its own, with the bot's game from its session's seed.
+                own_key = new_key()
+                own_session, own_game = server.bot_session(own_key)
+            barrier.wait(timeout=600)
             for _ in range(rounds):
                 if time.monotonic() > deadline:
                     return
-                s = timed("session", lambda: server.request(
-                    "POST", "/v1/sessions", {"daily": True}, key=keys[p], timeout=60))
-                assert s.status == 201, s
+                if bot_games:
+                    key, s, game = own_key, None, own_game
+                    s_json = own_session
+                else:
+                    key, game = keys[p], games[p]
+                    s = timed("session", lambda: server.request(
+                        "POST", "/v1/sessions", {"daily": True}, key=key, timeout=60))
+                    assert s.status == 201, s
+                    s_json = s.json
                 g = timed("game", lambda: server.request(
-                    "POST", f"/v1/sessions/{s.json['session']}/games", games[p].encode(),
-                    key=keys[p], token=s.json["token"], content_type="text/plain", timeout=60))
+                    "POST", f"/v1/sessions/{s_json['session']}/games", game.encode(),
+                    key=key, token=s_json["token"], content_type="text/plain", timeout=60))
                 assert g.status in (201, 202), g
                 for query in ("/v1/board?limit=10", f"/v1/board?period={daily['date']}&limit=10",
                               "/v1/board?around=me&limit=5"):
-                    b = timed("board", lambda: server.request("GET", query, key=keys[p],
+                    b = timed("board", lambda: server.request("GET", query, key=key,
                                                               timeout=60))
                     assert b.status == 200, b
         except Exception as e:  # noqa: BLE001: each client's fault is told
@@ -78,12 +89,11 @@ def run(server, tools, clients, rounds, seconds, players=10):
                 problems.append(f"client {n}: {e!r}")
 
     threads = [threading.Thread(target=client, args=(n,)) for n in range(clients)]
-    began = time.monotonic()
     for t in threads:
         t.start()
     for t in threads:
         t.join(timeout=max(1, deadline - time.monotonic() + 60))
-    took = time.monotonic() - began
+    took = time.monotonic() - began[0]
     assert not any(t.is_alive() for t in threads), "clients still running past the time bound"
     for kind, values in latencies.items():
         if values:
@@ -91,8 +101,9 @@ def run(server, tools, clients, rounds, seconds, players=10):
                   f" p99 {percentile(values, 99) * 1000:.1f} ms")
     print(f"{clients} clients, {sum(len(v) for v in latencies.values())} answers in {took:.1f} s")
     assert not problems, problems[:5]
-    board = server.request("GET", f"/v1/board?period={daily['date']}&limit=100").json
-    assert len(board["entries"]) == players, board  # one ranked game a player, no more
+    if not bot_games:
+        board = server.request("GET", f"/v1/board?period={daily['date']}&limit=100").json
+        assert len(board["entries"]) == players, board  # one ranked game a player, no more
 
 
 def main():
@@ -101,6 +112,9 @@ def main():
     parser.add_argument("--clients", type=int, default=200)
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("--seconds", type=float, default=120)
+    parser.add_argument("--bot-games", action="store_true",
+                        help="each client a player with the bot's game from its own session")
+    parser.add_argument("--server-option", action="append", default=[])
     parser.add_argument("board")
     parser.add_argument("autoplay")
     parser.add_argument("sim")
@@ -114,8 +128,9 @@ def main():
     try:
         database = postgres.new_database() if postgres else "sqlite:" + os.path.join(work, "b.db")
         server = Server(tools, database, "--play-time-factor", "0", "--rate-limit", "1000000",
-                        "--player-rate-limit", "1000000", "--max-connections", "2000")
-        run(server, tools, args.clients, args.rounds, args.seconds)
+                        "--player-rate-limit", "1000000", "--max-connections", "2000",
+                        *args.server_option)
+        run(server, tools, args.clients, args.rounds, args.seconds, bot_games=args.bot_games)
         ok = True
     finally:
         if server:

@@ -217,7 +217,7 @@ void Keeper::tell() {
     if (!lastKept_.empty())
       for (const KeptEntry& entry : entries_)
         if (entry.name == lastKept_ && entry.state != KeptEntry::State::unchecked)
-          overlay_.setRankLine(rankLine(bestRank(entries_, lastKept_)));
+          overlay_.setRankLine(rankLine(entries_, lastKept_));
     // Deleting only once every game is checked: the ranks need them all.
     for (const std::string& name : namesToDelete(entries_)) {
       store_.remove(name);

@@ -373,7 +373,8 @@ void KeptGames::tidy() {
   // Deleting only once every file is checked: the ranks need them all.
   const bool allChecked = checking_ >= entries_.size();
   for (const std::string& name :
-       allChecked ? keep::namesToDelete(entries_) : std::vector<std::string>()) {
+       allChecked ? keep::namesToDelete(entries_, keep::Recency{nowMilliseconds(), written_})
+                  : std::vector<std::string>()) {
     std::error_code error;
     std::filesystem::remove(folder_ / name, error);
     if (error && error != std::errc::no_such_file_or_directory) {
@@ -440,8 +441,9 @@ int printKeptGames(const std::filesystem::path& dataFolder) {
     sayOnStderr(problem);
     return 1;
   }
-  std::printf("Kept games in %s\n%s", folder.c_str(),
-              keep::tableText(*games, keep::localTimeText).c_str());
+  std::printf(
+      "Kept games in %s\n%s", folder.c_str(),
+      keep::tableText(*games, keep::localTimeText, keep::Recency{nowMilliseconds(), {}}).c_str());
   return 0;
 }
 

@@ -217,7 +217,7 @@ TEST(KeepTable, TheTenBestAndTheTwentyLatestStay) {
   const auto list = entries(scores);
   // The best ten: games 0 and 30 and eight of the twenty latest (score 50,
   // the earlier first). Games 1..10 are neither: deleted.
-  EXPECT_EQ(indicesOf(list, namesToDelete(list)),
+  EXPECT_EQ(indicesOf(list, namesToDelete(list, {})),
             (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(bestRank(list, list[0].name), 1u);
   EXPECT_EQ(bestRank(list, list[30].name), 2u);
@@ -228,11 +228,49 @@ TEST(KeepTable, TheTenBestAndTheTwentyLatestStay) {
   auto mixed = entries({5, 4, 3});
   mixed[0].state = KeptEntry::State::bad;
   mixed[1].state = KeptEntry::State::unchecked;
-  EXPECT_TRUE(namesToDelete(mixed).empty());
+  EXPECT_TRUE(namesToDelete(mixed, {}).empty());
   EXPECT_EQ(bestRank(mixed, mixed[0].name), 0u);
   EXPECT_EQ(bestRank(mixed, mixed[2].name), 1u);
-  EXPECT_EQ(namesToDelete(entries(std::vector<int>(30, 1))).size(), 0u);
-  EXPECT_EQ(namesToDelete(entries(std::vector<int>(31, 1))).size(), 1u);
+  EXPECT_EQ(namesToDelete(entries(std::vector<int>(30, 1)), {}).size(), 0u);
+  EXPECT_EQ(namesToDelete(entries(std::vector<int>(31, 1)), {}).size(), 1u);
+}
+
+TEST(KeepTable, AWrongClockNeverCostsTheGameJustPlayed) {
+  // Ten old best games, five recent ones, twenty dated a year ahead (a
+  // clock once set ahead, files from another machine), and the game just
+  // kept, which ranks among none of them.
+  std::vector<int> scores(10, 500);
+  scores.resize(35, 5);
+  scores.push_back(1);
+  auto list = entries(scores);
+  const std::int64_t now = list.back().time;
+  for (std::size_t i = 15; i < 35; ++i) {
+    list[i].time += 365LL * 86'400'000;
+    list[i].name = keptName(list[i].time, "2");
+  }
+  const KeptEntry& played = list.back();
+  const std::vector<std::size_t> future = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                           25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+  struct Case {
+    const char* what;
+    Recency recency;
+    std::size_t deleted;  // of the future-dated ones, the latest four stay
+  };
+  const Case cases[] = {
+      {"kept by this program", {now, {played.name}}, 16},
+      {"kept by an earlier one", {now, {}}, 16},
+  };
+  for (const Case& c : cases) {
+    const auto deleted = indicesOf(list, namesToDelete(list, c.recency));
+    EXPECT_EQ(deleted, std::vector<std::size_t>(future.begin(), future.begin() + 16)) << c.what;
+    EXPECT_EQ(latestFirst(list, c.recency).front(), &played) << c.what;
+  }
+  // The games this program kept come first in the order it kept them, even
+  // where its clock went back between them.
+  const Recency twice{now, {list[14].name, list[13].name}};
+  EXPECT_EQ(latestFirst(list, twice)[0], &list[13]);
+  EXPECT_EQ(latestFirst(list, twice)[1], &list[14]);
+  EXPECT_EQ(latestFirst(list, twice)[2], &played);
 }
 
 TEST(KeepTable, RanksAndLengthsReadAsWords) {

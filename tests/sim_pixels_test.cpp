@@ -28,7 +28,7 @@ std::string outputOf(const std::string& file, bool pixels) {
 
 TEST(SimPixels, TheLongScenariosPlayTheSameWithoutPixels) {
   const std::filesystem::path root = VENDRA_SOURCE_DIR;
-  std::vector<std::filesystem::path> files = {root / "tools/sim/scenarios/level6_10000.json"};
+  std::vector<std::filesystem::path> files = {root / "bench/scenarios/level6_10000.json"};
   for (const auto& entry : std::filesystem::directory_iterator(root / "tests/scenarios/long"))
     if (entry.path().extension() == ".json") files.push_back(entry.path());
   ASSERT_GE(files.size(), 7u);

@@ -28,7 +28,7 @@ TEST(StateChecksum, IsFnv1a64) {
   EXPECT_EQ(fnv("foobar"), 0x85944171f73967e8u);
 }
 
-// The pinned values come from tools/sim/state_checksum.py, which hashes the
+// The pinned values come from tests/scenarios/state_checksum.py, which hashes the
 // state as vendra-sim prints it and knows nothing of the game's code:
 //   vendra-sim tests/scenarios/checksum_NAME.json | state_checksum.py --seed N
 // The three scenarios check the same values from the runner's side; the

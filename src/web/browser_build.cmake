@@ -48,7 +48,7 @@ add_subdirectory(src/keep)
 add_subdirectory(src/sound)
 add_subdirectory(src/pictures)  # the BMP writer and the loader's part without SDL2
 add_subdirectory(src/pack)
-add_subdirectory(tools/sim)
+add_subdirectory(src/sim)
 add_subdirectory(src/web)
 add_subdirectory(bench)
 

@@ -25,7 +25,7 @@ every file of the catalogue, PICS/missing all but oil02.bmp.
   "values": {"final.Projectiles[1].X": 158.0, "results[1].result": true, ...}; record
             and result indices count from 1; a real must come out as a real
   "checksum": the checksum of the final state as 16 hex digits, computed from the
-            printed state by tools/sim/state_checksum.py
+            printed state by tests/scenarios/state_checksum.py
   "files":  {"name.bmp": [width, height]}: 24-bit BMP files the run must write
   "absent": files the run must not write
   "links":  {"name.bmp": "/dev/full"}: symbolic links made in the run's folder before
@@ -49,9 +49,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sim"))
-
-import state_checksum  # noqa: E402
+import state_checksum  # beside this script
 
 
 def bmp_size(path):

@@ -18,7 +18,7 @@
 #include <system_error>
 
 #include "bot/bot.h"
-#include "common/last_resort.h"
+#include "session/last_resort.h"
 #include "game/game.h"
 #include "pictures/picture_folder.h"
 #include "replay/replay.h"
@@ -305,5 +305,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vendra::tools::runToTheEnd("vendra-autoplay", kInternal, [&] { return run(argc, argv); });
+  return vendra::runToTheEnd("vendra-autoplay", kInternal, [&] { return run(argc, argv); });
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bot/bot.h"
-#include "common/last_resort.h"
+#include "session/last_resort.h"
 #include "game/game.h"
 #include "pictures/picture_folder.h"
 #include "session/session.h"
@@ -156,5 +156,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vendra::tools::runToTheEnd("vendra-soak", kInternal, [&] { return run(argc, argv); });
+  return vendra::runToTheEnd("vendra-soak", kInternal, [&] { return run(argc, argv); });
 }

@@ -1,4 +1,4 @@
-// The outermost handler of a tool's main: whatever escapes the tool's own
+// The outermost handler of a program's main: whatever escapes the program's own
 // handling ends with its exit code for the unexpected and one line on stderr.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <exception>
 #include <new>
 
-namespace vendra::tools {
+namespace vendra {
 
 template <class Run>
 int runToTheEnd(const char* program, int unexpectedCode, Run run) {
@@ -22,4 +22,4 @@ int runToTheEnd(const char* program, int unexpectedCode, Run run) {
   return unexpectedCode;
 }
 
-}  // namespace vendra::tools
+}  // namespace vendra

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/last_resort.h"
+#include "session/last_resort.h"
 #include "replay/replay.h"
 #include "sim/json_text.h"
 #include "sim/options.h"
@@ -162,5 +162,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vendra::tools::runToTheEnd("vendra-sim", kInternal, [&] { return run(argc, argv); });
+  return vendra::runToTheEnd("vendra-sim", kInternal, [&] { return run(argc, argv); });
 }

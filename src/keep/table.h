@@ -28,13 +28,24 @@ std::string keptName(std::int64_t unixMilliseconds, std::string_view tag);
 // nothing for a name not of that form.
 std::optional<std::int64_t> keptTime(std::string_view name);
 
+// What a check read: the file's size and modification time, which tell
+// cheaply whether it may have changed since, and a hash of its bytes,
+// which tells that it has not (keep/remembered.h).
+struct Fingerprint {
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;  // nanoseconds since 1970; 0 where a store keeps none (the page)
+  std::uint64_t content = 0;
+  friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+};
+
 struct KeptEntry {
   enum class State { unchecked, good, bad };
   std::string name;
   std::int64_t time = 0;  // from the name
   State state = State::unchecked;
-  GameSpan game;        // for a good one: what its replay gives
-  std::string problem;  // for a bad one
+  GameSpan game;                                    // for a good one: what its replay gives
+  std::string problem;                              // for a bad one
+  std::optional<Fingerprint> print = std::nullopt;  // of the bytes the verdict is for, once known
 };
 
 // What tells the latest games, in a way a wrong clock cannot turn against

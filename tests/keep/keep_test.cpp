@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "keep/game_watch.h"
 #include "keep/index.h"
 #include "keep/overlay.h"
+#include "keep/remembered.h"
 #include "keep/table.h"
 #include "session/session.h"
 #include "support/test_support.h"
@@ -310,7 +312,7 @@ TEST(KeepIndex, ReadsBackWhatItWroteAndNamesWhatIsWrong) {
   const std::string good = indexText(entries({12}));
   const std::pair<std::string, const char*> damaged[] = {
       {"", "empty"},
-      {"vendra-kept 2\n", "does not begin"},
+      {"vendra-kept 3\n", "does not begin"},
       {good.substr(0, good.size() - 1), "line 2 has no end"},
       {good + "x good 1 1 1 1 1\n", "line 3"},
       {good + list[0].name + " good 1 1 9 1 1\n", "line 3"},  // starts after its end
@@ -334,6 +336,111 @@ TEST(KeepIndex, ReadsBackWhatItWroteAndNamesWhatIsWrong) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("the index said score 12"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("its replay gives score 11"), std::string::npos) << lines[0];
+}
+
+// A check remembered in the index is taken again only for the same bytes,
+// the same game and pictures, and the verdict as it was sealed: anything
+// else is replayed.
+TEST(KeepRemembered, OnlyAnUnchangedFileSkipsItsReplay) {
+  Played played;
+  played.tick(30);
+  const std::string text = played.playGame();
+  testing::TempDir folder;
+  const std::filesystem::path file = folder.path() / keptName(1'700'000'000'000, "1");
+  std::ofstream(file, std::ios::binary) << text;
+  ASSERT_EQ(fileHash(file, text.size()), contentHash(text));
+  EXPECT_FALSE(fileHash(file, text.size() + 1));
+
+  const std::string checker = checkerId("1.0", fakePictures());
+  EXPECT_EQ(checkerId("1.0", fakePictures()), checker);
+  EXPECT_NE(checkerId("1.1", fakePictures()), checker);
+  EXPECT_NE(checkerId("1.0",
+                      [](const std::string& name) {
+                        gfx::Bitmap picture = fakePictures()(name);
+                        picture.setPixel(0, 0, picture.pixel(0, 0) ^ 1);
+                        return picture;
+                      }),
+            checker);
+
+  const Verdict verdict = checkKept(file, fakePictures());
+  ASSERT_TRUE(verdict.good) << verdict.problem;
+  const std::int64_t mtime = 1'700'000'000'123'456'789;
+  KeptEntry good{file.filename().string(),
+                 1'700'000'000'000,
+                 KeptEntry::State::good,
+                 verdict.game,
+                 {},
+                 Fingerprint{text.size(), mtime, contentHash(text)}};
+  KeptEntry bad{keptName(1'700'000'060'000, "1"),
+                1'700'000'060'000,
+                KeptEntry::State::bad,
+                {},
+                "x.replay: line 1: not a replay file\x01",
+                Fingerprint{1, mtime, contentHash("x")}};
+  const std::string index = indexText({good, bad}, checker);
+
+  std::string edited = text;
+  edited[edited.rfind(' ') + 1] ^= 1;  // a digit of the end line's checksum
+  struct Case {
+    const char* what;
+    std::string index;
+    std::string checker;
+    std::string bytes;  // hashed
+    std::int64_t mtime;
+    bool recalled;
+  };
+  std::string scored = index;
+  scored.replace(scored.find(" good ") + 6, std::to_string(verdict.game.score).size(), "9999");
+  const Case cases[] = {
+      {"unchanged", index, checker, text, mtime, true},
+      {"a byte changed, size and time kept", index, checker, edited, mtime, false},
+      {"written since", index, checker, text, mtime + 1, false},
+      {"the score in the index edited", scored, checker, text, mtime, false},
+      {"another version of the game", index, checkerId("1.1", fakePictures()), text, mtime, false},
+      {"an index that remembers no fingerprints",
+       "vendra-kept 1\n" + good.name + " good 0 1 1 2 1\n", checker, text, mtime, false},
+  };
+  for (const Case& c : cases) {
+    const IndexRead read = parseIndex(c.index);
+    ASSERT_FALSE(read.damage) << c.what << ": " << *read.damage;
+    const auto said = read.entries.find(good.name);
+    ASSERT_NE(said, read.entries.end()) << c.what;
+    const auto seal = read.seals.find(good.name);
+    const auto recalled = recall(
+        said->second, seal == read.seals.end() ? 0 : seal->second, c.bytes.size(), c.mtime,
+        [&] { return std::optional(contentHash(c.bytes)); }, c.checker);
+    EXPECT_EQ(recalled.has_value(), c.recalled) << c.what;
+    if (recalled) {
+      EXPECT_EQ(recalled->game, verdict.game) << c.what;
+      EXPECT_EQ(recalled->print, good.print) << c.what;
+    }
+  }
+  // A bad file is remembered with its problem, as a line of the index holds it.
+  const IndexRead read = parseIndex(index);
+  const auto recalled = recall(
+      read.entries.at(bad.name), read.seals.at(bad.name), 1, mtime,
+      [] { return std::optional(contentHash("x")); }, checker);
+  ASSERT_TRUE(recalled);
+  EXPECT_EQ(recalled->state, KeptEntry::State::bad);
+  EXPECT_EQ(recalled->problem, "x.replay: line 1: not a replay file?");
+  EXPECT_EQ(indexText({*recalled}, checker),
+            "vendra-kept 2\n" + index.substr(index.find(bad.name)));
+}
+
+TEST(KeepRemembered, FilesThatDoNotReplayAreToldInOneLine) {
+  EXPECT_FALSE(notListedLine(entries({1, 2})));
+  std::vector<KeptEntry> junk(5000);
+  for (std::size_t i = 0; i < junk.size(); ++i) {
+    junk[i].name = keptName(static_cast<std::int64_t>(i) * 1000, "1");
+    junk[i].state = KeptEntry::State::bad;
+    junk[i].problem = junk[i].name + ": line 1: not a replay file";
+  }
+  const std::string one = *notListedLine({junk[0]});
+  EXPECT_EQ(one, "a kept game is not listed: " + junk[0].problem + " (the file is left as it is)");
+  const std::string all = *notListedLine(junk);
+  EXPECT_EQ(all.find('\n'), std::string::npos);
+  EXPECT_NE(all.find("5000 kept games are not listed"), std::string::npos) << all;
+  EXPECT_NE(all.find(junk[0].problem), std::string::npos) << all;
 }
 
 TEST(KeepOverlay, WritesOnACopyOnlyOnTheMenuAndTheGameOverScreen) {

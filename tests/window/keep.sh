@@ -194,7 +194,7 @@ check_all_listed "index missing"
 head -c 40 /dev/urandom >"$KEPT/index.txt"
 best
 grep -q "was damaged" "$WORK/best.err" || fail "a damaged index is not told: $(cat "$WORK/best.err")"
-head -n1 "$KEPT/index.txt" | grep -qx "vendra-kept 1" || fail "the damaged index was not made anew"
+head -n1 "$KEPT/index.txt" | grep -qx "vendra-kept 2" || fail "the damaged index was not made anew"
 check_all_listed "index damaged"
 good=$(kept_files)
 rm "$KEPT/index.txt" && mkdir "$KEPT/index.txt"

@@ -8,10 +8,11 @@
 # libx11-dev and libxext-dev: the window's own shared-memory pixels on X11;
 # libutfcpp-dev: the replay reader's check that comments are UTF-8;
 # libreaderwriterqueue-dev: the lock-free queue between the game and its sound;
+# libcurl4-openssl-dev: the desktop's client of the board (HTTP and HTTPS);
 # libxxhash-dev: the hash that tells a kept file unchanged since its check.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev nlohmann-json3-dev \
                   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libutfcpp-dev libreaderwriterqueue-dev \
-                  libxxhash-dev
+                  libcurl4-openssl-dev libxxhash-dev
 # CPack's Debian package: dpkg-shlibdeps finds Depends, file finds the programs.
 DEB_PACKAGES   := dpkg-dev file
 # python3-pil and fonts-dejavu-core: the art generator, which the tests run

@@ -22,6 +22,7 @@
 #include "app/options.h"
 #include "app/recording_file.h"
 #include "app/x11_errors.h"
+#include "board_client/board_top.h"
 #include "game/game.h"
 #include "keep/check.h"
 #include "pictures/data_folder.h"
@@ -122,6 +123,16 @@ int main(int argc, char** argv) try {
     case CommandLine::Action::best:
       return vendra::host::printKeptGames(
           parsed.dataFolder ? *parsed.dataFolder : vendra::findDataFolder(vendra::programFolder()));
+    case CommandLine::Action::boardTop:
+      if (!parsed.boardAddress) {
+        std::fprintf(stderr, "vendra: --board-top: no board's address (give --board URL)\n");
+        return 2;
+      }
+      return vendra::board::printBoardTop(*parsed.boardAddress, {},
+                                          std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count(),
+                                          stdout, stderr);
     case CommandLine::Action::run:
       break;
   }

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "board_client/http_transport.h"
+
 #ifndef VENDRA_VERSION
 #error "VENDRA_VERSION must name the program's version"
 #endif
@@ -110,6 +112,15 @@ void setWatch(CommandLine& line, const char* value) {
   line.watch = rank;
 }
 
+void setBoard(CommandLine& line, const char* value) {
+  std::string problem;
+  line.boardAddress = board::checkedAddress(value, &problem);
+  if (!line.boardAddress) {
+    line.action = CommandLine::Action::error;
+    line.error = "--board: '" + std::string(value) + "': " + problem;
+  }
+}
+
 // One row per option, in the order of the help text.
 constexpr OptionRow kOptions[] = {
     {"fullscreen", nullptr, "start on the whole screen",
@@ -128,6 +139,9 @@ constexpr OptionRow kOptions[] = {
     {"best", nullptr, "print the best and the latest kept games and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::best; }},
     {"watch", "N", "play the Nth best kept game back (as --replay does)", setWatch},
+    {"board", "URL", "the board's address for this run (http://HOST:PORT)", setBoard},
+    {"board-top", nullptr, "print the day's board and the all-time board and end",
+     [](CommandLine& line, const char*) { line.action = CommandLine::Action::boardTop; }},
     {"help", nullptr, "show this help and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::help; }},
     {"version", nullptr, "show the version and end",

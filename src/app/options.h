@@ -1,6 +1,6 @@
 // The program's command line: --help, --version, --fullscreen, --scale N,
 // --scale-mode MODE, --data DIR, --record FILE, --replay FILE, --no-keep, --best, --watch N,
-// --mute, --volume N.
+// --mute, --volume N, --board URL, --board-top.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +17,7 @@ namespace vendra::host {
 inline constexpr int kMaxScale = 8;
 
 struct CommandLine {
-  enum class Action { run, help, version, error, best };
+  enum class Action { run, help, version, error, best, boardTop };
   Action action = Action::run;
   WindowSettings window;
   SoundSettings sound;
@@ -29,6 +29,9 @@ struct CommandLine {
   // replays the Nth best of them.
   bool keep = true;
   std::optional<int> watch;
+  // The board's address for this run (`--board URL`); --board-top prints
+  // its boards.
+  std::optional<std::string> boardAddress;
   std::string error;  // for Action::error: one line naming the option
 };
 

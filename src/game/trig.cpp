@@ -2,22 +2,30 @@
 // plain IEEE double and integer arithmetic only, so that every build of the
 // game computes the same bits.
 //
-// How it works. Each function first computes its result as a double-double
-// (an unevaluated sum hi + lo of two doubles, about 106 bits) whose relative
-// error is far below 2^-80, then rounds hi + lo to a double. When every
-// value within the error bound rounds to the same double, that double is the
-// correctly rounded result. Otherwise (measured: twice in 150 million calls)
-// the result is computed again by a slow path in 320-bit fixed point, whose
-// relative error is below 2^-200, far beyond what the hardest known cases of
-// these functions (the doubles whose values lie nearest to the middle between
-// two doubles) need; its rounding is taken as it is.
+// How it works. Each function first takes the plain path (trig_plain.h): a
+// result in plain doubles, hi plus a small tail, with a proven relative
+// error below 2^-63. When every value within 2^-61 of it rounds to the same
+// double, that double is the correctly rounded result; so it is for about
+// 99.4% of the game's calls. Otherwise the function computes its result as
+// a double-double (an unevaluated sum hi + lo of two doubles, about 106
+// bits) whose relative error is far below 2^-80, the double-double path
+// below, and rounds hi + lo to a double, again when every value within the
+// error bound rounds to the same double. Otherwise (measured: twice in 150
+// million calls) the result is computed again by a slow path in 320-bit
+// fixed point, whose relative error is below 2^-200, far beyond what the
+// hardest known cases of these functions (the doubles whose values lie
+// nearest to the middle between two doubles) need; its rounding is taken as
+// it is.
 //
 // Double-doubles rest on error-free transformations: the sum and the product
 // of two doubles, each given exactly as a double plus its rounding error
-// (TwoSum; Dekker's product with Veltkamp's splitting, as there is no fused
-// multiply-add: the game builds with -ffp-contract=off).
+// (TwoSum; Dekker's product with Veltkamp's splitting, since the game builds
+// with -ffp-contract=off and for processors without a fused multiply-add;
+// trig_fused.cpp builds the plain path once more with one, for x86-64
+// processors that have it: the product and its error are exact either way,
+// so the bits are the same).
 //
-// sin and cos reduce x to r = x - k pi/2, |r| <= pi/4:
+// The double-double path. sin and cos reduce x to r = x - k pi/2, |r| <= pi/4:
 // - small |x| (below 2^20) by Cody-Waite: k * pi/2 is taken away in four
 //   parts whose products with k are exact or made exact, so r comes out as a
 //   double-double; what the parts leave out of pi/2 (below 2^-150) bounds
@@ -48,131 +56,21 @@
 #include <limits>
 #include <optional>
 
+#include "game/trig_plain.h"
 #include "game/trig_tables.h"
 
 namespace vendra::trig {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Below these, sin x and atan x round to x, and cos x rounds to 1: the first
-// term left out (x^3/6, x^3/3, x^2/2) is under half the last place there.
-constexpr double kSinIsX = 0x1p-26;
-constexpr double kAtanIsX = 0x1p-27;
-constexpr double kCosIsOne = 0x1p-27;
-// Above this, atan x rounds to the double nearest pi/2: that double lies 0.28
-// of a place below pi/2, and atan x lies less than 1/x (2^-8 of a place)
-// below pi/2.
-constexpr double kAtanIsHalfPi = 0x1p60;
-
-// The fast path's relative error is far below this; a result is taken only
-// when everything within twice this distance of it rounds the same.
+// The double-double path's relative error is far below this; a result is
+// taken only when everything within twice this distance of it rounds the
+// same.
 constexpr double kFastErrorBound = 0x1p-80;
 
-// Cody-Waite reduction serves |x| below this (|k| < 2^20), and trusts its r
-// only when |r| is at least the other limit (its absolute error is below
-// 2^-130).
-constexpr double kCodyWaiteLimit = 0x1p20;
+// Cody-Waite reduction trusts its r only when |r| is at least this (its
+// absolute error is below 2^-130).
 constexpr double kCodyWaiteSmallestR = 0x1p-30;
-
-// ---------------------------------------------------------------------------
-// Double-double arithmetic.
-
-struct DoubleDouble {
-  double hi;
-  double lo;
-};
-
-DoubleDouble fromPair(const double (&pair)[2]) {
-  return {pair[0], pair[1]};
-}
-
-// v rounded to an integer, ties to even, for |v| < 2^51: adding and taking
-// away 1.5 * 2^52 leaves no fraction (std::nearbyint is a library call).
-double nearestInteger(double v) {
-  constexpr double kShift = 0x1.8p52;
-  return (v + kShift) - kShift;
-}
-
-DoubleDouble neg(DoubleDouble x) {
-  return {-x.hi, -x.lo};
-}
-
-// a + b exactly, as the rounded sum and its error (Knuth's TwoSum).
-DoubleDouble twoSum(double a, double b) {
-  const double s = a + b;
-  const double bPart = s - a;
-  const double aPart = s - bPart;
-  return {s, (a - aPart) + (b - bPart)};
-}
-
-// a + b exactly when |a| >= |b| (Dekker's Fast2Sum).
-DoubleDouble fastTwoSum(double a, double b) {
-  const double s = a + b;
-  return {s, b - (s - a)};
-}
-
-// Splits a into high + low, each with at most 26 significant bits
-// (Veltkamp); |a| stays far below 2^996 here.
-void split(double a, double& high, double& low) {
-  constexpr double kSplitter = 0x1p27 + 1;
-  const double c = kSplitter * a;
-  high = c - (c - a);
-  low = a - high;
-}
-
-// a * b exactly, as the rounded product and its error (Dekker's product).
-DoubleDouble twoProduct(double a, double b) {
-  const double p = a * b;
-  double aHigh, aLow, bHigh, bLow;
-  split(a, aHigh, aLow);
-  split(b, bHigh, bLow);
-  const double error = ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
-  return {p, error};
-}
-
-// x + y for double-doubles that do not nearly cancel: everywhere below,
-// |x + y| >= (|x| + |y|) / 4 (or the result is thrown away, in the Cody-Waite
-// reduction), and then the relative error is below 2^-103.
-DoubleDouble add(DoubleDouble x, DoubleDouble y) {
-  const DoubleDouble s = twoSum(x.hi, y.hi);
-  return fastTwoSum(s.hi, s.lo + (x.lo + y.lo));
-}
-
-DoubleDouble add(DoubleDouble x, double y) {
-  const DoubleDouble s = twoSum(x.hi, y);
-  return fastTwoSum(s.hi, s.lo + x.lo);
-}
-
-DoubleDouble mul(DoubleDouble x, DoubleDouble y) {
-  const DoubleDouble p = twoProduct(x.hi, y.hi);
-  return fastTwoSum(p.hi, p.lo + (x.hi * y.lo + x.lo * y.hi));
-}
-
-DoubleDouble mul(DoubleDouble x, double y) {
-  const DoubleDouble p = twoProduct(x.hi, y);
-  return fastTwoSum(p.hi, p.lo + x.lo * y);
-}
-
-// x / y: the quotient of the leading parts, corrected by the remainder.
-DoubleDouble divide(DoubleDouble x, DoubleDouble y) {
-  const double q = x.hi / y.hi;
-  const DoubleDouble p = mul(y, q);
-  // x.hi - p.hi is exact: the two agree to within a few places.
-  const double remainder = ((x.hi - p.hi) - p.lo) + x.lo;
-  return fastTwoSum(q, remainder / y.hi);
-}
-
-// The double nearest to y.hi + y.lo, when every value within the fast path's
-// error bound of it rounds to the same double.
-std::optional<double> roundedSafely(DoubleDouble y) {
-  const double margin = std::fabs(y.hi) * (2 * kFastErrorBound);
-  const double up = y.hi + (y.lo + margin);
-  const double down = y.hi + (y.lo - margin);
-  if (up != down) return std::nullopt;
-  return y.hi + y.lo;
-}
 
 // ---------------------------------------------------------------------------
 // Fixed point for the exact reduction and the slow path: a sign and a
@@ -442,12 +340,6 @@ constexpr double kInverseFactorial10 = 1.0 / 3628800;
 constexpr double kInverseFactorial11 = 1.0 / 39916800;
 constexpr double kInverseFactorial12 = 1.0 / 479001600;
 
-// x = (4n + quadrant) pi/2 + r.
-struct Reduced {
-  int quadrant;
-  DoubleDouble r;
-};
-
 // r = fraction * pi/2 as a double-double.
 DoubleDouble radiansOf(Fixed fraction) {
   double parts[3];
@@ -606,45 +498,21 @@ double atanExactly(double x) {
   return x < 0 ? -result : result;
 }
 
-// ---------------------------------------------------------------------------
-// The cases that need neither path.
+}  // namespace
 
-std::optional<double> sineWithoutWork(double x, int quarterTurns) {
-  if (!std::isfinite(x)) return kNaN;
-  if (quarterTurns == 0 && std::fabs(x) < kSinIsX) return x;
-  if (quarterTurns == 1 && std::fabs(x) < kCosIsOne) return 1.0;
-  return std::nullopt;
-}
+namespace detail {
 
-std::optional<double> atanWithoutWork(double x) {
-  if (std::isnan(x)) return kNaN;
-  if (std::fabs(x) < kAtanIsX) return x;
-  if (std::fabs(x) > kAtanIsHalfPi) return x < 0 ? -tables::kPiOver2[0] : tables::kPiOver2[0];
-  return std::nullopt;
-}
-
-double sine(double x, int quarterTurns) {
-  if (const auto easy = sineWithoutWork(x, quarterTurns)) return *easy;
+// The double-double path and the slow path behind it.
+double sineCarefully(double x, int quarterTurns) {
   const Reduced reduced = reduce(x);
   const int quadrant = (reduced.quadrant + quarterTurns) & 3;
   DoubleDouble y = quadrant % 2 == 1 ? cosOfReduced(reduced.r) : sinOfReduced(reduced.r);
   if (quadrant >= 2) y = neg(y);
-  if (const auto result = roundedSafely(y)) return *result;
+  if (const auto result = roundedSafely(y, 2 * kFastErrorBound)) return *result;
   return sineExactly(x, quarterTurns);
 }
 
-}  // namespace
-
-double sin(double x) {
-  return sine(x, 0);
-}
-
-double cos(double x) {
-  return sine(x, 1);
-}
-
-double atan(double x) {
-  if (const auto easy = atanWithoutWork(x)) return *easy;
+double atanCarefully(double x) {
   const double magnitude = std::fabs(x);
   const bool inverted = magnitude > 1;
   const DoubleDouble t = inverted ? divide({1, 0}, {magnitude, 0}) : DoubleDouble{magnitude, 0};
@@ -663,25 +531,128 @@ double atan(double x) {
   DoubleDouble y = add(fromPair(tables::kAtanOfJ64[j]), add(u, mul(u, mul(z, s))));
   if (inverted) y = add(fromPair(tables::kPiOver2), neg(y));
   if (x < 0) y = neg(y);
-  if (const auto result = roundedSafely(y)) return *result;
+  if (const auto result = roundedSafely(y, 2 * kFastErrorBound)) return *result;
   return atanExactly(x);
 }
+
+}  // namespace detail
+
+namespace {
+
+// Whether the plain path's build with fused multiply-add runs here, decided
+// from what the processor has as the program starts. Before that (a call
+// from another file's static initialisation) it reads false: Dekker's
+// product, the same bits.
+#if defined(VENDRA_TRIG_FUSED)
+const bool kFused = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("fma") != 0;
+}();
+#else
+constexpr bool kFused = false;
+#endif
+
+}  // namespace
+
+double sin(double x) {
+#if defined(VENDRA_TRIG_FUSED)
+  if (kFused) return detail::sinFused(x);
+#endif
+  return sinePlainlyFirst(x, 0);
+}
+
+double cos(double x) {
+#if defined(VENDRA_TRIG_FUSED)
+  if (kFused) return detail::cosFused(x);
+#endif
+  return sinePlainlyFirst(x, 1);
+}
+
+double atan(double x) {
+#if defined(VENDRA_TRIG_FUSED)
+  if (kFused) return detail::atanFused(x);
+#endif
+  return atanPlainlyFirst(x);
+}
+
+namespace {
+
+// The cases that need no path, then one path alone.
+double sineBy(double x, int quarterTurns, double (*path)(double, int)) {
+  if (const auto easy = sineWithoutWork(x, quarterTurns)) return *easy;
+  return path(x, quarterTurns);
+}
+
+double atanBy(double x, double (*path)(double)) {
+  if (const auto easy = atanWithoutWork(x)) return *easy;
+  return path(x);
+}
+
+// The plain path alone, NaN where it declines.
+double sinePlainlyOrNaN(double x, int quarterTurns) {
+  return sinePlainly(x, quarterTurns).value_or(kNaN);
+}
+
+double atanPlainlyOrNaN(double x) {
+  return atanPlainly(x).value_or(kNaN);
+}
+
+#if defined(VENDRA_TRIG_FUSED)
+double sinePlainlyFusedOrNaN(double x, int quarterTurns) {
+  return detail::sinePlainlyFused(x, quarterTurns).value_or(kNaN);
+}
+
+double atanPlainlyFusedOrNaN(double x) {
+  return detail::atanPlainlyFused(x).value_or(kNaN);
+}
+#else
+// Without the fused build, its requests take the other.
+constexpr auto sinePlainlyFusedOrNaN = sinePlainlyOrNaN;
+constexpr auto atanPlainlyFusedOrNaN = atanPlainlyOrNaN;
+#endif
+
+}  // namespace
 
 namespace detail {
 
 double sinSlow(double x) {
-  if (const auto easy = sineWithoutWork(x, 0)) return *easy;
-  return sineExactly(x, 0);
+  return sineBy(x, 0, sineExactly);
 }
 
 double cosSlow(double x) {
-  if (const auto easy = sineWithoutWork(x, 1)) return *easy;
-  return sineExactly(x, 1);
+  return sineBy(x, 1, sineExactly);
 }
 
 double atanSlow(double x) {
-  if (const auto easy = atanWithoutWork(x)) return *easy;
-  return atanExactly(x);
+  return atanBy(x, atanExactly);
+}
+
+double sinDoubleDouble(double x) {
+  return sineBy(x, 0, sineCarefully);
+}
+
+double cosDoubleDouble(double x) {
+  return sineBy(x, 1, sineCarefully);
+}
+
+double atanDoubleDouble(double x) {
+  return atanBy(x, atanCarefully);
+}
+
+bool hasFusedPath() {
+  return kFused;
+}
+
+double sinPlain(double x, bool fused) {
+  return sineBy(x, 0, fused ? sinePlainlyFusedOrNaN : sinePlainlyOrNaN);
+}
+
+double cosPlain(double x, bool fused) {
+  return sineBy(x, 1, fused ? sinePlainlyFusedOrNaN : sinePlainlyOrNaN);
+}
+
+double atanPlain(double x, bool fused) {
+  return atanBy(x, fused ? atanPlainlyFusedOrNaN : atanPlainlyOrNaN);
 }
 
 }  // namespace detail

@@ -92,10 +92,9 @@ std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int
   return lines;
 }
 
-Bitmap withNotice(const Bitmap& picture, std::string_view text) {
-  Bitmap copy = picture;
+void drawNotice(Bitmap& picture, std::string_view text) {
   const int room = picture.width() - 4 * kMargin;
-  if (room <= 0 || text.empty()) return copy;
+  if (room <= 0 || text.empty()) return;
   const std::vector<std::string> lines = wrapMessage(text, room, kMaxLines, textWidth);
   int widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, textWidth(line));
@@ -103,10 +102,15 @@ Bitmap withNotice(const Bitmap& picture, std::string_view text) {
   const int panelHeight = static_cast<int>(lines.size()) * kTextCellHeight + 2 * kMargin;
   const int left = (picture.width() - panelWidth) / 2;
   const int top = (picture.height() - panelHeight) / 2;
-  draw(copy, left, top, Bitmap(panelWidth, panelHeight, kWhite));
+  draw(picture, left, top, Bitmap(panelWidth, panelHeight, kWhite));
   for (std::size_t i = 0; i < lines.size(); ++i)
-    textOut(copy, (picture.width() - textWidth(lines[i])) / 2,
+    textOut(picture, (picture.width() - textWidth(lines[i])) / 2,
             top + kMargin + static_cast<int>(i) * kTextCellHeight, lines[i]);
+}
+
+Bitmap withNotice(const Bitmap& picture, std::string_view text) {
+  Bitmap copy = picture;
+  drawNotice(copy, text);
   return copy;
 }
 

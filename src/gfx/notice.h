@@ -19,8 +19,10 @@ namespace gfx {
 std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int maxLines,
                                      const std::function<int(std::string_view)>& width);
 
-// A copy of `picture` with `text` on a white panel across its middle, in the
-// game's own lettering, wrapped to fit; `picture` itself is left as it is.
+// Writes `text` on a white panel across the middle of `picture`, in the
+// game's own lettering, wrapped to fit.
+void drawNotice(Bitmap& picture, std::string_view text);
+// A copy of `picture` with that notice; `picture` itself is left as it is.
 Bitmap withNotice(const Bitmap& picture, std::string_view text);
 
 }  // namespace gfx

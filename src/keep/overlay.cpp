@@ -8,23 +8,30 @@
 
 namespace vendra::keep {
 
-const gfx::Bitmap& Overlay::apply(const State& state, const gfx::Bitmap& picture) {
-  const bool menu = state.GameState == gsMenu && !bestLines_.empty();
-  const bool over = state.GameState == gsGameOver && !rankLine_.empty();
-  if (!menu && !over) return picture;
-  copy_ = picture;
-  if (menu) {
-    gfx::textOut(copy_, kBestListX, kBestListY, "Best scores");
+bool Overlay::shows(const State& state) const {
+  return (state.GameState == gsMenu && !bestLines_.empty()) ||
+         (state.GameState == gsGameOver && !rankLine_.empty());
+}
+
+void Overlay::draw(gfx::Bitmap& picture, const State& state) const {
+  if (state.GameState == gsMenu && !bestLines_.empty()) {
+    gfx::textOut(picture, kBestListX, kBestListY, "Best scores");
     int y = kBestListY + kBestListLineHeight + 6;
     for (const std::string& line : bestLines_) {
-      gfx::textOut(copy_, kBestListX, y, line);
+      gfx::textOut(picture, kBestListX, y, line);
       y += kBestListLineHeight;
     }
   }
-  if (over) {
-    const int width = std::min(gfx::textWidth(rankLine_), copy_.width());
-    gfx::textOut(copy_, (copy_.width() - width) / 2, kRankLineY, rankLine_);
+  if (state.GameState == gsGameOver && !rankLine_.empty()) {
+    const int width = std::min(gfx::textWidth(rankLine_), picture.width());
+    gfx::textOut(picture, (picture.width() - width) / 2, kRankLineY, rankLine_);
   }
+}
+
+const gfx::Bitmap& Overlay::apply(const State& state, const gfx::Bitmap& picture) {
+  if (!shows(state)) return picture;
+  copy_ = picture;
+  draw(copy_, state);
   return copy_;
 }
 

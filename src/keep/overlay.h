@@ -1,8 +1,8 @@
 // What the front ends write over the game's picture about kept games, in
 // the game's own lettering: the best scores on the menu, in the part of the
 // picture the menu leaves empty, and where the game just ended ranks, under
-// the game-over panel. Always on a copy: the game's BackBuffer is never
-// touched.
+// the game-over panel. Always on a copy (play/play.h composes it): the
+// game's BackBuffer is never touched.
 #pragma once
 
 #include <string>
@@ -28,9 +28,15 @@ class Overlay {
   // The line for the game-over screen ("best score!"); empty: none.
   void setRankLine(std::string line) { rankLine_ = std::move(line); }
   const std::string& rankLine() const { return rankLine_; }
+  const std::vector<std::string>& bestLines() const { return bestLines_; }
 
-  // The picture to show for a tick that ended in `state`: `picture` itself
-  // when there is nothing to write, else a copy with the writing.
+  // Whether there is anything to write over the picture of a tick that
+  // ended in `state`.
+  bool shows(const State& state) const;
+  // Writes it over `picture` (a copy of the game's).
+  void draw(gfx::Bitmap& picture, const State& state) const;
+  // `picture` itself when there is nothing to write, else a copy with the
+  // writing.
   const gfx::Bitmap& apply(const State& state, const gfx::Bitmap& picture);
 
  private:

@@ -50,6 +50,7 @@ add_subdirectory(src/replay)
 add_subdirectory(src/session)
 add_subdirectory(src/keep)
 add_subdirectory(src/sound)
+add_subdirectory(src/play)
 add_subdirectory(src/pictures)  # the BMP writer and the loader's part without SDL2
 add_subdirectory(src/pack)
 add_subdirectory(src/sim)

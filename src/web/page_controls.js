@@ -15,35 +15,30 @@ window.VendraControls = (function () {
                     [15, BUTTON.right]];
   const ARROWS = { up: 1, down: 2, left: 4, right: 8 };
 
+  // Their look; their places and sizes are the layout's (page_layout.js),
+  // beside the picture, never on it.
   const STYLE = `
     #touch { position: fixed; inset: 0; pointer-events: none; z-index: 5; display: none; }
     body[data-controls="touch"] #touch { display: block; }
     body[data-state="ended"] #touch, body[data-state="ended"] #turn-hint { display: none !important; }
-    #touch button { position: absolute; pointer-events: auto; margin: 0; padding: 0;
-      font: bold 16px sans-serif; color: rgba(255, 255, 255, 0.9); border-radius: 50%;
-      background: rgba(255, 255, 255, 0.22); border: 2px solid rgba(255, 255, 255, 0.55);
-      text-shadow: 0 1px 2px #000; touch-action: none; -webkit-tap-highlight-color: transparent; }
-    #touch button.pressed { background: rgba(255, 255, 255, 0.55); }
-    #dpad { position: absolute; pointer-events: auto; touch-action: none; border-radius: 50%;
-      left: max(10px, env(safe-area-inset-left)); bottom: 10px;
-      width: clamp(110px, 40vmin, 190px); height: clamp(110px, 40vmin, 190px);
-      background: rgba(255, 255, 255, 0.12); border: 2px solid rgba(255, 255, 255, 0.35); }
+    #touch button { position: absolute; pointer-events: auto; margin: 0; padding: 0; box-sizing: border-box;
+      font: bold 16px var(--face); color: var(--cream); text-shadow: 1px 1px 0 var(--ink); border-radius: 50%;
+      background: radial-gradient(circle at 50% 35%, var(--navy3), var(--navy1) 70%);
+      border: 2px solid var(--brass1); box-shadow: 0 0 0 1px var(--ink), inset 0 1px 0 var(--brass3);
+      touch-action: none; -webkit-tap-highlight-color: transparent; }
+    #touch button.pressed { color: var(--ink); text-shadow: none;
+      background: radial-gradient(circle at 50% 35%, var(--brass3), var(--brass2) 70%); }
+    #dpad { position: absolute; pointer-events: auto; touch-action: none; border-radius: 50%; box-sizing: border-box;
+      background: var(--navy0); border: 2px solid var(--brass1); box-shadow: 0 0 0 1px var(--ink); }
     #dpad button { width: 36%; height: 36%; border-radius: 22%; pointer-events: none; }
     #dpad .up { left: 32%; top: 2%; } #dpad .down { left: 32%; bottom: 2%; }
     #dpad .left { left: 2%; top: 32%; } #dpad .right { right: 2%; top: 32%; }
-    #touch { --edge: max(10px, env(safe-area-inset-right)); --fire: clamp(72px, 24vmin, 112px);
-      --bomb: clamp(60px, 19vmin, 92px); }
-    /* Fire and Bomb one above the other: beside the picture on a wide phone. */
-    #fire { right: var(--edge); bottom: 14px; width: var(--fire); height: var(--fire); }
-    #bomb { right: calc(var(--edge) + (var(--fire) - var(--bomb)) / 2);
-      bottom: calc(26px + var(--fire)); width: var(--bomb); height: var(--bomb); }
-    body[data-controls="touch"] #tools { flex-direction: column; align-items: flex-end; gap: 4px; }
-    body[data-controls="touch"] .tool { font-size: 12px; padding: 3px 8px; }
-    #pause-control { left: max(10px, env(safe-area-inset-left)); top: 10px; width: 48px; height: 48px; }
-    #turn-hint { position: fixed; left: 0; right: 0; top: 30%; z-index: 6; display: none;
-      padding: 16px; text-align: center; font: bold 20px sans-serif; color: #fff;
-      background: rgba(0, 0, 0, 0.75); pointer-events: none; }
-    @media (orientation: portrait) { body[data-controls="touch"] #turn-hint { display: block; } }
+    #pause-control { font-size: 14px; }
+    #turn-hint { position: fixed; z-index: 6; display: flex; align-items: center; justify-content: center;
+      box-sizing: border-box; padding: 8px 12px; text-align: center; font: bold 17px var(--face);
+      color: var(--brass3); text-shadow: 1px 1px 0 var(--ink); background: var(--navy1);
+      border: 1px solid var(--ink); border-radius: 6px;
+      box-shadow: inset 0 0 0 1px var(--brass3), inset 0 0 0 2px var(--brass1); pointer-events: none; }
   `;
 
   function element(tag, attributes, parent, text) {

@@ -88,10 +88,11 @@ window.vendraKeep = (function () {
   // ---- the panel -------------------------------------------------------------
   const panel = document.createElement("div");
   panel.id = "kept";
-  panel.className = "box";
+  panel.className = "panel";
   panel.hidden = true;
   panel.innerHTML = '<h1>Kept games</h1><p><label><input id="kept-on" type="checkbox"> Keep every game</label></p>' +
-    '<table id="kept-list"></table><button id="kept-close" type="button">Close</button>';
+    '<div class="scroll"><table id="kept-list"></table></div>' +
+    '<div class="actions"><button id="kept-close" type="button">Close</button></div>';
   const button = document.createElement("button");
   button.id = "kept-open";
   button.className = "tool";
@@ -101,9 +102,10 @@ window.vendraKeep = (function () {
   button.addEventListener("mousedown", (e) => e.preventDefault());
   button.addEventListener("click", () => { panel.hidden = !panel.hidden; });
 
-  function cell(row, text) {
+  function cell(row, text, className) {
     const td = document.createElement("td");
     td.textContent = text;
+    if (className) td.className = className;
     row.appendChild(td);
     return td;
   }
@@ -113,7 +115,13 @@ window.vendraKeep = (function () {
     b.textContent = label;
     b.className = "kept-" + label.toLowerCase();
     b.addEventListener("click", work);
-    cell(row, "").appendChild(b);
+    cell(row, "", "kept-action").appendChild(b);
+  }
+  // As the game writes a date: 2027-01-03 06:49, the player's own time.
+  function dateText(time) {
+    const d = new Date(time);
+    const two = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
   }
 
   async function text(name) {
@@ -125,19 +133,21 @@ window.vendraKeep = (function () {
     table.textContent = "";
     const best = listed.filter((g) => g.rank > 0).sort((a, b) => a.rank - b.rank);
     const rest = listed.filter((g) => !(g.rank > 0)).sort((a, b) => b.time - a.time);
-    if (refused) cell(table.insertRow(), "Games are not kept: " + refused + ".");
-    else if (!listed.length) cell(table.insertRow(), "No game kept yet.");
+    if (refused) cell(table.insertRow(), "Games are not kept: " + refused + ".", "kept-none");
+    else if (!listed.length) cell(table.insertRow(), "No game kept yet.", "kept-none");
     for (const game of best.concat(rest)) {
       const row = table.insertRow();
       row.dataset.name = game.name;
-      cell(row, game.rank > 0 ? game.rank + "." : "");
-      cell(row, new Date(game.time).toLocaleString());
+      cell(row, game.rank > 0 ? game.rank + "." : "", "kept-rank");
+      cell(row, dateText(game.time), "kept-date");
       if (game.problem !== undefined) {
-        cell(row, "does not replay").title = game.problem;
+        // Why it does not replay, in words a touch screen shows too.
+        row.classList.add("kept-bad");
+        cell(row, "Does not replay: " + game.problem, "kept-problem");
       } else {
-        cell(row, game.score).className = "kept-score";
-        cell(row, "level " + game.level);
-        cell(row, game.length);
+        cell(row, game.score, "kept-score");
+        cell(row, "level " + game.level, "kept-level");
+        cell(row, game.length, "kept-length");
         action(row, "Watch", async () => {
           const t = await text(game.name);
           if (!t) return;

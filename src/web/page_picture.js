@@ -39,29 +39,22 @@ window.VendraPicture = (function () {
     // above the screen's (nearest neighbour, on the canvas), and the browser
     // scales that down smoothly: the edges stay sharp and every pixel keeps
     // its size. Whole: the browser enlarges the picture itself, sharp.
+    // The page's layout (page_layout.js) says how much room there is and
+    // where the picture goes.
     let prescale = 1;
-    function fit() {
+    function widthFor(roomWidth, roomHeight) {
       const ratio = window.devicePixelRatio || 1;
-      let width;
-      if (mode === "whole") {
-        const factor = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / WIDTH,
-                                                       window.innerHeight * ratio / HEIGHT)));
-        width = WIDTH * factor / ratio;
-        prescale = 1;
-      } else {
-        const scale = Math.min(window.innerWidth / WIDTH, window.innerHeight / HEIGHT);
-        width = WIDTH * scale;
-        prescale = Math.min(4, Math.max(1, Math.ceil(scale * ratio - 1e-6)));
-      }
+      if (mode === "whole")
+        return WIDTH * Math.max(1, Math.floor(Math.min(roomWidth * ratio / WIDTH, roomHeight * ratio / HEIGHT))) / ratio;
+      return WIDTH * Math.min(roomWidth / WIDTH, roomHeight / HEIGHT);
+    }
+    function place(left, top, width) {
+      const ratio = window.devicePixelRatio || 1;
+      canvas.style.left = left + "px";
+      canvas.style.top = top + "px";
       canvas.style.width = width + "px";
       canvas.style.height = width * HEIGHT / WIDTH + "px";
-      // The page's buttons stand in a column in the bar beside the picture
-      // where it is wide enough, so that they hide none of the picture.
-      const tools = document.getElementById("tools");
-      if (tools) {
-        const widest = Math.max(0, ...Array.from(tools.children, (tool) => tool.offsetWidth));
-        document.body.dataset.tools = (window.innerWidth - width) / 2 >= widest + 16 ? "beside" : "over";
-      }
+      prescale = mode === "whole" ? 1 : Math.min(4, Math.max(1, Math.ceil(width / WIDTH * ratio - 1e-6)));
       canvas.classList.toggle("smooth", mode !== "whole");
       modeButton.setAttribute("aria-pressed", mode === "whole" ? "true" : "false");
       if (canvas.width !== WIDTH * prescale) {
@@ -69,6 +62,10 @@ window.VendraPicture = (function () {
         canvas.height = HEIGHT * prescale;
         show();
       }
+    }
+    let layout = null;
+    function fit() {
+      if (layout) layout.update();
     }
 
     function show() {
@@ -81,10 +78,13 @@ window.VendraPicture = (function () {
       context.drawImage(source, 0, 0, canvas.width, canvas.height);
     }
 
-    window.addEventListener("resize", fit);
-    document.addEventListener("fullscreenchange", fit);
-    fit();
     return {
+      widthFor,
+      place,
+      // The layout that places the picture, asked again when the mode changes.
+      laidOutBy(by) {
+        layout = by;
+      },
       present(rgba) {
         image.data.set(rgba);
         show();

@@ -49,6 +49,11 @@
     })();
   }
 
+  // The page's sound button and its hint follow the state and the choice.
+  function told() {
+    document.dispatchEvent(new Event("vendrasound"));
+  }
+
   function unlock() {
     try {
       if (!context) {
@@ -58,6 +63,7 @@
         master = context.createGain();
         master.gain.value = muted ? 0 : 1;
         master.connect(context.destination);
+        context.addEventListener("statechange", told);
       }
       if (context.state === "suspended") context.resume().catch(() => {});
     } catch (e) {
@@ -183,6 +189,7 @@
     if (master) master.gain.setTargetAtTime(muted ? 0 : 1, context.currentTime, 0.005);
     if (muted) stopEngine();
     showNotice(muted ? "Sound off" : "Sound on");
+    told();
   }
 
   window.VendraSound = {
@@ -191,4 +198,5 @@
     get state() { return context ? context.state : "none"; },
     get loaded() { return buffers.size; },
   };
+  told();
 })();

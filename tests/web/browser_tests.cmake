@@ -88,6 +88,12 @@ foreach(check touch pads pause)
            COMMAND ${NODE} ${WEB_DIR}/page_controls_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
+# The page's layout on every screen: nothing of the page's on the picture.
+foreach(check screens sweep)
+  add_test(NAME web.page.layout.${check}
+           COMMAND ${NODE} ${WEB_DIR}/page_layout_test.js ${PROJECT_BINARY_DIR} ${check})
+  set_tests_properties(web.page.layout.${check} PROPERTIES LABELS web TIMEOUT 180 RUN_SERIAL TRUE)
+endforeach()
 # The recorded games kept as fixtures, once there are any, replayed in the page.
 file(GLOB REPLAY_FIXTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.replay)
 if(REPLAY_FIXTURES)

@@ -183,8 +183,8 @@ async function checkTouch(port, failures) {
 
     // Held upright: a hint to turn the phone.
     await page.setViewportSize({ width: 390, height: 844 });
-    expect(failures, "held upright, a hint to turn the phone",
-           (await page.getByText("Turn your phone sideways").isVisible()) ? "" : "no hint");
+    const hint = await page.getByText("Turn your phone sideways").waitFor({ timeout: 5000 }).then(() => "", () => "no hint");
+    expect(failures, "held upright, a hint to turn the phone", hint);
     failures.push(...problems);
   } finally {
     await close();

@@ -695,23 +695,32 @@ async function checkKeep(port, tools, failures) {
     await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
     const name = await page.evaluate(() => document.body.dataset.keptLast);
     console.log(logged.filter((m) => m.includes("kept ")).join("\n"));
-    // A record whose name holds a NUL hides no game of the name before it.
-    await page.evaluate((n) => new Promise((resolve, reject) => {
-      const request = indexedDB.open("vendra", 1);
-      request.onsuccess = () => {
-        const t = request.result.transaction("kept", "readwrite");
-        t.objectStore("kept").put({ name: n + "\0", text: "not a replay" });
-        t.oncomplete = resolve;
-        t.onerror = () => reject(t.error);
+    // A kept file that is no replay, beside it; and a record whose name
+    // holds a NUL, which hides no game of the name before it.
+    const bad = "20270103-064956-000-page.replay";
+    await page.evaluate(([n, nul]) => new Promise((done, fail) => {
+      const open = indexedDB.open("vendra", 1);
+      open.onsuccess = () => {
+        const t = open.result.transaction("kept", "readwrite");
+        t.objectStore("kept").put({ name: n, text: "not a replay\n" });
+        t.objectStore("kept").put({ name: nul + "\0", text: "not a replay\n" });
+        t.oncomplete = () => { open.result.close(); done(); };
+        t.onerror = () => fail(t.error);
       };
-    }), name);
+      open.onerror = () => fail(open.error);
+    }), [bad, name]);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
     await tickBy(page, 20);
     await page.click("#kept-open");
     const row = await keptRow(page, name);
-    expect(failures, "the game kept before the reload is listed with its score",
-           row && row[0] === "1." && row[2] === String(score) ? "" : JSON.stringify(row) + " score " + score);
+    expect(failures, "the game kept before the reload is listed with its score, dated as the game dates",
+           row && row[0] === "1." && /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(row[1]) && row[2] === String(score)
+             ? "" : JSON.stringify(row) + " score " + score);
+    const badRow = await keptRow(page, bad);
+    expect(failures, "a kept file that does not replay says why, in words",
+           badRow && badRow[0] === "" && /^\d{4}-01-0[23] \d\d:\d\d$/.test(badRow[1]) &&
+           /^Does not replay: \S.*\S/.test(badRow[2]) ? "" : JSON.stringify(badRow));
     const [download] = await Promise.all([page.waitForEvent("download"),
                                           page.click(`#kept-list tr[data-name="${name}"] .kept-download`)]);
     const file = path.join(os.tmpdir(), name);

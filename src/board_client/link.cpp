@@ -1,0 +1,193 @@
+// The game's side of the board.
+#include "board_client/link.h"
+
+#include "board_client/words.h"
+
+namespace vendra::board {
+
+Link::Link(Client client, Outbox outbox, LinkPorts ports)
+    : client_(std::move(client)), outbox_(std::move(outbox)), ports_(std::move(ports)) {
+  // The games left from an earlier start are tried once more now.
+  retriesDue_ = outbox_.waiting().size();
+}
+
+void Link::setSending(bool on) {
+  sending_ = on;
+  if (!on) {
+    asking_.drop();
+    askedNow_ = false;
+    session_.reset();
+  }
+}
+
+void Link::beginSession(bool daily, std::int64_t now) {
+  asking_.drop();
+  askedNow_ = false;
+  session_.reset();
+  rankLine_.clear();
+  verdict_.reset();
+  if (!sending_ || watching_ || !client_.reachable() || !client_.hasKey()) return;
+  asking_ = client_.openSession(daily);
+  askedAt_ = now;
+  askedNow_ = true;
+}
+
+Link::Start Link::sessionStart(std::int64_t now) {
+  if (!askedNow_) return session_ ? Start::online : Start::offline;
+  if (auto outcome = asking_.poll()) {
+    askedNow_ = false;
+    if (outcome->ok()) {
+      answered();
+      session_ = std::move(*outcome->value);
+      return Start::online;
+    }
+    Failure failure = outcome->failure;
+    failure.message += " This game is played offline.";
+    tell(failure);
+    return Start::offline;
+  }
+  if (now - askedAt_ < kSessionWaitMilliseconds) return Start::asking;
+  asking_.drop();
+  askedNow_ = false;
+  tell(Failure{Failure::Kind::unreachable, 0,
+               "The board did not answer in time. This game is played offline."});
+  return Start::offline;
+}
+
+void Link::gameEnded(const std::string& keptName, std::string replay) {
+  if (watching_ || !sending_ || !session_) return;
+  rankLine_ = kSendingWords;
+  verdict_.reset();
+  // A game that ended while the one before it was still waiting to go: the
+  // earlier one waits in the outbox instead.
+  if (justEnded_) {
+    outbox_.add(justEnded_->game);
+    saveOutbox();
+  }
+  justEnded_ = Sending{Waiting{keptName, *session_, 0}, std::move(replay), true};
+  retriesDue_ = outbox_.waiting().size();
+  startNext();
+}
+
+void Link::startNext() {
+  if (inFlight_ || hidden_ || !sending_ || !client_.reachable()) return;
+  if (justEnded_) {
+    inFlight_ = std::move(justEnded_);
+    justEnded_.reset();
+  } else if (retriesDue_ > 0 && outbox_.next()) {
+    --retriesDue_;
+    const Waiting game = *outbox_.next();
+    std::optional<std::string> replay =
+        ports_.readKept ? ports_.readKept(game.keptName) : std::nullopt;
+    if (!replay) {
+      // The file is no longer among the kept games: nothing left to send.
+      outbox_.sent(game.keptName, true);
+      saveOutbox();
+      return;
+    }
+    inFlight_ = Sending{game, std::move(replay), false};
+  } else {
+    return;
+  }
+  checkingPolls_ = 0;
+  submission_ = client_.submit(inFlight_->game.session, std::move(*inFlight_->replay));
+  inFlight_->replay.reset();
+}
+
+void Link::takeVerdict(Outcome<Verdict> outcome, std::int64_t now) {
+  const bool fresh = inFlight_->fresh;
+  const bool polling = checkingPolls_ > 0;
+  if (outcome.ok()) {
+    answered();
+    Verdict verdict = std::move(*outcome.value);
+    if (fresh) {
+      rankLine_ = verdictWords(verdict);
+      verdict_ = verdict;
+    }
+    if (verdict.checking && checkingPolls_ < kCheckingPolls) {
+      // The board has the game; ask again for its verdict in a while.
+      ++checkingPolls_;
+      nextPollAt_ = now + kCheckingPollMilliseconds;
+      checkingGame_ = verdict.game;
+      return;
+    }
+  } else if (polling) {
+    // The board has the game and took it; only its verdict did not come.
+    tell(outcome.failure);
+  } else {
+    const Failure& failure = outcome.failure;
+    tell(failure);
+    if (fresh) {
+      rankLine_ = failure.retryable() ? kNotSentWords : kRefusedWords;
+      if (failure.retryable())
+        outbox_.add(Waiting{inFlight_->game.keptName, inFlight_->game.session, 1});
+    } else {
+      outbox_.sent(inFlight_->game.keptName, !failure.retryable());
+    }
+    // A board that is down is not asked again and again: the rest waits
+    // for the next start or the next game.
+    if (failure.retryable()) retriesDue_ = 0;
+    saveOutbox();
+    inFlight_.reset();
+    return;
+  }
+  if (!fresh) {
+    outbox_.sent(inFlight_->game.keptName, true);
+    saveOutbox();
+  }
+  inFlight_.reset();
+}
+
+void Link::update(std::int64_t now) {
+  if (auto outcome = leaving_.poll()) {
+    if (outcome->ok()) {
+      if (ports_.forgetKey) ports_.forgetKey();
+      client_.setKey({});
+      setSending(false);
+      outbox_.clear();
+      saveOutbox();
+      justEnded_.reset();
+      message_ = "You have left the board; your games there now show as a deleted player's.";
+    } else {
+      message_ = "Could not leave the board: " + outcome->failure.message;
+    }
+  }
+  if (inFlight_) {
+    if (auto outcome = submission_.poll()) {
+      takeVerdict(std::move(*outcome), now);
+    } else if (!submission_.waiting() && checkingPolls_ > 0 && !hidden_ && now >= nextPollAt_) {
+      submission_ = client_.game(checkingGame_);
+    }
+  }
+  startNext();
+}
+
+void Link::leave() {
+  if (leaving_.waiting()) return;
+  leaving_ = client_.leave();
+}
+
+std::optional<std::string> Link::takeMessage() {
+  std::optional<std::string> message = std::move(message_);
+  message_.reset();
+  return message;
+}
+
+void Link::tell(const Failure& failure) {
+  if (failure.kind == Failure::Kind::refused) {
+    message_ = failure.message;
+  } else if (!toldDown_) {
+    message_ = failure.message;
+    toldDown_ = true;
+  }
+}
+
+void Link::answered() {
+  toldDown_ = false;
+}
+
+void Link::saveOutbox() {
+  if (ports_.saveOutbox) ports_.saveOutbox(outbox_.text());
+}
+
+}  // namespace vendra::board

@@ -1,0 +1,123 @@
+// The game's side of the board, as Play drives it: a session asked of the
+// board when a game session begins (played offline when no answer comes
+// within a second), each ended game sent with its rank line, the games
+// not sent kept in the outbox and sent again later, leaving the board, and
+// one message for the player when something fails. It never waits: Play
+// calls update() once a frame with the time, and reads what is to show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "board_client/client.h"
+#include "board_client/outbox.h"
+
+namespace vendra::board {
+
+// How long a beginning game session waits for the board's session.
+inline constexpr std::int64_t kSessionWaitMilliseconds = 1000;
+// A game still being checked (202) is asked for again this often, so many times.
+inline constexpr std::int64_t kCheckingPollMilliseconds = 1000;
+inline constexpr int kCheckingPolls = 10;
+
+// What the link keeps and reads through the front end: the outbox's text
+// (a file beside the kept games, the page's storage), the kept files
+// themselves, and the player's key in the settings, forgotten on leaving.
+struct LinkPorts {
+  std::function<void(const std::string& outboxText)> saveOutbox;
+  // The text of a kept file by name; nothing when it is gone.
+  std::function<std::optional<std::string>(const std::string& keptName)> readKept;
+  std::function<void()> forgetKey;
+};
+
+class Link {
+ public:
+  Link(Client client, Outbox outbox, LinkPorts ports);
+
+  // Whether the player's games go to the board (Options, `board_send`).
+  // Off: no session is asked for and nothing is sent.
+  void setSending(bool on);
+  bool sending() const { return sending_; }
+  // While a replay is watched nothing is asked for or sent; while the page
+  // is hidden and paused no request starts.
+  void setWatching(bool on) { watching_ = on; }
+  void setHidden(bool on) { hidden_ = on; }
+
+  // A game session begins (program start, Restart, Quit to menu; `daily`
+  // for the day's challenge): its session is asked of the board.
+  void beginSession(bool daily, std::int64_t now);
+  enum class Start {
+    asking,   // no answer yet: hold the session's start, at most a second
+    online,   // the board's session: start the game with session()->seed
+    offline,  // play as always, from the clock's seed
+  };
+  Start sessionStart(std::int64_t now);
+  const std::optional<Session>& session() const { return session_; }
+
+  // A game of this session ended and was kept as `keptName`, the session
+  // up to its end being `replay`: it is sent (online sessions only).
+  void gameEnded(const std::string& keptName, std::string replay);
+
+  // Takes in the answers that came and starts what is due. Once a frame.
+  void update(std::int64_t now);
+
+  // The game-over screen's line for the game that ended last; empty: none.
+  const std::string& rankLine() const { return rankLine_; }
+  // The last verdict, once one came for the game that ended last.
+  const std::optional<Verdict>& verdict() const { return verdict_; }
+  // One line for the player when something went wrong (or leaving is
+  // done), given once; a board that stays down is told once, not at every
+  // request, until it answers again.
+  std::optional<std::string> takeMessage();
+
+  // Leaves the board: the player is deleted there; when the board says so,
+  // the key is forgotten, sending turned off and the outbox emptied.
+  void leave();
+  bool leaving() const { return leaving_.waiting(); }
+
+  const Outbox& outbox() const { return outbox_; }
+  Client& client() { return client_; }
+
+ private:
+  struct Sending {
+    Waiting game;
+    std::optional<std::string> replay;  // in memory for a game just ended
+    bool fresh = false;                 // the game whose rank line shows
+  };
+  void tell(const Failure& failure);
+  void answered();
+  void startNext();
+  void takeVerdict(Outcome<Verdict> outcome, std::int64_t now);
+  void saveOutbox();
+
+  Client client_;
+  Outbox outbox_;
+  LinkPorts ports_;
+  bool sending_ = false;
+  bool watching_ = false;
+  bool hidden_ = false;
+
+  Pending<Session> asking_;
+  std::int64_t askedAt_ = 0;
+  bool askedNow_ = false;  // a session is being asked for this game session
+  std::optional<Session> session_;
+
+  std::optional<Sending> justEnded_;  // waits for the one in flight
+  std::optional<Sending> inFlight_;
+  Pending<Verdict> submission_;
+  int checkingPolls_ = 0;
+  std::string checkingGame_;  // the game the board is still checking
+  std::int64_t nextPollAt_ = 0;
+  std::size_t retriesDue_ = 0;  // outbox games to try in this pass
+
+  Pending<bool> leaving_;
+
+  std::string rankLine_;
+  std::optional<Verdict> verdict_;
+  std::optional<std::string> message_;
+  bool toldDown_ = false;
+};
+
+}  // namespace vendra::board

@@ -1,0 +1,50 @@
+// The board's panels drawn over the game's picture in the game's own look:
+// a navy plate with a brass rim, the game's lettering in cream, headings in
+// gold; the top ten, then the player's own line among its neighbours, a lit
+// entry as the Start button is lit. The picture under it is dimmed, since
+// play is stopped while a board is shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board_client/api.h"
+#include "gfx/bitmap.h"
+
+namespace vendra::board {
+
+struct BoardPanel {
+  enum class State { loading, failed, shown };
+  State state = State::loading;
+  std::string title;    // "Today's board", "All time"
+  std::string message;  // for failed: the one line the failure gave
+  std::vector<Entry> top;
+  // The player's own line and those beside it; drawn below the top when the
+  // player is not among it already.
+  std::vector<Entry> around;
+  // The lit line, counted over top then around; -1 for none.
+  int selected = -1;
+  std::string footer;  // the keys, at the foot of the panel
+};
+
+// The plate's place on the 800 x 600 picture and its lines' height.
+inline constexpr int kPanelX = 50;
+inline constexpr int kPanelY = 96;
+inline constexpr int kPanelWidth = 700;
+inline constexpr int kPanelHeight = 404;
+inline constexpr int kPanelLineHeight = 22;
+// The most lines of `around` that are drawn.
+inline constexpr std::size_t kAroundLines = 3;
+
+// The lines the panel lists, in order: the top, then those of `around` not
+// in it (at most kAroundLines); `selected` counts over these.
+std::vector<const Entry*> listedEntries(const BoardPanel& panel);
+
+// Draws `panel` over `picture`, which is dimmed first.
+void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel);
+
+// The text `vendra --board-top` prints for a board: a heading, then one
+// line an entry ("  1. Ann          1250  level 3  2:41  2027-01-03 06:49").
+std::string boardText(const std::string& heading, const Board& board);
+
+}  // namespace vendra::board

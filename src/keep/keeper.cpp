@@ -1,0 +1,311 @@
+// The kept-games keeper (see keeper.h).
+#include "keep/keeper.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "replay/replay.h"
+#include "session/session.h"
+
+namespace vendra::keep {
+
+struct Keeper::Pending {
+  FoundGame game;
+};
+
+namespace {
+
+std::int64_t systemMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string jsonText(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+Keeper::Keeper(KeptStore& store, PictureLoader pictures, Say say, Options options)
+    : store_(store),
+      pictures_(std::move(pictures)),
+      say_(std::move(say)),
+      options_(std::move(options)) {
+  if (!options_.clock) options_.clock = systemMilliseconds;
+  if (!say_) say_ = [](Tell, const std::string&) {};
+}
+
+Keeper::~Keeper() = default;
+
+// ---- the session being played ------------------------------------------------
+
+void Keeper::sessionStarted() {
+  sessionText_.clear();
+  watch_ = {};
+  full_ = false;
+  lastKept_.clear();
+  overlay_.setRankLine({});
+}
+
+void Keeper::recorded(std::string_view text) {
+  if (!full_) sessionText_.append(text);
+}
+
+void Keeper::afterTick(const Session& session) {
+  takeNews();
+  if (session.replaying()) return;  // a replay is not kept
+  const auto ticks =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(session.ticks(), options_.tickBound));
+  // A recording ends at its longest: later games cannot be kept.
+  if (ticks >= options_.tickBound) full_ = true;
+  switch (watch_.observe(ticks, session.events(), session.game())) {
+    case GameWatch::Change::started:
+      lastKept_.clear();
+      overlay_.setRankLine({});
+      break;
+    case GameWatch::Change::ended:
+      keep(session);
+      break;
+    case GameWatch::Change::none:
+      break;
+  }
+}
+
+void Keeper::sessionEnds(const Session& session) {
+  if (session.replaying() || !watch_.current()) return;
+  keep(session);
+  watch_ = {};  // kept once
+}
+
+void Keeper::keep(const Session& session) {
+  if (full_ || !on_) return;
+  // Two games kept within a millisecond (the page left right after a game
+  // over, a clock set back) get names of their own.
+  std::int64_t time = options_.clock();
+  std::string name = keptName(time, options_.tag);
+  while (std::find(mine_.begin(), mine_.end(), name) != mine_.end())
+    name = keptName(++time, options_.tag);
+  std::string text;
+  text.reserve(sessionText_.size() + 64);
+  text = sessionText_;
+  text += endLine(static_cast<std::uint32_t>(session.ticks()), session.game());
+  lastKept_ = name;
+  mine_.push_back(name);
+  store_.write(name, text);
+  add(FoundGame{name, std::move(text)}, true);
+  ++version_;
+}
+
+// ---- the store's news ----------------------------------------------------------
+
+void Keeper::takeNews() {
+  StoreNews news = store_.takeNews();
+  bool changed = false;
+  for (FoundGame& game : news.found) {
+    add(std::move(game), false);
+    changed = true;
+  }
+  if (news.foundAll && !foundAll_) {
+    foundAll_ = true;
+    changed = true;
+  }
+  for (const WriteFailure& failure : news.failed) {
+    if (!writeFailed_)
+      say_(Tell::failure,
+           failure.problem + "; the game goes on, and its games are not kept while this lasts");
+    writeFailed_ = true;
+    std::erase_if(entries_, [&](const KeptEntry& entry) { return entry.name == failure.name; });
+    std::erase_if(pending_, [&](const auto& p) { return p->game.name == failure.name; });
+    if (check_ && checking_ == failure.name) check_.reset();
+    if (failure.name == lastKept_) overlay_.setRankLine("this game could not be kept");
+    changed = true;
+  }
+  for (const std::string& message : news.messages) say_(Tell::finding, message);
+  if (changed) tell();
+}
+
+void Keeper::add(FoundGame game, bool first) {
+  std::erase_if(entries_, [&](const KeptEntry& entry) { return entry.name == game.name; });
+  std::erase_if(pending_, [&](const auto& p) { return p->game.name == game.name; });
+  const std::optional<std::int64_t> time = keptTime(game.name);
+  KeptEntry entry{game.name, time.value_or(0), KeptEntry::State::unchecked, {}, {}};
+  if (!time) {
+    entry.state = KeptEntry::State::bad;
+    entry.problem = game.name + ": not the name of a kept game";
+    entries_.push_back(std::move(entry));
+    return;
+  }
+  entries_.push_back(std::move(entry));
+  auto pending = std::make_unique<Pending>(Pending{std::move(game)});
+  // A game just kept is checked next, after the check under way.
+  if (first)
+    pending_.insert(pending_.begin(), std::move(pending));
+  else
+    pending_.push_back(std::move(pending));
+}
+
+// ---- the checks ------------------------------------------------------------------
+
+bool Keeper::step() {
+  if (!check_) {
+    if (pending_.empty()) return false;
+    current_ = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    checking_ = current_->game.name;
+    if (!cache_) cache_ = std::make_unique<PictureCache>(pictures_);
+    try {
+      if (const auto* text = std::get_if<std::string>(&current_->game.content))
+        check_ = std::make_unique<KeptCheck>(*text, checking_, cache_->loader());
+      else
+        check_ = std::make_unique<KeptCheck>(
+            std::get<std::filesystem::path>(current_->game.content), cache_->loader());
+    } catch (const std::exception& error) {
+      // The pictures the check's game starts with could not be read.
+      verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
+      return !pending_.empty();
+    }
+  }
+  bool done = false;
+  try {
+    done = check_->step(options_.checkSlice);
+  } catch (const std::exception& error) {
+    verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
+    return !pending_.empty();
+  }
+  if (!done) return true;
+  verdict(check_->verdict());
+  return !pending_.empty();
+}
+
+void Keeper::verdict(const Verdict& verdict) {
+  for (KeptEntry& entry : entries_) {
+    if (entry.name != checking_) continue;
+    if (verdict.good) {
+      entry.state = KeptEntry::State::good;
+      entry.game = verdict.game;
+    } else {
+      entry.state = KeptEntry::State::bad;
+      entry.problem = verdict.problem;
+      say_(Tell::finding,
+           "a kept game is not listed: " + verdict.problem + " (the file is left as it is)");
+    }
+  }
+  check_.reset();
+  current_.reset();
+  checking_.clear();
+  tell();
+}
+
+bool Keeper::settled() const {
+  return foundAll_ && !check_ && pending_.empty();
+}
+
+void Keeper::tell() {
+  ++version_;
+  if (settled()) {
+    overlay_.setBestLines(bestLines(entries_, localTimeText));
+    if (!lastKept_.empty())
+      for (const KeptEntry& entry : entries_)
+        if (entry.name == lastKept_ && entry.state != KeptEntry::State::unchecked)
+          overlay_.setRankLine(rankLine(bestRank(entries_, lastKept_)));
+    // Deleting only once every game is checked: the ranks need them all.
+    for (const std::string& name : namesToDelete(entries_)) {
+      store_.remove(name);
+      std::erase_if(entries_, [&](const KeptEntry& entry) { return entry.name == name; });
+    }
+  }
+  store_.listed(entries_, settled());
+}
+
+void Keeper::checkAll() {
+  for (;;) {
+    takeNews();
+    while (step()) {
+    }
+    if (settled()) return;
+    // The store is still looking (a thread of its own).
+    if (!check_ && pending_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void Keeper::finish() {
+  takeNews();
+  const auto mine = [this](const std::string& name) {
+    return std::find(mine_.begin(), mine_.end(), name) != mine_.end();
+  };
+  // A check of an earlier run's game waits for the next start.
+  if (check_ && !mine(checking_)) {
+    pending_.insert(pending_.begin(), std::move(current_));
+    check_.reset();
+    checking_.clear();
+  }
+  for (;;) {
+    if (!check_) {
+      const auto next = std::find_if(pending_.begin(), pending_.end(),
+                                     [&](const auto& p) { return mine(p->game.name); });
+      if (next == pending_.end()) break;
+      std::rotate(pending_.begin(), next, next + 1);
+    }
+    while (check_ || (!pending_.empty() && mine(pending_.front()->game.name))) {
+      step();
+      if (!check_) break;
+    }
+  }
+  store_.listed(entries_, settled());
+}
+
+void Keeper::forget(const std::string& name) {
+  std::erase_if(entries_, [&](const KeptEntry& entry) { return entry.name == name; });
+  std::erase_if(pending_, [&](const auto& p) { return p->game.name == name; });
+  if (check_ && checking_ == name) {
+    check_.reset();
+    current_.reset();
+    checking_.clear();
+  }
+  tell();
+}
+
+std::optional<std::uint32_t> Keeper::startTick(std::string_view name) const {
+  for (const KeptEntry& entry : entries_)
+    if (entry.name == name && entry.state == KeptEntry::State::good) return entry.game.startTick;
+  return std::nullopt;
+}
+
+std::string listJson(const std::vector<KeptEntry>& entries) {
+  const std::vector<const KeptEntry*> best = bestFirst(entries);
+  const std::size_t ranked = std::min(best.size(), kBestKept);
+  std::vector<const KeptEntry*> shown(best.begin(),
+                                      best.begin() + static_cast<std::ptrdiff_t>(ranked));
+  std::vector<const KeptEntry*> rest;
+  for (const KeptEntry& entry : entries)
+    if (std::find(shown.begin(), shown.end(), &entry) == shown.end()) rest.push_back(&entry);
+  std::stable_sort(rest.begin(), rest.end(),
+                   [](const KeptEntry* a, const KeptEntry* b) { return a->time > b->time; });
+  std::string json = "[";
+  for (std::size_t i = 0; i < shown.size() + rest.size(); ++i) {
+    const KeptEntry& entry = i < shown.size() ? *shown[i] : *rest[i - shown.size()];
+    if (i > 0) json += ",";
+    json += "{\"name\":" + jsonText(entry.name) + ",\"time\":" + std::to_string(entry.time);
+    if (entry.state == KeptEntry::State::good)
+      json += ",\"score\":" + std::to_string(entry.game.score) +
+              ",\"level\":" + std::to_string(entry.game.level) +
+              ",\"length\":" + jsonText(lengthText(entry.game.length())) +
+              ",\"rank\":" + std::to_string(i < shown.size() ? i + 1 : 0);
+    else
+      json += ",\"problem\":" + jsonText(entry.problem);
+    json += "}";
+  }
+  return json + "]";
+}
+
+}  // namespace vendra::keep

@@ -1,0 +1,142 @@
+// The kept-games keeper, one for every front end: it takes the session's
+// recording as it is made, keeps each game when it ends (and a game under
+// way when the session ends) through a store, checks every kept game by
+// replaying it a slice at a time between ticks, deletes what no longer
+// stays, and hands out the list and the lines written over the picture.
+// Platform-free: the store is a port (keep/store.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/picture_loader.h"
+#include "keep/check.h"
+#include "keep/game_watch.h"
+#include "keep/overlay.h"
+#include "keep/store.h"
+#include "keep/table.h"
+#include "replay/replay.h"
+
+namespace vendra {
+class Session;
+}
+
+namespace vendra::keep {
+
+// Ticks of checking after each of the game's: a few milliseconds natively,
+// a little more in the page.
+inline constexpr std::uint64_t kCheckSlice = 1500;
+
+// What the keeper tells the player: what it found (a file that does not
+// replay, an index that disagrees) or a failure (a game that could not be
+// kept), which a front end may show more plainly.
+enum class Tell : std::uint8_t { finding, failure };
+
+class Keeper {
+ public:
+  using Say = std::function<void(Tell kind, const std::string& message)>;
+  // Milliseconds since 1970 (UTC), for the kept files' names.
+  using Clock = std::function<std::int64_t()>;
+
+  struct Options {
+    std::string tag;  // sets this program's file names apart (keptName)
+    std::uint64_t checkSlice = kCheckSlice;
+    Clock clock;  // the system's clock when empty
+    // The longest a recording holds: a game ending later is not kept.
+    std::uint32_t tickBound = replay::kMaxTick;
+  };
+
+  // The checks' games start with `pictures`. Messages go to `say`.
+  Keeper(KeptStore& store, PictureLoader pictures, Say say, Options options);
+  ~Keeper();
+  Keeper(const Keeper&) = delete;
+  Keeper& operator=(const Keeper&) = delete;
+
+  // ---- the session being played ------------------------------------------
+  // A fresh session, recorded from its first tick: nothing of an earlier
+  // one is kept with its games.
+  void sessionStarted();
+  // The session's recorded text, as it is taken after each tick.
+  void recorded(std::string_view text);
+  // After each tick: a game that ended is kept; what the store has to tell
+  // is taken in.
+  void afterTick(const Session& session);
+  // The session ends (the program, the page left, another session in its
+  // place): a game under way is kept as it stands. Call it after the last
+  // recorded() and before the recording's own end line.
+  void sessionEnds(const Session& session);
+  // Keeping on or off (the page's setting): a game ending while off is not
+  // kept; the recording goes on, so that keeping turned on keeps the game
+  // being played.
+  void setOn(bool on) { on_ = on; }
+  bool on() const { return on_; }
+
+  // ---- the checks ----------------------------------------------------------
+  // One slice of the checks, the game just kept first. True while there is
+  // more to check.
+  bool step();
+  // Every game found checked, and the store told (vendra --best, --watch).
+  void checkAll();
+  // The program ends: this run's own games are checked, so that the store's
+  // summary has them; the rest waits for the next start.
+  void finish();
+  // The player deleted the game `name` (the store did already).
+  void forget(const std::string& name);
+
+  // ---- what it has to show -------------------------------------------------
+  // Every game known: found, kept, checked or not.
+  const std::vector<KeptEntry>& entries() const { return entries_; }
+  // Every game found and kept so far checked, and the store done finding.
+  bool settled() const;
+  // Changes with every change of the list (for a front end that shows it).
+  std::uint64_t version() const { return version_; }
+  // The menu's best scores and the game-over screen's rank line.
+  const Overlay& overlay() const { return overlay_; }
+  // Where a kept game's own play begins (its last Start click), for
+  // watching it; nothing for a game not known good.
+  std::optional<std::uint32_t> startTick(std::string_view name) const;
+
+ private:
+  struct Pending;  // a game to check, its text in memory or its file
+  void takeNews();
+  void keep(const Session& session);
+  void add(FoundGame game, bool first);
+  void verdict(const Verdict& verdict);
+  void tell();
+
+  KeptStore& store_;
+  PictureLoader pictures_;
+  std::unique_ptr<PictureCache> cache_;
+  Say say_;
+  Options options_;
+  bool on_ = true;
+
+  std::string sessionText_;
+  GameWatch watch_;
+  bool full_ = false;  // the session reached the longest a recording holds
+  std::string lastKept_;
+  std::vector<std::string> mine_;  // the games this run kept
+  bool writeFailed_ = false;
+  bool foundAll_ = false;
+
+  std::vector<KeptEntry> entries_;
+  std::vector<std::unique_ptr<Pending>> pending_;  // unchecked, the next first
+  std::unique_ptr<Pending> current_;               // being checked
+  std::string checking_;                           // its name
+  std::unique_ptr<KeptCheck> check_;
+  Overlay overlay_;
+  std::uint64_t version_ = 0;
+};
+
+// The list as the page shows it, in the order shown (the best by rank, then
+// the rest latest first), as JSON: [{"name", "time", "rank", "score",
+// "level", "length"} or {"name", "time", "rank": 0, "problem"}].
+std::string listJson(const std::vector<KeptEntry>& entries);
+
+}  // namespace vendra::keep

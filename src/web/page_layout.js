@@ -1,0 +1,249 @@
+// Where everything of the page goes: the picture as large as the screen
+// allows once the page's own controls have their room beside, above or below
+// it, never on it. The controls are the page's buttons (#tools), the touch
+// controls (the d-pad, Fire, Bomb and Pause, on a touch screen), the notes
+// (#notes: the sound hint, how a replay goes, a new version) and, held
+// upright, the hint to turn the phone. Each way of placing them is tried and
+// the one that leaves the largest picture wins; the layout is made again
+// whenever the screen or what is shown changes.
+"use strict";
+window.VendraLayout = (function () {
+  const WIDTH = 800;
+  const HEIGHT = 600;
+  const GAP = 8;  // between the controls, and from the screen's edges
+  const NOTES_TWO_LINES = 44;  // a note of two lines (index.html's .note)
+
+  const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
+  const box = (x, y, w, h) => ({ x, y, w, h });
+
+  // The touch controls' sizes for a screen whose shorter side is `short`.
+  function touchSizes(short) {
+    const fire = Math.round(clamp(short * 0.2, 64, 100));
+    return { dpad: Math.round(clamp(short * 0.36, 120, 160)), fire, bomb: Math.round(fire * 0.8), pause: 44 };
+  }
+
+  // The picture's box in the area `room`: `width` as the picture wants it
+  // for that room, as near the screen's middle as the room lets it, or at
+  // the room's top.
+  function pictureIn(room, screen, widthFor, top) {
+    const w = widthFor(room.w, room.h);
+    const h = w * HEIGHT / WIDTH;
+    const x = clamp((screen.w - w) / 2, room.x, room.x + room.w - w);
+    const y = top ? room.y : clamp((screen.h - h) / 2, room.y, room.y + room.h - h);
+    return box(x, y, w, h);
+  }
+
+  // Each way of placing the controls: null where they do not fit, else the
+  // room left for the picture and, once it is placed, every control's box.
+  // `tools(maxWidth)` measures the buttons laid in rows no wider than that
+  // ({ w, h }); `column` is them one above the other.
+  function ways(screen, touch, sizes, tools, column, hintHeight) {
+    const { w: W, h: H } = screen;
+    const found = [];
+    if (!touch) {
+      // Beside: the buttons in a column at the right, the notes under them.
+      if (column.h + 2 * GAP <= H)
+        found.push({
+          name: "beside", room: box(0, 0, W - column.w - 2 * GAP, H),
+          place: () => {
+            const t = box(W - GAP - column.w, GAP, column.w, column.h);
+            return { tools: t, form: "column", notes: box(t.x, t.y + t.h + GAP, t.w, H - t.y - t.h - 2 * GAP) };
+          },
+        });
+      // Above: the buttons in a row at the top right, the notes to their
+      // left (two lines of them).
+      const row = tools(W - 2 * GAP);
+      const strip = Math.max(row.h, NOTES_TWO_LINES);
+      found.push({
+        name: "above", room: box(0, strip + 2 * GAP, W, H - strip - 2 * GAP),
+        place: () => {
+          const t = box(W - GAP - row.w, GAP, row.w, row.h);
+          return { tools: t, form: "row", notes: box(GAP, GAP, Math.max(0, t.x - 2 * GAP), strip) };
+        },
+      });
+      return found;
+    }
+    const { dpad, fire, bomb, pause } = sizes;
+    if (W >= H) {
+      // Sides: Pause and the d-pad at the left, the buttons, Bomb and Fire at
+      // the right; the notes between Pause and the d-pad.
+      const left = Math.max(dpad, pause) + 2 * GAP;
+      const right = Math.max(fire, column.w) + 2 * GAP;
+      if (pause + dpad + 3 * GAP <= H && column.h + bomb + fire + 4 * GAP <= H)
+        found.push({
+          name: "sides", room: box(left, 0, W - left - right, H),
+          place: () => {
+            const p = box(GAP, GAP, pause, pause);
+            const d = box(GAP, H - GAP - dpad, dpad, dpad);
+            const f = box(W - right / 2 - fire / 2, H - GAP - fire, fire, fire);
+            return {
+              pause: p, dpad: d, fire: f, bomb: box(f.x + (fire - bomb) / 2, f.y - GAP - bomb, bomb, bomb),
+              tools: box(W - GAP - column.w, GAP, column.w, column.h), form: "column",
+              notes: box(GAP, p.y + pause + GAP, left - 2 * GAP, d.y - p.y - pause - 2 * GAP),
+            };
+          },
+        });
+    }
+    // Below: a strip along the bottom with the d-pad and Pause at the left,
+    // Bomb and Fire at the right, the buttons and the notes between them.
+    // Held upright the buttons go above the picture and the hint to turn
+    // the phone stands between the picture and the strip.
+    const strip = Math.max(dpad, fire) + 2 * GAP;
+    const middleLeft = GAP + dpad + GAP + pause + GAP;
+    const middleRight = W - GAP - fire - GAP - bomb - GAP;
+    if (middleRight - middleLeft >= 0) {
+      const upright = H > W;
+      const middle = middleRight - middleLeft;
+      const inStrip = !upright && middle >= column.w ? tools(middle) : null;
+      const onTop = upright || !inStrip || inStrip.h > strip - 2 * GAP ? tools(W - 2 * GAP) : null;
+      const top = onTop ? onTop.h + 2 * GAP : 0;
+      const reserve = upright ? hintHeight + 2 * GAP : 0;
+      found.push({
+        name: upright ? "upright" : "below", top: upright,
+        room: box(0, top, W, H - top - strip - reserve),
+        place: (picture) => {
+          const d = box(GAP, H - GAP - dpad, dpad, dpad);
+          const f = box(W - GAP - fire, H - GAP - fire, fire, fire);
+          const placed = {
+            dpad: d, fire: f, bomb: box(f.x - GAP - bomb, f.y + fire - bomb, bomb, bomb),
+            pause: box(d.x + dpad + GAP, H - GAP - pause, pause, pause),
+          };
+          if (onTop) {
+            placed.tools = box(W - GAP - onTop.w, GAP, onTop.w, onTop.h);
+            placed.form = "row";
+          } else {
+            placed.tools = box(middleLeft + (middle - inStrip.w) / 2, H - strip + GAP, inStrip.w, inStrip.h);
+            placed.form = "row";
+          }
+          if (upright) {
+            const gapTop = picture.y + picture.h + GAP;
+            const gap = box(GAP, gapTop, W - 2 * GAP, H - strip - gapTop - GAP);
+            placed.hint = box(gap.x, gap.y + Math.max(0, (gap.h - hintHeight) / 2 - hintHeight), gap.w, hintHeight);
+            placed.notes = box(gap.x, placed.hint.y + hintHeight + GAP, gap.w,
+                               Math.max(0, gap.y + gap.h - placed.hint.y - hintHeight - GAP));
+          } else if (onTop) {
+            placed.notes = box(middleLeft, H - strip + GAP, middle, strip - 2 * GAP);
+          } else {
+            const y = placed.tools.y + placed.tools.h + GAP;
+            placed.notes = box(middleLeft, y, middle, Math.max(0, H - GAP - y));
+          }
+          return placed;
+        },
+      });
+    }
+    return found;
+  }
+
+  // The way that leaves the largest picture (the first among equals), with
+  // the picture placed and every box in screen coordinates.
+  function arrange(screen, touch, widthFor, tools, column, hintHeight) {
+    const sizes = touchSizes(Math.min(screen.w, screen.h));
+    let best = null;
+    for (const way of ways(screen, touch, sizes, tools, column, hintHeight)) {
+      if (way.room.w <= 0 || way.room.h <= 0) continue;
+      const picture = pictureIn(way.room, screen, widthFor, way.top);
+      if (!best || picture.w > best.picture.w + 0.5) best = { name: way.name, picture, way };
+    }
+    if (!best) {  // a screen too small for any of them: the picture alone, the buttons over it
+      const picture = pictureIn(box(0, 0, screen.w, screen.h), screen, widthFor, false);
+      return { name: "over", picture, sizes,
+               placed: { tools: box(screen.w - GAP - column.w, GAP, column.w, column.h), form: "column" } };
+    }
+    return { name: best.name, picture: best.picture, placed: best.way.place(best.picture), sizes };
+  }
+
+  function put(element, b) {
+    if (!element) return;
+    if (!b) {
+      element.style.display = "none";
+      return;
+    }
+    element.style.display = "";
+    element.style.left = b.x + "px";
+    element.style.top = b.y + "px";
+    element.style.width = b.w + "px";
+    element.style.height = b.h + "px";
+  }
+
+  // The screen's own room: the window less the parts a phone's notch or
+  // rounded corners keep (the safe area).
+  function safeArea(probe) {
+    const style = getComputedStyle(probe);
+    const inset = (side) => parseFloat(style.getPropertyValue("padding-" + side)) || 0;
+    return { left: inset("left"), top: inset("top"),
+             w: window.innerWidth - inset("left") - inset("right"),
+             h: window.innerHeight - inset("top") - inset("bottom") };
+  }
+
+  function start(canvas, picture) {
+    const body = document.body;
+    const tools = document.getElementById("tools");
+    const notes = document.getElementById("notes");
+    const probe = document.createElement("div");
+    probe.style.cssText = "position: fixed; visibility: hidden; pointer-events: none; padding: " +
+      "env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+    body.appendChild(probe);
+
+    // The buttons' size laid in rows no wider than `maxWidth`, or in a column.
+    function measure(form, maxWidth) {
+      tools.dataset.form = form;
+      tools.style.width = form === "row" ? "max-content" : "";
+      tools.style.maxWidth = form === "row" ? maxWidth + "px" : "";
+      tools.style.height = "";
+      const r = tools.getBoundingClientRect();
+      return { w: Math.ceil(r.width), h: Math.ceil(r.height) };
+    }
+
+    let last = null;
+    function update() {
+      const area = safeArea(probe);
+      const screen = box(0, 0, area.w, area.h);
+      const touch = body.dataset.controls === "touch";
+      const hint = document.getElementById("turn-hint");
+      const upright = touch && screen.h > screen.w;
+      const hintHeight = upright && hint ? 64 : 0;
+      const column = measure("column");
+      const rows = new Map();
+      const tools_ = (maxWidth) => {
+        const key = Math.floor(maxWidth);
+        if (!rows.has(key)) rows.set(key, measure("row", key));
+        return rows.get(key);
+      };
+      const layout = arrange(screen, touch, picture.widthFor, tools_, column, hintHeight);
+      const shift = (b) => b && box(b.x + area.left, b.y + area.top, b.w, b.h);
+      const { placed } = layout;
+      const p = shift(layout.picture);
+      picture.place(p.x, p.y, p.w);
+      tools.dataset.form = placed.form;
+      tools.style.maxWidth = "";
+      put(tools, shift(placed.tools));
+      tools.style.height = "";
+      put(notes, shift(placed.notes));
+      notes.dataset.form = placed.form;
+      for (const name of ["dpad", "fire", "bomb", "pause"])
+        put(document.getElementById(name === "pause" ? "pause-control" : name), touch ? shift(placed[name]) : null);
+      if (hint) put(hint, upright ? shift(placed.hint) : null);
+      body.dataset.layout = layout.name;
+      last = { name: layout.name, picture: p };
+    }
+
+    let pending = false;
+    function soon() {
+      if (pending) return;
+      pending = true;
+      requestAnimationFrame(() => {
+        pending = false;
+        update();
+      });
+    }
+    window.addEventListener("resize", update);
+    document.addEventListener("fullscreenchange", update);
+    // The touch controls shown or hidden, the page ended, a button's word changed.
+    new MutationObserver(soon).observe(body, { attributes: true, attributeFilter: ["data-controls", "data-state"] });
+    new MutationObserver(soon).observe(tools, { childList: true, subtree: true, characterData: true });
+    update();
+    return { update, get last() { return last; } };
+  }
+
+  return { start, arrange, WIDTH, HEIGHT };
+})();

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "keep/remembered.h"
-
 namespace vendra::keep {
 
 namespace {
@@ -45,7 +43,7 @@ std::string problemText(std::string_view problem) {
   return text;
 }
 
-std::string indexText(const std::vector<KeptEntry>& entries, std::string_view checker) {
+std::string indexText(const std::vector<KeptEntry>& entries) {
   std::string text = std::string(kHeader) + "\n";
   for (const KeptEntry& entry : entries) {
     if (entry.state == KeptEntry::State::unchecked) continue;
@@ -58,7 +56,7 @@ std::string indexText(const std::vector<KeptEntry>& entries, std::string_view ch
     if (entry.print) {
       char sealText[17];
       std::snprintf(sealText, sizeof sealText, "%016llx",
-                    static_cast<unsigned long long>(seal(entry, *entry.print, checker)));
+                    static_cast<unsigned long long>(entry.print->seal));
       text += " " + std::to_string(entry.print->size) + " " + std::to_string(entry.print->mtime) +
               " " + sealText;
       if (!good) text += " " + problemText(entry.problem);
@@ -96,12 +94,10 @@ IndexRead parseIndex(std::string_view text) {
     // The fingerprint and its seal, where written.
     const auto remembered = [&] {
       Fingerprint print;
-      std::uint64_t sealed = 0;
       if (!readNumber(line, print.size) || !readNumber(line, print.mtime) ||
-          !readNumber(line, sealed, 16))
+          !readNumber(line, print.seal, 16))
         return false;
       entry.print = print;
-      read.seals[entry.name] = sealed;
       return true;
     };
     if (good && state == "good") {

@@ -28,16 +28,15 @@ inline constexpr std::size_t kMaxProblemText = 300;
 // "vendra-kept 2", then "NAME good SCORE LEVEL START END OVER" or
 // "NAME bad" for each entry checked; where the entry's fingerprint is
 // known, the good line goes on with "SIZE MTIME SEAL", the bad one with
-// "SIZE MTIME SEAL PROBLEM" (keep/remembered.h; the seal as 16 hex digits,
-// for `checker`).
-std::string indexText(const std::vector<KeptEntry>& entries, std::string_view checker = {});
+// "SIZE MTIME SEAL PROBLEM" (keep/remembered.h; the seal as 16 hex digits).
+std::string indexText(const std::vector<KeptEntry>& entries);
 // A problem as a line of the index holds it: no control characters, at
 // most kMaxProblemText long.
 std::string problemText(std::string_view problem);
 
 struct IndexRead {
-  std::map<std::string, KeptEntry> entries;  // with the fingerprint's size and time, when written
-  std::map<std::string, std::uint64_t> seals;
+  std::map<std::string, KeptEntry>
+      entries;                        // with the fingerprint's size, time and seal, when written
   std::optional<std::string> damage;  // what is wrong with it, when anything is
 };
 // Reads an index's text (also one of version 1, which remembers no

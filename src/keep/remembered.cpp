@@ -114,8 +114,14 @@ std::uint64_t seal(const KeptEntry& entry, const Fingerprint& print, std::string
   return hasher.number(print.size).number(print.mtime).number(print.content).digest();
 }
 
-std::optional<KeptEntry> recall(const KeptEntry& said, std::uint64_t sealSaid, std::uint64_t size,
-                                std::int64_t mtime,
+void fingerprint(KeptEntry& entry, std::uint64_t size, std::int64_t mtime, std::uint64_t content,
+                 std::string_view checker) {
+  Fingerprint print{size, mtime, content, 0};
+  print.seal = seal(entry, print, checker);
+  entry.print = print;
+}
+
+std::optional<KeptEntry> recall(const KeptEntry& said, std::uint64_t size, std::int64_t mtime,
                                 const std::function<std::optional<std::uint64_t>()>& hash,
                                 std::string_view checker) {
   if (said.state == KeptEntry::State::unchecked || !said.print || said.print->size != size ||
@@ -123,8 +129,8 @@ std::optional<KeptEntry> recall(const KeptEntry& said, std::uint64_t sealSaid, s
     return std::nullopt;
   const std::optional<std::uint64_t> content = hash();
   if (!content) return std::nullopt;
-  const Fingerprint print{size, mtime, *content};
-  if (seal(said, print, checker) != sealSaid) return std::nullopt;
+  const Fingerprint print{size, mtime, *content, said.print->seal};
+  if (seal(said, print, checker) != print.seal) return std::nullopt;
   KeptEntry entry = said;
   entry.print = print;
   return entry;

@@ -31,15 +31,19 @@ std::optional<std::uint64_t> fileHash(const std::filesystem::path& file, std::ui
 std::string checkerId(std::string_view version, const PictureLoader& pictures);
 
 // The seal of a remembered verdict: a hash of the checker, the entry's
-// verdict (state, game, problem) and its fingerprint.
+// verdict (state, game, problem) and the fingerprint's size, time and
+// content hash.
 std::uint64_t seal(const KeptEntry& entry, const Fingerprint& print, std::string_view checker);
+// The entry's fingerprint for bytes of `size`, `mtime` and `content`,
+// sealed with its verdict.
+void fingerprint(KeptEntry& entry, std::uint64_t size, std::int64_t mtime, std::uint64_t content,
+                 std::string_view checker);
 
-// The verdict `said` (as remembered, with its fingerprint and seal) for a
-// file of `size` bytes written at `mtime` whose bytes hash to what `hash`
-// gives (asked only when size and time match): `said` with its fingerprint
+// The verdict `said` remembers (with its fingerprint's size, time and
+// seal) for bytes of `size` and `mtime` that hash to what `hash` gives
+// (asked only when size and time match): `said` with its whole fingerprint
 // when everything matches, else nothing and the file is replayed.
-std::optional<KeptEntry> recall(const KeptEntry& said, std::uint64_t sealSaid, std::uint64_t size,
-                                std::int64_t mtime,
+std::optional<KeptEntry> recall(const KeptEntry& said, std::uint64_t size, std::int64_t mtime,
                                 const std::function<std::optional<std::uint64_t>()>& hash,
                                 std::string_view checker);
 
@@ -63,6 +67,7 @@ class StartBudget {
   void replayed(std::uint64_t ticks) { ticksSpent_ += ticks; }
   void hashed(std::uint64_t size) { bytesSpent_ += std::min(size, bytes_ - bytesSpent_); }
   bool spent() const { return !allowsReplay(); }
+  std::uint64_t bytesSpent() const { return bytesSpent_; }
 
  private:
   std::uint64_t ticks_, bytes_;

@@ -30,11 +30,13 @@ std::optional<std::int64_t> keptTime(std::string_view name);
 
 // What a check read: the file's size and modification time, which tell
 // cheaply whether it may have changed since, and a hash of its bytes,
-// which tells that it has not (keep/remembered.h).
+// which tells that it has not; and the seal over them, the verdict and
+// the checker (keep/remembered.h).
 struct Fingerprint {
   std::uint64_t size = 0;
-  std::int64_t mtime = 0;  // nanoseconds since 1970; 0 where a store keeps none (the page)
-  std::uint64_t content = 0;
+  std::int64_t mtime = 0;     // as the store tells it; 0 where it has none (the page)
+  std::uint64_t content = 0;  // 0 as read from a summary, which holds the seal only
+  std::uint64_t seal = 0;
   friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
 };
 

@@ -9,10 +9,16 @@
 # libutfcpp-dev: the replay reader's check that comments are UTF-8;
 # libreaderwriterqueue-dev: the lock-free queue between the game and its sound;
 # libcurl4-openssl-dev: the desktop's client of the board (HTTP and HTTPS);
+# vendra-board: libboost-dev (Boost.Beast and Asio, HTTP), libsqlite3-dev and
+# libpq-dev (its two databases), libssl-dev (libcrypto: tokens and hashes),
+# zlib1g-dev (stored replays), libicu-dev (players' names);
 # libxxhash-dev: the hash that tells a kept file unchanged since its check.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev nlohmann-json3-dev \
                   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libutfcpp-dev libreaderwriterqueue-dev \
-                  libcurl4-openssl-dev libxxhash-dev
+                  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev libicu-dev \
+                  libxxhash-dev
+# postgresql: the board's tests start one in a cluster of their own.
+BOARD_TEST_PACKAGES := postgresql
 # CPack's Debian package: dpkg-shlibdeps finds Depends, file finds the programs.
 DEB_PACKAGES   := dpkg-dev file
 # python3-pil and fonts-dejavu-core: the art generator, which the tests run
@@ -22,7 +28,7 @@ DEB_PACKAGES   := dpkg-dev file
 # start-up timer (tests/window/startup_time.py).
 TEST_PACKAGES  := xvfb xauth xdotool imagemagick python3 python3-pil fonts-dejavu-core x11-utils \
                   python3-mpmath openbox desktop-file-utils appstream lintian python3-xlib \
-                  $(DEB_PACKAGES)
+                  $(DEB_PACKAGES) $(BOARD_TEST_PACKAGES)
 # clang with libFuzzer and the sanitizers' run-time: the fuzzing build.
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 # The browser build (emscripten, offline: none of its ports) and its tests in
@@ -143,7 +149,8 @@ deb-deps:
 # What the quick tests need: the build, and Python with Pillow, mpmath and
 # the fonts for the script checks.
 check-deps:
-	@./tools/install-packages $(BUILD_PACKAGES) python3 python3-pil python3-mpmath fonts-dejavu-core
+	@./tools/install-packages $(BUILD_PACKAGES) python3 python3-pil python3-mpmath fonts-dejavu-core \
+	  $(BOARD_TEST_PACKAGES)
 
 test-deps:
 	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES)

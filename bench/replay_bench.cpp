@@ -1,5 +1,6 @@
 // Replays: a ten-minute session played by the bot (40,000 ticks) recorded
-// and played back headless, in ticks per second, with the size of its file;
+// and played back headless, in ticks per second, with the size of its file,
+// and an hour of it (240,000 ticks) checked without pixels;
 // and one tick of that session with its input, played through a plain
 // session and through a recording one, so that recording's cost shows
 // beside the tick's.
@@ -35,17 +36,27 @@ void play(vendra::bot::Bot& bot, vendra::Session& session) {
   session.tick();
 }
 
-std::string recordSession() {
+// The bot reads the state, never a pixel, so a session recorded without
+// pictures holds the same calls.
+std::string recordSession(std::uint32_t ticks = kSessionTicks, bool pixels = true) {
   vendra::Session session(startedGame());
+  session.drawPixels(pixels);
   session.record("bench", kSeed);
   vendra::bot::Bot bot(kSeed, false);
-  while (session.ticks() < kSessionTicks) play(bot, session);
+  while (session.ticks() < ticks) play(bot, session);
   session.finishRecording();
   return session.takeRecorded();
 }
 
 const std::string& recorded() {
   static const std::string text = recordSession();
+  return text;
+}
+
+constexpr std::uint32_t kHourTicks = 240'000;  // an hour at 15 ms a tick
+
+const std::string& recordedHour() {
+  static const std::string text = recordSession(kHourTicks, false);
   return text;
 }
 
@@ -57,22 +68,25 @@ void BM_RecordTenMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Plays `text` through a fresh session, timed but for the session's start;
+// whether it finished with every checksum matched.
+bool timedReplay(benchmark::State& state, const std::string& text, bool pixels) {
+  state.PauseTiming();
+  vendra::Session session(startedGame());
+  session.drawPixels(pixels);
+  session.replay(std::make_unique<vendra::replay::Reader>(text, "session.replay"));
+  state.ResumeTiming();
+  while (session.tick()) {
+  }
+  return session.player().outcome() == vendra::replay::Player::Outcome::finished;
+}
+
 // The replay played through a session, with the pictures drawn (as the
 // window does) and without (as a replay is checked).
 void BM_ReplayTenMinutesHeadless(benchmark::State& state) {
-  const bool pixels = state.range(0) != 0;
   const std::string& text = recorded();
   bool finished = true;
-  for (auto _ : state) {
-    state.PauseTiming();
-    vendra::Session session(startedGame());
-    session.drawPixels(pixels);
-    session.replay(std::make_unique<vendra::replay::Reader>(text, "session.replay"));
-    state.ResumeTiming();
-    while (session.tick()) {
-    }
-    finished = finished && session.player().outcome() == vendra::replay::Player::Outcome::finished;
-  }
+  for (auto _ : state) finished = timedReplay(state, text, state.range(0) != 0) && finished;
   if (!finished) state.SkipWithError("the replay did not finish with every checksum matched");
   state.SetItemsProcessed(state.iterations() * kSessionTicks);
 }
@@ -82,6 +96,17 @@ BENCHMARK(BM_ReplayTenMinutesHeadless)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+
+// An hour of the bot's play checked as a replay is: without pixels, every
+// checksum compared.
+void BM_ReplayAnHourWithoutPixels(benchmark::State& state) {
+  const std::string& text = recordedHour();
+  bool finished = true;
+  for (auto _ : state) finished = timedReplay(state, text, false) && finished;
+  if (!finished) state.SkipWithError("the replay did not finish with every checksum matched");
+  state.SetItemsProcessed(state.iterations() * kHourTicks);
+}
+BENCHMARK(BM_ReplayAnHourWithoutPixels)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_ParseTenMinutes(benchmark::State& state) {
   const std::string& text = recorded();

@@ -10,9 +10,33 @@ if(TARGET vendra_board_client)
                          PROPERTIES LABELS board_client)
   endforeach()
 endif()
+if(TARGET vendra_board_play)
+  add_executable(board_client_screen_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/screen_test.cpp)
+  target_link_libraries(board_client_screen_test PRIVATE vendra_board_play vendra_test_support GTest::gtest
+                                                         GTest::gtest_main)
+  gtest_discover_tests(board_client_screen_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS board_client)
+  add_executable(board_client_play_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/board_play_test.cpp)
+  target_link_libraries(board_client_play_test PRIVATE vendra_board_play vendra_bot vendra_test_support
+                                                       GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(board_client_play_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS board_client)
+endif()
 if(TARGET vendra_board_http)
   add_executable(board_client_http_transport_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/http_transport_test.cpp)
   target_link_libraries(board_client_http_transport_test PRIVATE vendra_board_http GTest::gtest GTest::gtest_main)
   gtest_discover_tests(board_client_http_transport_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        DISCOVERY_TIMEOUT 60 PROPERTIES LABELS board_client)
+endif()
+# Against a real vendra-board (the board's own target), started by the test
+# on a loopback port with a SQLite database of its own.
+if(TARGET vendra_board_http AND TARGET vendra_play)
+  add_executable(board_client_live_test ${CMAKE_CURRENT_SOURCE_DIR}/board_client/live_board_test.cpp)
+  target_link_libraries(board_client_live_test PRIVATE vendra_board_http vendra_play vendra_bot vendra_test_support
+                                                       GTest::gtest GTest::gtest_main)
+  target_compile_definitions(board_client_live_test PRIVATE VENDRA_VERSION="${PROJECT_VERSION}")
+  if(TARGET vendra-board)
+    gtest_discover_tests(board_client_live_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS board_client ENVIRONMENT VENDRA_BOARD=$<TARGET_FILE:vendra-board>)
+  endif()
 endif()

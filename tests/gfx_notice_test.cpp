@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/notice.h"
+#include "gfx/panel.h"
 #include "gfx/text.h"
 
 namespace gfx {
@@ -75,7 +76,7 @@ TEST(TextWrapping, AHugeMessageStaysSmall) {
 // The bounding box of the pixels where two pictures differ.
 struct Changed {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  int blackPixels = 0;
+  int lightPixels = 0;  // lettering, light on the dark panel
 };
 
 Changed compare(const Bitmap& before, const Bitmap& after) {
@@ -87,14 +88,16 @@ Changed compare(const Bitmap& before, const Bitmap& after) {
         changed.top = std::min(changed.top, y);
         changed.right = std::max(changed.right, x);
         changed.bottom = std::max(changed.bottom, y);
-        changed.blackPixels += after.pixel(x, y) == kBlack;
+        changed.lightPixels += (after.pixel(x, y) & 0xFF) > 150;
       }
   return changed;
 }
 
-TEST(ReplayNotice, WritesOnACopyInAPanelAcrossTheMiddle) {
+TEST(ReplayNotice, WritesOnACopyInAPanelAcrossTheMiddleOfTheDimmedPicture) {
   const Bitmap picture(800, 600, rgb(40, 90, 160));
   const Bitmap original = picture;
+  Bitmap dimmed = picture;
+  dimPicture(dimmed);
   const struct {
     std::string text;
     int lines;
@@ -109,7 +112,8 @@ TEST(ReplayNotice, WritesOnACopyInAPanelAcrossTheMiddle) {
     EXPECT_EQ(picture.pixels(), original.pixels()) << "the picture itself is never written on";
     ASSERT_EQ(noted.width(), 800);
     ASSERT_EQ(noted.height(), 600);
-    const Changed changed = compare(picture, noted);
+    EXPECT_EQ(noted.pixel(0, 0), dimmed.pixel(0, 0)) << "play is stopped: the picture dims";
+    const Changed changed = compare(dimmed, noted);
     ASSERT_GE(changed.right, 0) << row.text;
     EXPECT_GT(changed.left, 0) << row.text;
     EXPECT_LT(changed.right, 799) << row.text;
@@ -117,9 +121,12 @@ TEST(ReplayNotice, WritesOnACopyInAPanelAcrossTheMiddle) {
     EXPECT_LE(std::abs(changed.left - (799 - changed.right)), 1) << row.text;
     EXPECT_LE(std::abs(changed.top - (599 - changed.bottom)), 1) << row.text;
     EXPECT_GE(changed.bottom - changed.top + 1, row.lines * kTextCellHeight) << row.text;
-    EXPECT_LT(changed.bottom - changed.top + 1, (row.lines + 1) * kTextCellHeight) << row.text;
-    EXPECT_GT(changed.blackPixels, 100) << row.text << ": the lettering";
-    EXPECT_EQ(noted.pixel(changed.left, changed.top), kWhite) << row.text;
+    EXPECT_LT(changed.bottom - changed.top + 1, row.lines * kTextCellHeight + 40) << row.text;
+    EXPECT_GT(changed.lightPixels, 100) << row.text << ": the lettering";
+    EXPECT_EQ(noted.pixel((changed.left + changed.right) / 2, changed.top), look::kInk)
+        << row.text << ": the panel's outline";
+    EXPECT_EQ(std::count(noted.pixels().begin(), noted.pixels().end(), kWhite), 0)
+        << "no white box";
   }
 }
 

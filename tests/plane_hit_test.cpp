@@ -3,6 +3,8 @@
 // rays against the turned box.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "game/game.h"
 #include "support/test_support.h"
 
@@ -76,41 +78,58 @@ TEST_P(PlaneHitTestTest, AcceptsTheTwoLongSideTrianglesOnly) {
   EXPECT_EQ(game->PlaneHitTest(c.x, c.y), c.hit) << c.where;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, PlaneHitTestTest,
-    ::testing::Values(
-        // Heading 0: corners (100, 118), (157, 118), (157, 138), (100, 138).
-        HitCase{100, 100, 0, 128, 122, true, "upper triangle"},
-        HitCase{100, 100, 0, 128, 134, true, "lower triangle"},
-        HitCase{100, 100, 0, 126, 127, true, "just left of the pivot, above its row"},
-        HitCase{100, 100, 0, 131, 127, true, "just right of the pivot, above its row"},
-        HitCase{100, 100, 0, 128, 128, false, "the pivot's row"},
-        HitCase{100, 100, 0, 105, 128, false, "tail triangle"},
-        HitCase{100, 100, 0, 150, 128, false, "nose triangle"},
-        HitCase{100, 100, 0, 125, 127, false, "outside the upper triangle, left"},
-        HitCase{100, 100, 0, 132, 127, false, "outside the upper triangle, right"},
-        HitCase{100, 100, 0, 128, 100, false, "above the box"},
-        HitCase{100, 100, 0, 128, 150, false, "below the box"},
-        // Heading 90: corners (139, 99), (139, 156), (119, 156), (119, 99).
-        HitCase{100, 100, 90, 125, 128, true, "left triangle"},
-        HitCase{100, 100, 90, 133, 128, true, "right triangle"},
-        HitCase{100, 100, 90, 129, 128, false, "the pivot's column"},
-        HitCase{100, 100, 90, 129, 110, false, "tail triangle"},
-        // Pivot sums ending in .5 round to even: corners (100, 118), (158, 118),
-        // (158, 138), (100, 138), where rounding halves away from zero would
-        // give (101, 119), (158, 119), (158, 139), (101, 139).
-        HitCase{100.5, 100.5, 0, 148, 122, false, "nose triangle, just below a diagonal"},
-        HitCase{100.5, 100.5, 0, 128, 129, true, "lower triangle, just below the pivot"},
-        // Heading 45: the turned offsets -13.43, 26.87, 12.73, -27.58 across are
-        // rounded before the pivot's 129.6 is added, giving corners (117, 100),
-        // (157, 141), (143, 155), (102, 115); rounding the sum once would put
-        // the first three one pixel further left.
-        HitCase{100.6, 100, 45, 135, 119, true, "upper triangle near the diagonal"},
-        HitCase{100.6, 100, 45, 118, 103, false, "tail triangle near the diagonal"},
-        // Near the top edge the up ray ends at y 0.
-        HitCase{100, -30, 0, 128, -5, true, "upper triangle above the screen"},
-        HitCase{100, -30, 0, 128, 1, false, "lower triangle, up ray stops at y 0"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+const HitCase kHitCases[] = {
+    // Heading 0: corners (100, 118), (157, 118), (157, 138), (100, 138).
+    HitCase{100, 100, 0, 128, 122, true, "upper triangle"},
+    HitCase{100, 100, 0, 128, 134, true, "lower triangle"},
+    HitCase{100, 100, 0, 126, 127, true, "just left of the pivot, above its row"},
+    HitCase{100, 100, 0, 131, 127, true, "just right of the pivot, above its row"},
+    HitCase{100, 100, 0, 128, 128, false, "the pivot's row"},
+    HitCase{100, 100, 0, 105, 128, false, "tail triangle"},
+    HitCase{100, 100, 0, 150, 128, false, "nose triangle"},
+    HitCase{100, 100, 0, 125, 127, false, "outside the upper triangle, left"},
+    HitCase{100, 100, 0, 132, 127, false, "outside the upper triangle, right"},
+    HitCase{100, 100, 0, 128, 100, false, "above the box"},
+    HitCase{100, 100, 0, 128, 150, false, "below the box"},
+    // Heading 90: corners (139, 99), (139, 156), (119, 156), (119, 99).
+    HitCase{100, 100, 90, 125, 128, true, "left triangle"},
+    HitCase{100, 100, 90, 133, 128, true, "right triangle"},
+    HitCase{100, 100, 90, 129, 128, false, "the pivot's column"},
+    HitCase{100, 100, 90, 129, 110, false, "tail triangle"},
+    // Pivot sums ending in .5 round to even: corners (100, 118), (158, 118),
+    // (158, 138), (100, 138), where rounding halves away from zero would
+    // give (101, 119), (158, 119), (158, 139), (101, 139).
+    HitCase{100.5, 100.5, 0, 148, 122, false, "nose triangle, just below a diagonal"},
+    HitCase{100.5, 100.5, 0, 128, 129, true, "lower triangle, just below the pivot"},
+    // Heading 45: the turned offsets -13.43, 26.87, 12.73, -27.58 across are
+    // rounded before the pivot's 129.6 is added, giving corners (117, 100),
+    // (157, 141), (143, 155), (102, 115); rounding the sum once would put
+    // the first three one pixel further left.
+    HitCase{100.6, 100, 45, 135, 119, true, "upper triangle near the diagonal"},
+    HitCase{100.6, 100, 45, 118, 103, false, "tail triangle near the diagonal"},
+    // Near the top edge the up ray ends at y 0.
+    HitCase{100, -30, 0, 128, -5, true, "upper triangle above the screen"},
+    HitCase{100, -30, 0, 128, 1, false, "lower triangle, up ray stops at y 0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, PlaneHitTestTest, ::testing::ValuesIn(kHitCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The plane's turned box is made once for its place and heading and kept
+// (Game::Memo): one game asked every case in turn, forwards and backwards,
+// the plane moved between the calls, answers as a fresh game does.
+TEST(PlaneHitTestMemo, FollowsThePlaneFromCallToCall) {
+  auto game = testing::startedGame();
+  for (const bool backwards : {false, true}) {
+    for (std::size_t k = 0; k < std::size(kHitCases); ++k) {
+      const HitCase& c = kHitCases[backwards ? std::size(kHitCases) - 1 - k : k];
+      game->Plane.X = c.planeX;
+      game->Plane.Y = c.planeY;
+      game->Plane.Heading = c.heading;
+      EXPECT_EQ(game->PlaneHitTest(c.x, c.y), c.hit) << c.where;
+    }
+  }
+}
 
 TEST(PlaneHitTestShape, IsNotTheRectangle) {
   // Over the whole box at heading 0, only the bow tie between the diagonals

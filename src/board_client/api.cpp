@@ -237,7 +237,7 @@ Request sessionRequest(std::string_view key, bool daily) {
   return r;
 }
 
-Request submitRequest(std::string_view key, const Session& session, std::string replay) {
+Request submitRequest(std::string_view key, const BoardSession& session, std::string replay) {
   Request r = request(Request::Method::post, "/v1/sessions/" + session.id + "/games");
   r.body = std::move(replay);
   r.contentType = "text/plain; charset=utf-8";
@@ -283,17 +283,17 @@ Request leaveRequest(std::string_view key) {
   return r;
 }
 
-Outcome<Session> readSession(const Response& response) {
-  if (!success(response)) return failed<Session>(failureOf(response));
+Outcome<BoardSession> readSession(const Response& response) {
+  if (!success(response)) return failed<BoardSession>(failureOf(response));
   const auto body = parsed(response.body);
-  if (!body) return failed<Session>(garbled(response.status));
+  if (!body) return failed<BoardSession>(garbled(response.status));
   const auto sessionId = id(*body, "session");
   const auto token = string(*body, "token");
   const auto seed = integer(*body, "seed", 0, kMaxUint32);
   if (!sessionId || !token || !plainToken(*token) || !seed)
-    return failed<Session>(garbled(response.status));
-  return succeeded(Session{*sessionId, *token, static_cast<std::uint32_t>(*seed),
-                           boolean(*body, "daily").value_or(false)});
+    return failed<BoardSession>(garbled(response.status));
+  return succeeded(BoardSession{*sessionId, *token, static_cast<std::uint32_t>(*seed),
+                                boolean(*body, "daily").value_or(false)});
 }
 
 Outcome<Verdict> readVerdict(const Response& response) {

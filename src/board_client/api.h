@@ -40,7 +40,7 @@ struct Outcome {
   bool ok() const { return value.has_value(); }
 };
 
-struct Session {
+struct BoardSession {
   std::string id;
   std::string token;
   std::uint32_t seed = 0;
@@ -90,7 +90,7 @@ inline constexpr int kMaxEntries = 100;
 
 // The requests of the board's API. `key` is the player's key.
 Request sessionRequest(std::string_view key, bool daily);
-Request submitRequest(std::string_view key, const Session& session, std::string replay);
+Request submitRequest(std::string_view key, const BoardSession& session, std::string replay);
 Request gameRequest(std::string_view gameId);
 Request replayRequest(std::string_view gameId);
 // `period` "all" or "YYYY-MM-DD"; `aroundMe`: the entries around the
@@ -101,7 +101,7 @@ Request nameRequest(std::string_view key, std::string_view name);
 Request leaveRequest(std::string_view key);
 
 // The answers. Each gives the value, or the failure the response stands for.
-Outcome<Session> readSession(const Response& response);
+Outcome<BoardSession> readSession(const Response& response);
 Outcome<Verdict> readVerdict(const Response& response);
 Outcome<Board> readBoard(const Response& response);
 Outcome<Daily> readDaily(const Response& response);

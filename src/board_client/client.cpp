@@ -23,12 +23,12 @@ std::shared_ptr<Exchange> Client::start(Request request) {
   return transport_->start(std::move(request));
 }
 
-Pending<Session> Client::openSession(bool daily) {
+Pending<BoardSession> Client::openSession(bool daily) {
   if (key_.empty()) return {unsent("no player key"), readSession};
   return {start(sessionRequest(key_, daily)), readSession};
 }
 
-Pending<Verdict> Client::submit(const Session& session, std::string replay) {
+Pending<Verdict> Client::submit(const BoardSession& session, std::string replay) {
   if (key_.empty()) return {unsent("no player key"), readVerdict};
   if (!plainId(session.id)) return {unsent("a bad session"), readVerdict};
   return {start(submitRequest(key_, session, std::move(replay))), readVerdict};

@@ -54,8 +54,8 @@ class Client {
   void setKey(std::string key) { key_ = std::move(key); }
   bool hasKey() const { return !key_.empty(); }
 
-  Pending<Session> openSession(bool daily);
-  Pending<Verdict> submit(const Session& session, std::string replay);
+  Pending<BoardSession> openSession(bool daily);
+  Pending<Verdict> submit(const BoardSession& session, std::string replay);
   Pending<Verdict> game(std::string_view gameId);
   Pending<std::string> replay(std::string_view gameId);
   // `period`: "all" or a day, "YYYY-MM-DD".

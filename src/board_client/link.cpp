@@ -39,6 +39,8 @@ Link::Start Link::sessionStart(std::int64_t now) {
     if (outcome->ok()) {
       answered();
       session_ = std::move(*outcome->value);
+      // The board knows the player now (a new key made one): the name goes.
+      if (!nameSent_ && !naming_.waiting()) naming_ = client_.setName(name_);
       return Start::online;
     }
     Failure failure = outcome->failure;
@@ -152,6 +154,15 @@ void Link::update(std::int64_t now) {
       message_ = "Could not leave the board: " + outcome->failure.message;
     }
   }
+  if (auto outcome = naming_.poll()) {
+    if (outcome->ok()) {
+      nameSent_ = true;
+    } else if (!outcome->failure.retryable()) {
+      // A name the board will not take: said once, not sent again.
+      nameSent_ = true;
+      message_ = "The board did not take the name: " + outcome->failure.message;
+    }
+  }
   if (inFlight_) {
     if (auto outcome = submission_.poll()) {
       takeVerdict(std::move(*outcome), now);
@@ -160,6 +171,14 @@ void Link::update(std::int64_t now) {
     }
   }
   startNext();
+}
+
+void Link::setName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  nameSent_ = name_.empty();
+  naming_.drop();
+  if (!nameSent_ && session_ && sending_) naming_ = client_.setName(name_);
 }
 
 void Link::leave() {

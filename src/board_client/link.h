@@ -54,7 +54,7 @@ class Link {
     offline,  // play as always, from the clock's seed
   };
   Start sessionStart(std::int64_t now);
-  const std::optional<Session>& session() const { return session_; }
+  const std::optional<BoardSession>& session() const { return session_; }
 
   // A game of this session ended and was kept as `keptName`, the session
   // up to its end being `replay`: it is sent (online sessions only).
@@ -71,6 +71,10 @@ class Link {
   // done), given once; a board that stays down is told once, not at every
   // request, until it answers again.
   std::optional<std::string> takeMessage();
+
+  // The player's name on the board (the settings' `name`): sent once the
+  // board has answered a session, again when it changes. Empty: none sent.
+  void setName(std::string name);
 
   // Leaves the board: the player is deleted there; when the board says so,
   // the key is forgotten, sending turned off and the outbox emptied.
@@ -99,10 +103,10 @@ class Link {
   bool watching_ = false;
   bool hidden_ = false;
 
-  Pending<Session> asking_;
+  Pending<BoardSession> asking_;
   std::int64_t askedAt_ = 0;
   bool askedNow_ = false;  // a session is being asked for this game session
-  std::optional<Session> session_;
+  std::optional<BoardSession> session_;
 
   std::optional<Sending> justEnded_;  // waits for the one in flight
   std::optional<Sending> inFlight_;
@@ -113,6 +117,9 @@ class Link {
   std::size_t retriesDue_ = 0;  // outbox games to try in this pass
 
   Pending<bool> leaving_;
+  std::string name_;
+  bool nameSent_ = true;  // nothing to send
+  Pending<bool> naming_;
 
   std::string rankLine_;
   std::optional<Verdict> verdict_;

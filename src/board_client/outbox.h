@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxWaiting = 20;
 
 struct Waiting {
   std::string keptName;  // the kept file's name
-  Session session;       // the session it was played in (its seed unused)
+  BoardSession session;  // the session it was played in (its seed unused)
   int tries = 0;         // sending tries made so far
 };
 

@@ -43,6 +43,10 @@ std::vector<const Entry*> listedEntries(const BoardPanel& panel);
 // Draws `panel` over `picture`, which is dimmed first.
 void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel);
 
+// One line on a small plate of the same look, centred across `picture`
+// with its top at `y`: the game-over screen's rank line of the board.
+void drawPlateLine(gfx::Bitmap& picture, int y, const std::string& text);
+
 // The text `vendra --board-top` prints for a board: a heading, then one
 // line an entry ("  1. Ann          1250  level 3  2:41  2027-01-03 06:49").
 std::string boardText(const std::string& heading, const Board& board);

@@ -22,7 +22,7 @@ void Game::BombStep() {
       Bomb.Y = Plane.Y;
       break;
 
-    case bsFalling:
+    case bsFalling: {
       // Nose over towards straight down, the shorter way round.
       if (Bomb.Heading > 270 || Bomb.Heading < 90)
         Bomb.Heading = Bomb.Heading + 1;
@@ -31,8 +31,9 @@ void Game::BombStep() {
       if (Bomb.Heading >= 360) Bomb.Heading = Bomb.Heading - 360;
       if (Bomb.Heading < 0) Bomb.Heading = Bomb.Heading + 360;
 
-      Bomb.X = Bomb.X + trig::cos(radians(Bomb.Heading)) * Bomb.Speed;
-      Bomb.Y = Bomb.Y + trig::sin(radians(Bomb.Heading)) * Bomb.Speed;
+      const Turn heading = Memo.turns.of(Bomb.Heading);
+      Bomb.X = Bomb.X + heading.cos * Bomb.Speed;
+      Bomb.Y = Bomb.Y + heading.sin * Bomb.Speed;
 
       if (Bomb.X > 800) Bomb.X = -10;
       if (Bomb.X < -10) Bomb.X = 800;
@@ -52,6 +53,7 @@ void Game::BombStep() {
         wreckCratesAndOilTanks(*this, Bomb.X, kBombBlast);
       }
       break;
+    }
 
     case bsExploded:
       // Y is the blast's clock from here on.

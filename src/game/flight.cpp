@@ -26,8 +26,9 @@ void Game::PlaneStep() {
   if (DrawsPixels) ClearRotationTarget(PlaneRotated, kPlaneRotation.fillX, kPlaneRotation.fillY);
 
   // The tick's velocity, also used by the guns' aim later in this tick.
-  vx = trig::cos(radians(Plane.Heading)) * Plane.Speed;
-  vy = trig::sin(radians(Plane.Heading)) * Plane.Speed;
+  const Turn heading = Memo.turns.of(Plane.Heading);
+  vx = heading.cos * Plane.Speed;
+  vy = heading.sin * Plane.Speed;
   Plane.X = Plane.X + vx;
   Plane.Y = Plane.Y + vy;
 

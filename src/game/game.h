@@ -4,6 +4,7 @@
 // the tools drive it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "game/events.h"
 #include "game/input.h"
 #include "game/key_codes.h"
+#include "game/memo.h"
 #include "game/picture_loader.h"
 #include "game/state.h"
 #include "gfx/bitmap.h"
@@ -169,6 +171,14 @@ class Game : public State {
   bool Closed = false;
   // What happened since the session last cleared the list (events.h).
   EventLog Events;
+  // Results the rules would otherwise compute again and again, with the
+  // bits they were computed from (memo.h): not state, and no difference to
+  // anything but a tick's time.
+  struct Remembered {
+    TurnMemo turns;
+    LastResult<std::array<TPoint, 4>, 3> planeCorners;
+  };
+  mutable Remembered Memo;
   // Whether the screens draw their pictures. Off, every tick still runs
   // every rule and makes every random draw in the same order (the state
   // never depends on a pixel), but writes no pixel and presents nothing: a

@@ -3,16 +3,32 @@
 #include <array>
 #include <cmath>
 
-#include "game/angles.h"
 #include "game/game.h"
 #include "game/rounding.h"
-#include "game/trig.h"
 
 namespace vendra {
 
 namespace {
 
 constexpr TPoint kNone{-1, -1};
+
+// The plane picture's box about its pivot, turned by the plane's heading:
+// tail upper, nose upper, nose lower, tail lower.
+std::array<TPoint, 4> planeCorners(const TPlane& plane, Turn heading) {
+  const double c = heading.cos;
+  const double s = heading.sin;
+  constexpr std::array<std::array<int, 2>, 4> kOffsets = {
+      {{-29, -10}, {28, -10}, {28, 10}, {-29, 10}}};
+  std::array<TPoint, 4> corner;
+  for (std::size_t k = 0; k < corner.size(); ++k) {
+    const double dx = kOffsets[k][0];
+    const double dy = kOffsets[k][1];
+    // The turned offset is rounded first, then placed at the real pivot.
+    corner[k].x = Round(Round(dx * c - dy * s) + (plane.X + 29));
+    corner[k].y = Round(Round(dx * s + dy * c) + (plane.Y + 28));
+  }
+  return corner;
+}
 
 }  // namespace
 
@@ -68,21 +84,10 @@ TPoint Game::SegmentIntersection(TPoint P1, TPoint P2, TPoint P3, TPoint P4) {
 }
 
 bool Game::PlaneHitTest(std::int32_t X, std::int32_t Y) const {
-  const double c = trig::cos(radians(Plane.Heading));
-  const double s = trig::sin(radians(Plane.Heading));
-
-  // The plane picture's box about its pivot: tail upper, nose upper, nose
-  // lower, tail lower.
-  constexpr std::array<std::array<int, 2>, 4> kOffsets = {
-      {{-29, -10}, {28, -10}, {28, 10}, {-29, 10}}};
-  std::array<TPoint, 4> corner;
-  for (std::size_t k = 0; k < corner.size(); ++k) {
-    const double dx = kOffsets[k][0];
-    const double dy = kOffsets[k][1];
-    // The turned offset is rounded first, then placed at the real pivot.
-    corner[k].x = Round(Round(dx * c - dy * s) + (Plane.X + 29));
-    corner[k].y = Round(Round(dx * s + dy * c) + (Plane.Y + 28));
-  }
+  // The same for every shot of a tick: made once for the plane's place.
+  const std::array<TPoint, 4>& corner =
+      Memo.planeCorners.of({Plane.X, Plane.Y, Plane.Heading},
+                           [&] { return planeCorners(Plane, Memo.turns.of(Plane.Heading)); });
 
   // The two diagonals and the two long sides; the short sides at the nose
   // and the tail are not tested.

@@ -2,11 +2,9 @@
 // lands on the ground targets, may hit the plane, and is drawn.
 #include <cmath>
 
-#include "game/angles.h"
 #include "game/game.h"
 #include "game/ground_hits.h"
 #include "game/rounding.h"
-#include "game/trig.h"
 #include "game/wrapping.h"
 
 namespace vendra {
@@ -16,8 +14,9 @@ void Game::ProjectilesStep() {
     if (P.Active != 1) continue;
 
     // A projectile's heading is a quarter turn on: 0 moves up, 90 right.
-    P.X = P.X + 10 * trig::sin(radians(P.Heading));
-    P.Y = P.Y - 10 * trig::cos(radians(P.Heading));
+    const Turn heading = Memo.turns.of(P.Heading);
+    P.X = P.X + 10 * heading.sin;
+    P.Y = P.Y - 10 * heading.cos;
 
     P.Age = wrappingAdd(P.Age, 1);
     if (P.Age > 80) P.Active = 0;

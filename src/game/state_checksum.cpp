@@ -2,23 +2,11 @@
 #include "game/state_checksum.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "game/bits.h"
 #include "game/state_fields.h"
 
 namespace vendra {
-
-namespace {
-
-// A real's bits. (std::bit_cast is missing from the C++ library of the
-// browser build.)
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-}  // namespace
 
 std::uint64_t stateChecksum(const State& state) {
   Fnv1a64 hash;

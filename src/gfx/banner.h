@@ -8,8 +8,8 @@
 
 namespace gfx {
 
-// Writes `text` on a small white panel with a thin black edge, centred
-// across the top of `picture`, a few pixels down.
+// Writes `text` on a small panel of the game's look, centred across the top
+// of `picture`, a few pixels down.
 void drawBanner(Bitmap& picture, std::string_view text);
 
 }  // namespace gfx

@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "gfx/panel.h"
 #include "gfx/text.h"
 
 namespace gfx {
 
 namespace {
 
-constexpr int kMargin = 8;    // white around the lines
+constexpr int kMargin = 14;     // the panel around the lines
+constexpr int kHeadingGap = 4;  // between a heading and the text under it
+// A cell's empty rows above the capitals and below the descenders, which
+// the margins need not add to.
+constexpr int kLetteringHead = 3;
+constexpr int kLetteringFoot = 1;
 constexpr int kMaxLines = 4;  // a notice is a sentence or two; room to spare
 
 constexpr std::string_view kEllipsis = "...";
@@ -93,24 +99,47 @@ std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int
 }
 
 void drawNotice(Bitmap& picture, std::string_view text) {
+  drawTitledNotice(picture, {}, text);
+}
+
+void drawTitledNotice(Bitmap& picture, std::string_view heading, std::string_view text) {
   const int room = picture.width() - 4 * kMargin;
-  if (room <= 0 || text.empty()) return;
-  const std::vector<std::string> lines = wrapMessage(text, room, kMaxLines, textWidth);
+  if (room <= 0 || (text.empty() && heading.empty())) return;
+  std::vector<std::string> lines;
+  if (!heading.empty()) lines = wrapMessage(heading, room, 1, textWidth);
+  const std::size_t headingLines = lines.size();
+  if (!text.empty())
+    for (std::string& line : wrapMessage(text, room, kMaxLines, textWidth))
+      lines.push_back(std::move(line));
   int widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, textWidth(line));
+  const int gap = headingLines > 0 && lines.size() > headingLines ? kHeadingGap : 0;
   const int panelWidth = widest + 2 * kMargin;
-  const int panelHeight = static_cast<int>(lines.size()) * kTextCellHeight + 2 * kMargin;
+  const int panelHeight = static_cast<int>(lines.size()) * kTextCellHeight + gap + 2 * kMargin -
+                          kLetteringHead - kLetteringFoot;
+  if (panelWidth > picture.width() || panelHeight > picture.height()) return;
   const int left = (picture.width() - panelWidth) / 2;
   const int top = (picture.height() - panelHeight) / 2;
-  draw(picture, left, top, Bitmap(panelWidth, panelHeight, kWhite));
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    textOut(picture, (picture.width() - textWidth(lines[i])) / 2,
-            top + kMargin + static_cast<int>(i) * kTextCellHeight, lines[i]);
+  dimPicture(picture);
+  drawPanel(picture, {left, top, panelWidth, panelHeight});
+  int y = top + kMargin - kLetteringHead;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool isHeading = i < headingLines;
+    drawLetteringCentred(picture, left, panelWidth, y, lines[i],
+                         isHeading ? look::kGold : look::kCream);
+    y += kTextCellHeight + (i + 1 == headingLines ? gap : 0);
+  }
 }
 
 Bitmap withNotice(const Bitmap& picture, std::string_view text) {
   Bitmap copy = picture;
   drawNotice(copy, text);
+  return copy;
+}
+
+Bitmap withTitledNotice(const Bitmap& picture, std::string_view heading, std::string_view text) {
+  Bitmap copy = picture;
+  drawTitledNotice(copy, heading, text);
   return copy;
 }
 

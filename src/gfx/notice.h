@@ -19,10 +19,14 @@ namespace gfx {
 std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int maxLines,
                                      const std::function<int(std::string_view)>& width);
 
-// Writes `text` on a white panel across the middle of `picture`, in the
-// game's own lettering, wrapped to fit.
+// Dims `picture` (play is stopped) and writes `text` on one of the game's
+// panels across its middle, in light lettering wrapped to fit; with a gold
+// heading above it ("Paused", "Game watched") when `heading` is not empty.
+// Nothing changes when both are empty or the picture is too small.
 void drawNotice(Bitmap& picture, std::string_view text);
+void drawTitledNotice(Bitmap& picture, std::string_view heading, std::string_view text);
 // A copy of `picture` with that notice; `picture` itself is left as it is.
 Bitmap withNotice(const Bitmap& picture, std::string_view text);
+Bitmap withTitledNotice(const Bitmap& picture, std::string_view heading, std::string_view text);
 
 }  // namespace gfx

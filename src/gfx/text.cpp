@@ -68,6 +68,18 @@ constexpr Colour grey(int level) {
   return rgb(v, v, v);
 }
 
+// `below` with `ink` laid over it at `coverage` (0 to 255), channel by
+// channel, rounded to nearest.
+Colour mixed(Colour below, Colour ink, int coverage) {
+  Colour out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int b = static_cast<int>((below >> shift) & 0xFF);
+    const int i = static_cast<int>((ink >> shift) & 0xFF);
+    out |= static_cast<Colour>((b * (255 - coverage) + i * coverage + 127) / 255) << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 int textWidth(std::string_view text) {
@@ -110,6 +122,29 @@ void textOut(Bitmap& target, int x, int y, std::string_view text) {
         if (ink == 0) continue;
         const int inkSoFar = 255 - static_cast<int>(line[column] & 0xFF);
         line[column] = grey(255 - (inkSoFar | ink));
+      }
+    }
+  });
+}
+
+void textInk(Bitmap& target, int x, int y, std::string_view text, Colour ink) {
+  if (text.empty() || target.empty()) return;
+  const Span span = spanOf(text);
+  std::int64_t pen = std::int64_t{x} - span.left;
+  forEachGlyph(text, [&](const face::Glyph& glyph) {
+    const std::int64_t left = pen + glyph.left;
+    const std::int64_t top = std::int64_t{y} + glyph.top;
+    pen += glyph.advance;
+    const std::int64_t firstColumn = std::max<std::int64_t>(left, 0);
+    const std::int64_t endColumn = std::min<std::int64_t>(left + glyph.width, target.width());
+    const std::int64_t firstRow = std::max<std::int64_t>(top, 0);
+    const std::int64_t endRow = std::min<std::int64_t>(top + glyph.height, target.height());
+    for (std::int64_t row = firstRow; row < endRow; ++row) {
+      const std::int64_t rowStart = glyph.offset + (row - top) * glyph.width;
+      Colour* line = target.row(static_cast<int>(row));
+      for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+        const int coverage = face::kCoverage[static_cast<std::size_t>(rowStart + column - left)];
+        if (coverage != 0) line[column] = mixed(line[column], ink, coverage);
       }
     }
   });

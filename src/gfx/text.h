@@ -31,4 +31,10 @@ int textWidth(std::string_view text);
 // y are safe. Draws nothing for an empty text. Keeps no state.
 void textOut(Bitmap& target, int x, int y, std::string_view text);
 
+// Draws `text` as textOut lays it out, but with no box: the glyphs in `ink`
+// over what is there, each pixel mixed with the one below it by the glyph's
+// coverage. For our own panels, whose lettering is light on dark. Clipped
+// like textOut.
+void textInk(Bitmap& target, int x, int y, std::string_view text, Colour ink);
+
 }  // namespace gfx

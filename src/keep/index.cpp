@@ -60,6 +60,7 @@ std::string indexText(const std::vector<KeptEntry>& entries) {
       text += " " + std::to_string(entry.print->size) + " " + std::to_string(entry.print->mtime) +
               " " + sealText;
       if (!good) text += " " + problemText(entry.problem);
+      if (good && !entry.player.empty()) text += " " + problemText(entry.player);
     }
     text += "\n";
   }
@@ -105,8 +106,9 @@ IndexRead parseIndex(std::string_view text) {
       good = readNumber(line, entry.game.score) && readNumber(line, entry.game.level) &&
              readNumber(line, entry.game.startTick) && readNumber(line, entry.game.endTick) &&
              readNumber(line, over) && (over == 0 || over == 1) &&
-             entry.game.startTick <= entry.game.endTick && (line.empty() || remembered()) &&
-             line.empty();
+             entry.game.startTick <= entry.game.endTick && (line.empty() || remembered());
+      entry.player = std::string(line);  // after the fingerprint: the player's name, if any
+      good = good && (line.empty() || entry.print);
       entry.game.over = over == 1;
     } else if (good && state == "bad") {
       entry.state = KeptEntry::State::bad;

@@ -27,8 +27,9 @@ inline constexpr std::size_t kMaxProblemText = 300;
 
 // "vendra-kept 2", then "NAME good SCORE LEVEL START END OVER" or
 // "NAME bad" for each entry checked; where the entry's fingerprint is
-// known, the good line goes on with "SIZE MTIME SEAL", the bad one with
-// "SIZE MTIME SEAL PROBLEM" (keep/remembered.h; the seal as 16 hex digits).
+// known, the good line goes on with "SIZE MTIME SEAL" and the player's
+// name, if any, the bad one with "SIZE MTIME SEAL PROBLEM"
+// (keep/remembered.h; the seal as 16 hex digits).
 std::string indexText(const std::vector<KeptEntry>& entries);
 // A problem as a line of the index holds it: no control characters, at
 // most kMaxProblemText long.

@@ -278,6 +278,7 @@ bool Keeper::recalled() {
       known.state = entry->state;
       known.game = entry->game;
       known.problem = entry->problem;
+      known.player = entry->player;
       known.print = entry->print;
       if (known.state == KeptEntry::State::bad && !settledOnce_) notListed_.push_back(known);
     }
@@ -359,7 +360,7 @@ void Keeper::tell() {
     if (!lastKept_.empty())
       for (const KeptEntry& entry : entries_)
         if (entry.name == lastKept_ && entry.state != KeptEntry::State::unchecked)
-          overlay_.setRankLine(rankLine(bestRank(entries_, lastKept_)));
+          overlay_.setRankLine(rankLine(entries_, lastKept_));
     // Deleting only once every game is checked: the ranks need them all.
     for (const std::string& name : namesToDelete(entries_, Recency{options_.clock(), mine_})) {
       store_.remove(name);

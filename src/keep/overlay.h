@@ -1,8 +1,8 @@
 // What the front ends write over the game's picture about kept games, in
-// the game's own lettering: the best scores on the menu, in the part of the
-// picture the menu leaves empty, and where the game just ended ranks, under
-// the game-over panel. Always on a copy (play/play.h composes it): the
-// game's BackBuffer is never touched.
+// the look of the game's own panels: the best scores on the menu, in the
+// part of the picture the menu leaves empty, and where the game just ended
+// ranks, under the game-over panel. Always on a copy (play/play.h composes
+// it): the game's BackBuffer is never touched.
 #pragma once
 
 #include <string>
@@ -10,25 +10,27 @@
 
 #include "game/state.h"
 #include "gfx/bitmap.h"
+#include "keep/table.h"
 
 namespace vendra::keep {
 
-// Where the menu's list goes: left of the help panel, clear of the credit
-// line's shake and of the buttons.
-inline constexpr int kBestListX = 30;
-inline constexpr int kBestListY = 90;
-inline constexpr int kBestListLineHeight = 24;
+// Where the menu's table goes: left of the help panel, below the credit
+// line's shake and clear of the buttons.
+inline constexpr int kBestListX = 20;
+inline constexpr int kBestListY = 64;
+inline constexpr int kBestListWidth = 560;
+inline constexpr int kBestListLineHeight = 22;
 // The rank line's top, below the game-over panel (which ends at y 280).
 inline constexpr int kRankLineY = 290;
 
 class Overlay {
  public:
-  // The menu's list ("1.  1250  level 3  ..."), best first; empty: none.
-  void setBestLines(std::vector<std::string> lines) { bestLines_ = std::move(lines); }
-  // The line for the game-over screen ("best score!"); empty: none.
+  // The menu's table, best first; empty: none.
+  void setBestLines(std::vector<BestLine> lines) { bestLines_ = std::move(lines); }
+  const std::vector<BestLine>& bestLines() const { return bestLines_; }
+  // The line for the game-over screen ("2nd of 3"); empty: none.
   void setRankLine(std::string line) { rankLine_ = std::move(line); }
   const std::string& rankLine() const { return rankLine_; }
-  const std::vector<std::string>& bestLines() const { return bestLines_; }
 
   // Whether there is anything to write over the picture of a tick that
   // ended in `state`.
@@ -40,7 +42,7 @@ class Overlay {
   const gfx::Bitmap& apply(const State& state, const gfx::Bitmap& picture);
 
  private:
-  std::vector<std::string> bestLines_;
+  std::vector<BestLine> bestLines_;
   std::string rankLine_;
   gfx::Bitmap copy_;
 };

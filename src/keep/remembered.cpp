@@ -108,7 +108,8 @@ std::uint64_t seal(const KeptEntry& entry, const Fingerprint& print, std::string
         .number(entry.game.endTick)
         .number(entry.game.over)
         .number(entry.game.score)
-        .number(entry.game.level);
+        .number(entry.game.level)
+        .add(problemText(entry.player));
   else
     hasher.add(problemText(entry.problem));  // as the index holds it
   return hasher.number(print.size).number(print.mtime).number(print.content).digest();

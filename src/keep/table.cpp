@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kSuffix = ".replay";
 constexpr std::size_t kMaxTagLength = 16;
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+constexpr std::size_t kMaxPlayerName = 16;
 
 // Days since 1970-01-01 of a date in the proleptic Gregorian calendar, and
 // back (H. Hinnant's algorithms).
@@ -167,10 +168,37 @@ std::size_t bestRank(const std::vector<KeptEntry>& entries, std::string_view nam
   return 0;
 }
 
-std::string rankLine(std::size_t rank) {
-  if (rank == 0) return {};
-  if (rank == 1) return "best score!";
-  return ordinal(rank) + " best";
+std::string rankLine(const std::vector<KeptEntry>& entries, std::string_view name) {
+  const std::vector<const KeptEntry*> best = bestFirst(entries);
+  for (std::size_t i = 0; i < best.size(); ++i) {
+    if (best[i]->name != name) continue;
+    if (i == 0 && best.size() == 1) return "your best so far";
+    if (i == 0) return "your best so far, of " + std::to_string(best.size()) + " games";
+    return ordinal(i + 1) + " of " + std::to_string(best.size());
+  }
+  return {};
+}
+
+std::string playerOf(std::string_view replayText) {
+  constexpr std::string_view kMark = "# player: ";
+  while (!replayText.empty()) {
+    const std::size_t end = std::min(replayText.find('\n'), replayText.size());
+    const std::string_view line = replayText.substr(0, end);
+    if (line.starts_with(kMark)) {
+      const std::string_view name = line.substr(kMark.size());
+      const bool fine =
+          name.size() <= kMaxPlayerName &&
+          std::all_of(name.begin(), name.end(), [](char c) { return c >= 32 && c <= 126; });
+      return fine ? std::string(name) : std::string();
+    }
+    replayText.remove_prefix(std::min(end + 1, replayText.size()));
+  }
+  return {};
+}
+
+std::string playerComment(std::string_view name) {
+  if (name.empty()) return {};
+  return "# player: " + std::string(name) + "\n";
 }
 
 std::string localTimeText(std::int64_t unixMilliseconds) {
@@ -218,12 +246,12 @@ std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& tim
   return text;
 }
 
-std::vector<std::string> bestLines(const std::vector<KeptEntry>& entries,
-                                   const TimeText& timeText) {
-  std::vector<std::string> lines;
+std::vector<BestLine> bestLines(const std::vector<KeptEntry>& entries, const TimeText& timeText) {
+  std::vector<BestLine> lines;
   const std::vector<const KeptEntry*> best = bestFirst(entries);
   for (std::size_t i = 0; i < best.size() && i < kBestKept; ++i)
-    lines.push_back(std::to_string(i + 1) + ".  " + gameLine(*best[i], timeText));
+    lines.push_back({i + 1, best[i]->player, best[i]->game.score, best[i]->game.level,
+                     timeText(best[i]->time)});
   return lines;
 }
 

@@ -45,8 +45,9 @@ struct KeptEntry {
   std::string name;
   std::int64_t time = 0;  // from the name
   State state = State::unchecked;
-  GameSpan game;                                    // for a good one: what its replay gives
-  std::string problem;                              // for a bad one
+  GameSpan game;            // for a good one: what its replay gives
+  std::string problem;      // for a bad one
+  std::string player = {};  // the player's name the file holds ("# player: NAME"), if any
   std::optional<Fingerprint> print = std::nullopt;  // of the bytes the verdict is for, once known
 };
 
@@ -75,9 +76,15 @@ std::vector<std::string> namesToDelete(const std::vector<KeptEntry>& entries,
 // Where the good entry `name` stands among the best, from 1; 0 when it is
 // not among the kBestKept best (or not a good entry).
 std::size_t bestRank(const std::vector<KeptEntry>& entries, std::string_view name);
-// What the game-over screen says of a rank: "best score!", "2nd best",
-// ..., "10th best"; empty for 0.
-std::string rankLine(std::size_t rank);
+// What the game-over screen says of the good entry `name` among all the
+// good ones: "your best so far" (the first game kept, or the best of
+// them), "2nd of 3", "12th of 30"; empty when it is not a good entry.
+std::string rankLine(const std::vector<KeptEntry>& entries, std::string_view name);
+// The name a kept file's text gives its player: the first comment line
+// "# player: NAME" (at most 16 printable ASCII characters); empty if none.
+std::string playerOf(std::string_view replayText);
+// That comment line for `name`, with its line end; empty for no name.
+std::string playerComment(std::string_view name);
 
 // A time as the table shows it ("2026-05-01 14:05"); the front end gives
 // the local calendar.
@@ -91,7 +98,16 @@ std::string lengthText(std::uint32_t ticks);
 // the latest, then the files that do not replay.
 std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& timeText,
                       const Recency& recency = {});
-// The menu's lines: "1.  1250  level 3  2026-05-01 14:05", best first.
-std::vector<std::string> bestLines(const std::vector<KeptEntry>& entries, const TimeText& timeText);
+// One line of the menu's best scores.
+struct BestLine {
+  std::size_t rank = 0;  // from 1
+  std::string name;      // the player's; empty when the file holds none
+  std::int32_t score = 0;
+  std::int32_t level = 0;
+  std::string when;  // "2026-05-01 14:05"
+  friend bool operator==(const BestLine&, const BestLine&) = default;
+};
+// The menu's lines, best first, the kBestKept best at most.
+std::vector<BestLine> bestLines(const std::vector<KeptEntry>& entries, const TimeText& timeText);
 
 }  // namespace vendra::keep

@@ -94,8 +94,7 @@ void tell() {
   k.overlay.setBestLines(keep::bestLines(list, keep::localTimeText));
   if (!k.lastKept.empty())
     for (const KeptEntry& entry : list)
-      if (entry.name == k.lastKept)
-        k.overlay.setRankLine(keep::rankLine(keep::bestRank(list, k.lastKept)));
+      if (entry.name == k.lastKept) k.overlay.setRankLine(keep::rankLine(list, k.lastKept));
   for (const std::string& name :
        keep::namesToDelete(list, keep::Recency{unixMilliseconds(), k.keptHere})) {
     pageKeptDelete(name.c_str());

@@ -26,7 +26,7 @@ class SessionAnswers : public ::testing::TestWithParam<SessionCase> {};
 
 TEST_P(SessionAnswers, AreReadOrRefusedWithOneLine) {
   const SessionCase& c = GetParam();
-  const Outcome<Session> outcome =
+  const Outcome<BoardSession> outcome =
       readSession(Response{c.status, c.body, c.status == 0 ? "timed out" : ""});
   ASSERT_EQ(outcome.ok(), c.ok) << c.what;
   if (c.ok) {
@@ -185,7 +185,7 @@ TEST(BoardAnswers, TheDailySeedAndTheAnswersWithNothingToRead) {
 
 TEST(BoardRequests, FollowTheBoardsContract) {
   const std::string key(64, 'a');
-  const Session session{"s1", kToken, 42, false};
+  const BoardSession session{"s1", kToken, 42, false};
   struct Row {
     Request request;
     Request::Method method;

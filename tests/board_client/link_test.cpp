@@ -185,8 +185,8 @@ TEST(Link, AGameRefusedForGoodIsNotSentAgain) {
 TEST(Link, TheGamesLeftFromAnEarlierStartAreSentOnceAtStart) {
   Fixture f;
   Outbox box;
-  box.add(Waiting{"a.replay", Session{"s1", "token-0123456789abcdef", 0, false}, 1});
-  box.add(Waiting{"gone.replay", Session{"s2", "token-0123456789abcdef", 0, false}, 1});
+  box.add(Waiting{"a.replay", BoardSession{"s1", "token-0123456789abcdef", 0, false}, 1});
+  box.add(Waiting{"gone.replay", BoardSession{"s2", "token-0123456789abcdef", 0, false}, 1});
   f.kept["a.replay"] = "file a";
   Link link = f.make(Outbox::fromText(box.text()));
   link.update(f.now);
@@ -265,12 +265,13 @@ TEST(Link, LeavingForgetsTheKeyOnlyOnceTheBoardHasDeletedThePlayer) {
 
 TEST(Outbox, KeptAsTextAndReadBackDefensively) {
   Outbox box;
-  box.add(Waiting{"20270103-064900-000-1.replay", Session{"s1", "token-0123456789abcdef", 0, false},
-                  1});
-  box.add(Waiting{"b.replay", Session{"s2", "token-0123456789abcdef", 0, false}, 2});
-  box.add(Waiting{"../evil", Session{"s3", "token-0123456789abcdef", 0, false}, 1});  // refused
+  box.add(Waiting{"20270103-064900-000-1.replay",
+                  BoardSession{"s1", "token-0123456789abcdef", 0, false}, 1});
+  box.add(Waiting{"b.replay", BoardSession{"s2", "token-0123456789abcdef", 0, false}, 2});
   box.add(
-      Waiting{"c.replay", Session{"s4", "token-0123456789abcdef", 0, false}, kMaxTries});  // spent
+      Waiting{"../evil", BoardSession{"s3", "token-0123456789abcdef", 0, false}, 1});  // refused
+  box.add(Waiting{"c.replay", BoardSession{"s4", "token-0123456789abcdef", 0, false},
+                  kMaxTries});  // spent
   const Outbox back = Outbox::fromText(
       box.text() + "garbage line\nd.replay s5 short 1\ne.replay s6 token-0123456789abcdef x\n");
   ASSERT_EQ(back.waiting().size(), 2u);
@@ -282,7 +283,7 @@ TEST(Outbox, KeptAsTextAndReadBackDefensively) {
   Outbox full;
   for (std::size_t i = 0; i <= kMaxWaiting; ++i) {
     full.add(Waiting{"g" + std::to_string(i) + ".replay",
-                     Session{"s", "token-0123456789abcdef", 0, false}, 1});
+                     BoardSession{"s", "token-0123456789abcdef", 0, false}, 1});
   }
   EXPECT_EQ(full.waiting().size(), kMaxWaiting);
   EXPECT_EQ(full.waiting().front().keptName, "g1.replay");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/panel.h"
 #include "pictures/bmp_file.h"
 #include "support/test_support.h"
 
@@ -66,10 +67,12 @@ TEST(BoardPanel, IsDrawnInTheGamesLookOverADimmedPicture) {
   }
   EXPECT_GT(gold, 50);
   EXPECT_EQ(white, 0);
-  // The lit line (the player's own, 12th listed) stands on the lit navy.
+  // The lit line (the player's own, 12th listed) stands on the lit brass.
   int lit = 0;
-  for (int y = kPanelY; y < kPanelY + kPanelHeight; ++y)
-    lit += picture.pixel(kPanelX + 680, y) == gfx::rgb(72, 92, 128);
+  for (int y = kPanelY; y < kPanelY + kPanelHeight; ++y) {
+    const gfx::Colour c = picture.pixel(kPanelX + 686, y);
+    lit += c == gfx::look::kBrassBright || c == gfx::look::kBrass;
+  }
   EXPECT_GE(lit, kPanelLineHeight - 3);
 }
 

@@ -10,6 +10,7 @@
 
 #include "game/menu_buttons.h"
 #include "game/world.h"
+#include "gfx/panel.h"
 #include "keep/check.h"
 #include "keep/game_watch.h"
 #include "keep/index.h"
@@ -284,17 +285,43 @@ TEST(KeepTable, AWrongClockNeverCostsTheGameJustPlayed) {
 }
 
 TEST(KeepTable, RanksAndLengthsReadAsWords) {
-  const std::pair<std::size_t, const char*> ranks[] = {
-      {0, ""},           {1, "best score!"}, {2, "2nd best"},   {3, "3rd best"},    {4, "4th best"},
-      {10, "10th best"}, {11, "11th best"},  {21, "21st best"}, {112, "112th best"}};
-  for (const auto& [rank, line] : ranks) EXPECT_EQ(rankLine(rank), line) << rank;
+  // Where a game stands among all the good ones, negative scores and a
+  // first game included: never cheered for being the only one.
+  const struct {
+    std::vector<int> scores;
+    std::size_t game;  // the index of the game asked about
+    const char* line;
+  } ranks[] = {
+      {{-7}, 0, "your best so far"},
+      {{-7, -20}, 0, "your best so far, of 2 games"},
+      {{-7, -20, 3}, 1, "3rd of 3"},
+      {{5, 9, 1}, 0, "2nd of 3"},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, "12th of 12"},
+      {{1, 1}, 1, "2nd of 2"},  // a tie: the earlier game first
+  };
+  for (const auto& row : ranks) {
+    const auto list = entries(row.scores);
+    EXPECT_EQ(rankLine(list, list[row.game].name), row.line);
+  }
+  auto bad = entries({4});
+  bad[0].state = KeptEntry::State::bad;
+  EXPECT_EQ(rankLine(bad, bad[0].name), "");
+  EXPECT_EQ(rankLine(entries({4}), "no such file"), "");
+  // The player's name, as a kept file's comment holds it.
+  EXPECT_EQ(playerOf("vendra-replay 1\n# player: Ada 7\nseed 1\n"), "Ada 7");
+  EXPECT_EQ(playerOf("vendra-replay 1\nseed 1\n"), "");
+  EXPECT_EQ(playerOf("# player: " + std::string(40, 'x') + "\n"), "") << "too long: none";
+  EXPECT_EQ(playerOf(playerComment("Bo")), "Bo");
+  EXPECT_EQ(playerComment(""), "");
   EXPECT_EQ(lengthText(0), "0:00");
   EXPECT_EQ(lengthText(4000), "1:00");
   EXPECT_EQ(lengthText(4067), "1:01");
   const auto list = entries({3, 9});
   const auto when = [](std::int64_t) { return std::string("then"); };
-  EXPECT_EQ(bestLines(list, when),
-            (std::vector<std::string>{"1.  9  level 1  0:28  then", "2.  3  level 1  0:28  then"}));
+  auto named = list;
+  named[1].player = "Ada";
+  EXPECT_EQ(bestLines(named, when),
+            (std::vector<BestLine>{{1, "Ada", 9, 1, "then"}, {2, "", 3, 1, "then"}}));
   auto table = list;
   table[0].state = KeptEntry::State::bad;
   table[0].problem = table[0].name + ": cut short (no end line)";
@@ -584,8 +611,8 @@ TEST(KeepOverlay, WritesOnACopyOnlyOnTheMenuAndTheGameOverScreen) {
   Overlay overlay;
   state.GameState = gsMenu;
   EXPECT_EQ(&overlay.apply(state, picture), &picture);  // nothing to write yet
-  overlay.setBestLines({"1.  9  level 1  0:28  then"});
-  overlay.setRankLine("best score!");
+  overlay.setBestLines({{1, "Ada", 9, 1, "then"}});
+  overlay.setRankLine("2nd of 3");
   const auto written = [&](int x0, int y0, int x1, int y1, const gfx::Bitmap& shown) {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
@@ -605,6 +632,25 @@ TEST(KeepOverlay, WritesOnACopyOnlyOnTheMenuAndTheGameOverScreen) {
     EXPECT_EQ(&overlay.apply(state, picture), &picture);
   }
   EXPECT_EQ(picture.pixel(kBestListX + 5, kBestListY + 5), 0x123456u);
+}
+
+TEST(KeepOverlay, TheGamesPanelsNotBlackOnWhite) {
+  const gfx::Bitmap picture(800, 600, 0x84c4ee);
+  State state;
+  Overlay overlay;
+  overlay.setBestLines(
+      {{1, "Ada", -7, 1, "2027-01-03 06:49"}, {2, "", -20, 1, "2027-01-03 06:50"}});
+  overlay.setRankLine("2nd of 2");
+  const auto count = [](const gfx::Bitmap& b, gfx::Colour c) {
+    return std::count(b.pixels().begin(), b.pixels().end(), c);
+  };
+  for (const int screen : {gsMenu, gsGameOver}) {
+    state.GameState = screen;
+    const gfx::Bitmap& shown = overlay.apply(state, picture);
+    EXPECT_EQ(count(shown, gfx::kWhite), 0) << screen;
+    EXPECT_GT(count(shown, gfx::look::kNavy), 500) << screen;
+    EXPECT_GT(count(shown, gfx::look::kGold), 100) << screen;
+  }
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ struct Table {
   explicit Table(bool keep = true, std::uint32_t tickBound = replay::kMaxTick) {
     auto session = std::make_unique<Session>(startedGame(7));
     session->record("test", 7);
+    keep::Keeper::Options keeper("t");
+    keeper.checkSlice = 100000;
+    keeper.clock = [] { return kNoon; };
+    keeper.tickBound = tickBound;
     Options options;
     if (keep)
       options.keep =
@@ -47,7 +51,7 @@ struct Table {
                         [this](keep::Tell kind, const std::string& message) {
                           (kind == keep::Tell::failure ? failures : said).push_back(message);
                         },
-                        {"t", 100000, [] { return kNoon; }, tickBound}};
+                        keeper};
     play = std::make_unique<Play>(std::move(session), Ports{screen, speaker, &store}, options);
     play->startClock(TickClock::now());
   }
@@ -94,7 +98,7 @@ TEST(PlayKeep, AGameIsKeptAtItsGameOverAndItsRankWrittenUnderThePanel) {
   // Checked a slice a tick; then ranked, on a copy of the picture.
   t.tick(5);
   EXPECT_TRUE(t.play->keeper()->settled());
-  EXPECT_EQ(t.play->keeper()->overlay().rankLine(), "best score!");
+  EXPECT_EQ(t.play->keeper()->overlay().rankLine(), "your best so far");
   EXPECT_NE(t.screen.last.pixels(), t.game().BackBuffer.pixels());
   EXPECT_TRUE(t.store.listedSettled);
   // Back on the menu its line is among the best scores.

@@ -264,12 +264,13 @@ async function checkPads(port, failures) {
   }
 }
 
-// The share of the picture's middle rows that is white: the notice's panel.
+// The share of the picture's middle rows in the navy of the game's panels:
+// the notice's.
 async function noticeShown(page) {
   const screen = await canvasPixels(page);
-  let white = 0;
-  for (let y = 290; y < 310; ++y) for (let x = 200; x < 600; ++x) white += screen[y * WIDTH + x] === 0xffffff;
-  return white > 2000;
+  let navy = 0;
+  for (let y = 290; y < 310; ++y) for (let x = 200; x < 600; ++x) navy += screen[y * WIDTH + x] === 0x202c42;
+  return navy > 2000;
 }
 
 async function checkPause(port, failures) {

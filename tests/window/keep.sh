@@ -58,7 +58,7 @@ crash() {
   fail "the plane did not crash"
 }
 
-# The rank line under the game-over panel: black letters on a white box.
+# The rank line under the game-over panel: light letters on a navy panel.
 expect_rank_line() {
   local deadline=$((SECONDS + 5)) shot="$WORK/rank.png"
   while ((SECONDS < deadline)); do
@@ -68,9 +68,9 @@ import sys
 from PIL import Image
 shot = Image.open(sys.argv[1]).convert("RGB")
 strip = [shot.getpixel((x, y)) for x in range(300, 500) for y in range(290, 310)]
-white = sum(1 for p in strip if p == (255, 255, 255))
-black = sum(1 for p in strip if p == (0, 0, 0))
-sys.exit(0 if white > 200 and black > 20 else 1)
+navy = sum(1 for p in strip if p == (32, 44, 66))
+light = sum(1 for p in strip if p[0] > 200 and p[1] > 190 and p[2] > 150)
+sys.exit(0 if navy > 200 and light > 20 else 1)
 LINE
     sleep 0.1
   done

@@ -35,7 +35,8 @@ print("same" if ImageChops.difference(a, b).getbbox() is None else "different")
 CHECK
 }
 
-# The notice: a white panel across the picture's middle with dark letters.
+# The notice: one of the game's navy panels across the picture's middle,
+# with light lettering.
 expect_notice() {
   shot "$WORK/notice.png"
   "$PYTHON" - "$WORK/notice.png" <<'CHECK' || fail "no pause notice over the picture: $1"
@@ -43,9 +44,9 @@ import sys
 from PIL import Image
 shot = Image.open(sys.argv[1]).convert("RGB")
 band = [shot.getpixel((x, y)) for y in range(285, 316) for x in range(150, 650)]
-white = sum(p == (255, 255, 255) for p in band)
-dark = sum(max(p) < 80 for p in band)
-sys.exit(0 if white > len(band) // 3 and dark > 300 else f"white {white}, dark {dark}")
+navy = sum(p == (32, 44, 66) for p in band)
+light = sum(p[0] > 200 and p[1] > 190 and p[2] > 150 for p in band)
+sys.exit(0 if navy > len(band) // 4 and light > 200 else f"navy {navy}, light {light}")
 CHECK
 }
 

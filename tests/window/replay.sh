@@ -34,8 +34,8 @@ wait_for_stderr() {
   done
 }
 
-# The window shows the notice: a white panel across the middle with black
-# lettering in it, over the game's picture.
+# The window shows the notice: a navy panel across the middle with light
+# lettering in it, over the game's picture, dimmed.
 expect_notice() {
   import -window "$ID" "png:$WORK/notice.png" 2>/dev/null || fail "no screenshot"
   cp "$WORK/notice.png" "${KEEP_SHOT:-/dev/null}" 2>/dev/null || true
@@ -44,11 +44,11 @@ import sys
 from PIL import Image
 shot = Image.open(sys.argv[1]).convert("RGB")
 band = [shot.getpixel((x, y)) for y in range(285, 316) for x in range(150, 650)]
-white = sum(p == (255, 255, 255) for p in band)
-black = sum(p == (0, 0, 0) for p in band)
+navy = sum(p == (32, 44, 66) for p in band)
+light = sum(p[0] > 200 and p[1] > 190 and p[2] > 150 for p in band)
 edge = [shot.getpixel((x, 100)) for x in range(0, 800, 10)]
-if white < len(band) // 3 or black < 150 or all(p == (255, 255, 255) for p in edge):
-    sys.exit(f"white {white}, black {black} of {len(band)}")
+if navy < len(band) // 3 or light < 150 or all(p == (32, 44, 66) for p in edge):
+    sys.exit(f"navy {navy}, light {light} of {len(band)}")
 CHECK
 }
 

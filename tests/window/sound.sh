@@ -45,8 +45,9 @@ sys.exit(0 if seconds > 3 and loudest == 0 else 1)
 CHECK
 
 # ---- M: a notice at the top, not a key of the game's --------------------------
-# The top middle of the menu's picture, as a share of white and black pixels;
-# clear of the credit line, whose white box shakes by a pixel up to x 341.
+# The top middle of the menu's picture, as counts of the panel's navy and of
+# light lettering; clear of the credit line, whose box shakes by a pixel up
+# to x 341.
 banner_pixels() {
   import -window "$ID" "png:$WORK/m.png" 2>/dev/null || fail "no screenshot"
   cp "$WORK/m.png" "${KEEP_SHOT:-/dev/null}$1" 2>/dev/null || true
@@ -55,19 +56,20 @@ import sys
 from PIL import Image
 shot = Image.open(sys.argv[1]).convert("RGB")
 band = [shot.getpixel((x, y)) for y in range(9, 35) for x in range(350, 450)]
-print(sum(p == (255, 255, 255) for p in band), sum(p == (0, 0, 0) for p in band))
+print(sum(p == (32, 44, 66) for p in band),
+      sum(p[0] > 200 and p[1] > 190 and p[2] > 150 for p in band))
 COUNT
 }
 open_game
-read -r white black < <(banner_pixels .before.png)
+read -r navy light < <(banner_pixels .before.png)
 xdotool key m
 sleep 0.3
-read -r white_on black_on < <(banner_pixels .off.png)
-((white_on > 1500 && black_on > 100 && white_on > white + 1000)) ||
-  fail "no notice after M: $white_on white, $black_on black (before: $white, $black)"
+read -r navy_on light_on < <(banner_pixels .off.png)
+((navy_on > 400 && light_on > 100 && navy_on > navy + 300)) ||
+  fail "no notice after M: $navy_on navy, $light_on light (before: $navy, $light)"
 sleep 2
-read -r white_after black_after < <(banner_pixels .gone.png)
-((white_after == white && black_after == black)) || fail "the notice stayed: $white_after white, $black_after black"
+read -r navy_after light_after < <(banner_pixels .gone.png)
+((navy_after == navy && light_after == light)) || fail "the notice stayed: $navy_after navy, $light_after light"
 wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
 "$PYTHON" "$HERE/close_window.py" "$ID"
 wait_for_game_exit

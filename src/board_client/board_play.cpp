@@ -1,0 +1,66 @@
+// The board beside Play.
+#include "board_client/board_play.h"
+
+#include "board_client/player_key.h"
+#include "game/world.h"
+#include "session/session.h"
+
+namespace vendra::board {
+
+namespace {
+
+std::string keyFor(const BoardChoices& choices,
+                   const std::function<void(const std::string&)>& keyMade) {
+  if (validPlayerKey(choices.key)) return choices.key;
+  std::string key = makePlayerKey();
+  if (!key.empty() && keyMade) keyMade(key);
+  return key;
+}
+
+}  // namespace
+
+BoardPlay::BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inner,
+                     BoardChoices choices, Outbox outbox, LinkPorts ports,
+                     std::function<void(const std::string& key)> keyMade)
+    : link_(Client(std::move(transport), keyFor(choices, keyMade)), std::move(outbox),
+            std::move(ports)),
+      store_(inner, link_,
+             [this] { return attached_ && attached_->session().game().GameState == gsGameOver; }),
+      screen_(link_.client()),
+      rankLine_(link_),
+      panels_(screen_) {
+  link_.setSending(choices.send);
+  link_.setName(std::move(choices.name));
+}
+
+BoardPlay::~BoardPlay() = default;
+
+void BoardPlay::setSend(bool on) {
+  link_.setSending(on);
+}
+
+void BoardPlay::dailyStart(play::Play& play) const {
+  if (!link_.session() || !link_.session()->daily) return;
+  play.input(Input::mouseMove(kDailyStartX, kDailyStartY), Device::keyboard);
+  play.input(Input::click(), Device::keyboard);
+}
+
+void BoardPlay::attach(play::Play& play) {
+  attached_ = &play;
+  play.addLayer(rankLine_, play::Tier::keep);
+  play.addLayer(panels_, play::Tier::menu);
+}
+
+void BoardPlay::detach(play::Play& play) {
+  play.removeLayer(rankLine_);
+  play.removeLayer(panels_);
+  if (attached_ == &play) attached_ = nullptr;
+}
+
+std::optional<std::string> BoardPlay::frame(std::int64_t now) {
+  link_.update(now);
+  screen_.update();
+  return screen_.takeReplay();
+}
+
+}  // namespace vendra::board

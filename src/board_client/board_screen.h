@@ -1,0 +1,68 @@
+// The board's panels as the menus open them: the day's board and the
+// all-time board, each its top ten and the player's own lines around their
+// rank, asked of the board when opened; Left and Right change boards, Up
+// and Down light a line, Enter watches the lit game (its replay fetched),
+// Escape closes. Plain values: the front end hands over the commands and
+// draws panel().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "board_client/client.h"
+#include "board_client/panel.h"
+
+namespace vendra::board {
+
+class BoardScreen {
+ public:
+  enum class Command : std::uint8_t { up, down, left, right, accept, back };
+
+  explicit BoardScreen(Client& client) : client_(client) {}
+
+  // Opens on the day's board of `today` ("YYYY-MM-DD", UTC), or the all-time one.
+  void open(const std::string& today, bool allTime = false);
+  void close();
+  bool isOpen() const { return open_; }
+
+  // Returns true when the command closed the screen.
+  bool command(Command command);
+  // Takes in the answers that came. Once a frame while open.
+  void update();
+  // The replay of the game chosen to watch, once it came (then the screen
+  // is closed): the front end plays it as Watch plays a kept game.
+  std::optional<std::string> takeReplay();
+
+  // What to draw now.
+  BoardPanel panel() const;
+
+ private:
+  struct Shown {
+    std::string period;
+    Pending<Board> top;
+    Pending<Board> around;
+    std::optional<Board> topBoard;
+    std::optional<Board> aroundBoard;
+    std::string failure;
+  };
+  Shown& current() { return boards_[allTime_ ? 1 : 0]; }
+  const Shown& current() const { return boards_[allTime_ ? 1 : 0]; }
+  void ask(Shown& shown);
+  int listedCount() const;
+
+  Client& client_;
+  bool open_ = false;
+  bool allTime_ = false;
+  Shown boards_[2];
+  int selected_ = -1;
+  Pending<std::string> watching_;
+  std::string watchFailure_;
+  std::optional<std::string> replay_;
+};
+
+// The keys the panel's foot names.
+inline constexpr const char* kBoardKeys =
+    "Left, Right: the other board   Enter: watch   Escape: back";
+
+}  // namespace vendra::board

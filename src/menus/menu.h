@@ -1,0 +1,138 @@
+// The menus we draw over the game's picture: the pause menu (Resume,
+// Restart, Options, Quit to menu), the options and the controls. Plain
+// values and commands, no platform: a front end hands over what its keys,
+// pointer, pad and touches did, and shows the picture drawn.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/panel.h"
+#include "menus/settings.h"
+
+namespace vendra::menus {
+
+// What the keyboard's arrows, Enter and Escape, and a pad's d-pad, A and B
+// ask of a menu.
+enum class MenuCommand : std::uint8_t { up, down, left, right, accept, back };
+
+// What the menu asks of the front end.
+enum class MenuRequest : std::uint8_t {
+  none,
+  resume,      // the pause menu closed: go on playing
+  restart,     // end the game under way and start a fresh one at once
+  quitToMenu,  // end the game under way, a fresh game's menu
+  closed,      // the options opened from the game's menu closed
+};
+
+struct MenuReply {
+  MenuRequest request = MenuRequest::none;
+  bool settingsChanged = false;  // settings() changed: use them, keep them
+};
+
+class Menu {
+ public:
+  enum class Screen : std::uint8_t { pause, options, controls };
+  // Every entry of every screen.
+  enum class Entry : std::uint8_t {
+    resume,
+    restart,
+    options,
+    quit,  // pause
+    sound,
+    volume,
+    fullscreen,
+    picture,
+    keepGames,
+    hitCue,
+    name,
+    controls,
+    back,  // options
+    fire,
+    bomb,
+    up,
+    down,
+    slower,
+    faster,
+    pause,
+    reset,  // controls
+  };
+
+  explicit Menu(Settings settings = {}) : settings_(std::move(settings)) {}
+
+  void openPause();
+  // From the game's own menu: Back closes the menu.
+  void openOptions();
+  void close();
+  bool isOpen() const { return open_; }
+  Screen screen() const { return screen_; }
+  Entry selected() const;
+  // Waiting for the key or pad button to give the selected action.
+  bool capturing() const { return capturing_; }
+  bool editingName() const { return editing_; }
+
+  const Settings& settings() const { return settings_; }
+  // The front end changed them (M, F11, the window's size).
+  void setSettings(const Settings& settings) { settings_ = settings; }
+
+  MenuReply command(MenuCommand command);
+  // A key pressed, before the player's choice of keys applies: the arrows,
+  // Enter and Escape steer (whatever they do in play), Backspace rubs out
+  // while the name is typed, a key of the pause action resumes, and any
+  // key is taken while the controls wait for one.
+  MenuReply key(KeyId key);
+  // A pad button pressed: the d-pad, A and B steer, Start resumes; any
+  // button is taken while the controls wait for one.
+  MenuReply pad(PadButton button);
+  // Characters typed (UTF-8), for the name: printable ASCII is taken.
+  MenuReply text(std::string_view typed);
+  // The mouse, or a finger, in picture pixels.
+  MenuReply pointerMove(int x, int y);
+  // A click or a tap there.
+  MenuReply click(int x, int y);
+
+  // One entry as laid out and shown now.
+  struct Row {
+    Entry entry;
+    std::string label;
+    std::string value;
+    gfx::Rect area;
+  };
+  std::vector<Row> rows() const;
+  gfx::Rect panel() const;
+  std::string title() const;
+  std::string hint() const;
+
+  // Draws the menu over `picture` (a copy of the game's): dimmed, a panel
+  // in the middle, the lit entry as the Start button is lit.
+  void draw(gfx::Bitmap& picture) const;
+
+ private:
+  const std::vector<Entry>& entries() const;
+  MenuReply accept();
+  MenuReply back();
+  MenuReply adjust(int step);
+  void show(Screen screen, Entry selected);
+  void select(Entry entry);
+
+  Settings settings_;
+  bool open_ = false;
+  bool fromPause_ = false;
+  Screen screen_ = Screen::pause;
+  std::size_t selected_ = 0;
+  bool capturing_ = false;
+  bool editing_ = false;
+  std::string typed_;  // the name as typed so far
+  std::string note_;   // a word about the last key refused
+};
+
+// The entry the front end draws on the game's own menu screen, beside
+// Start, where the rules draw nothing: it opens the options.
+inline constexpr gfx::Rect kOptionsButton{140, 550, 110, 27};
+void drawOptionsButton(gfx::Bitmap& picture, bool lit);
+
+}  // namespace vendra::menus

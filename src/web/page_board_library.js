@@ -1,0 +1,73 @@
+// What the browser host calls in the page about the board: one fetch() a
+// request, on the page's own origin, answered back into the game with
+// vendraBoardAnswered between its ticks. A board that does not answer in
+// time is aborted; an answer over the cap is cut off and told as a failure.
+mergeInto(LibraryManager.library, {
+  pageBoardFetch: function (id, method, path, type, bearer, token, body, size, timeout, maxBytes) {
+    const headers = { Accept: 'application/json' };
+    const contentType = UTF8ToString(type);
+    const key = UTF8ToString(bearer);
+    const sessionToken = UTF8ToString(token);
+    if (contentType) headers['Content-Type'] = contentType;
+    if (key) headers['Authorization'] = 'Bearer ' + key;
+    if (sessionToken) headers['Vendra-Session-Token'] = sessionToken;
+    const init = {
+      method: UTF8ToString(method),
+      headers: headers,
+      redirect: 'error',
+      credentials: 'omit',
+      cache: 'no-store',
+    };
+    if (size > 0) init.body = UTF8ToString(body, size);
+    const controller = new AbortController();
+    init.signal = controller.signal;
+    const timer = setTimeout(() => controller.abort(), timeout);
+    const answer = (status, bytes, failure) => {
+      clearTimeout(timer);
+      const length = bytes ? bytes.length : 0;
+      const pointer = length ? Module._malloc(length) : 0;
+      if (length) Module.HEAPU8.set(bytes, pointer);
+      const why = allocateUTF8(failure || '');
+      try {
+        Module._vendraBoardAnswered(id, status, pointer, length, why);
+      } finally {
+        if (pointer) Module._free(pointer);
+        Module._free(why);
+      }
+    };
+    // The body read piece by piece, so that an answer over the cap is never
+    // held whole.
+    const read = async (response) => {
+      const parts = [];
+      let total = 0;
+      if (response.body) {
+        const reader = response.body.getReader();
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          total += value.length;
+          if (total > maxBytes) {
+            reader.cancel();
+            throw new Error('an answer too long');
+          }
+          parts.push(value);
+        }
+      }
+      const bytes = new Uint8Array(total);
+      let at = 0;
+      for (const part of parts) {
+        bytes.set(part, at);
+        at += part.length;
+      }
+      return bytes;
+    };
+    fetch(UTF8ToString(path), init)
+      .then(async (response) => answer(response.status, await read(response), ''))
+      .catch((error) => {
+        const why = controller.signal.aborted ? 'timed out'
+          : error && error.message === 'an answer too long' ? error.message : 'no answer';
+        answer(0, null, why);
+      });
+  },
+  pageBoardFetch__deps: ['$allocateUTF8'],
+});

@@ -1,0 +1,24 @@
+# vendra-board: the API's table of cases and real games from vendra-autoplay,
+# and the faults (killed during a stream of games; on PostgreSQL three
+# servers, one killed), once on SQLite and once on a PostgreSQL the test
+# starts in a cluster of its own (Debian's postgresql, run by an
+# unprivileged user). A machine without PostgreSQL fails them: they do not
+# skip.
+if(TARGET vendra-board)
+  foreach(engine sqlite postgresql)
+    add_test(NAME board.api_${engine}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/board/api_test.py
+                     --engine ${engine} $<TARGET_FILE:vendra-board> $<TARGET_FILE:vendra-autoplay>
+                     $<TARGET_FILE:vendra-sim> ${PROJECT_SOURCE_DIR}/Data
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(board.api_${engine} PROPERTIES LABELS board TIMEOUT 300
+                         FAIL_REGULAR_EXPRESSION "[1-9][0-9]* failed")
+    add_test(NAME board.faults_${engine}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/board/fault_test.py
+                     --engine ${engine} $<TARGET_FILE:vendra-board> $<TARGET_FILE:vendra-autoplay>
+                     $<TARGET_FILE:vendra-sim> ${PROJECT_SOURCE_DIR}/Data
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(board.faults_${engine} PROPERTIES LABELS "board;long" TIMEOUT 300
+                         FAIL_REGULAR_EXPRESSION "[1-9][0-9]* failed")
+  endforeach()
+endif()

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""vendra-board under faults: killed (SIGKILL) during a stream of
+submissions, every acknowledged game is there after the restart and none is
+counted twice; on PostgreSQL, three servers share one database and one is
+killed during the load: its claimed checks are taken by the others, nothing
+is lost, nothing counted twice.
+
+usage: fault_test.py --engine sqlite|postgresql BOARD AUTOPLAY SIM DATA"""
+
+import argparse
+import concurrent.futures
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from boardlib import Postgres, Server, Tools, new_key  # noqa: E402
+
+OPTIONS = ["--play-time-factor", "0", "--rate-limit", "1000000", "--player-rate-limit", "1000000",
+           "--claim-timeout", "2", "--check-queue", "1000"]
+
+
+def make_games(server, count):
+    """`count` sessions of one player each, with the bot's game from each
+    seed and the score vendra-sim gives it."""
+    def one(_):
+        key = new_key()
+        session, game = server.bot_session(key)
+        return {"key": key, "session": session, "game": game,
+                "expected": server.tools.score_at_game_over(game)}
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        return list(pool.map(one, range(count)))
+
+
+def submit_all(servers, games, kill_after, victim):
+    """Submits every game (four at a time, across the servers in turn) and
+    kills `victim` once `kill_after` have been acknowledged. Returns the
+    acknowledged ones: game id by index."""
+    acked = {}
+    lock = threading.Lock()
+    killed = threading.Event()
+
+    def send(i):
+        server = servers[i % len(servers)]
+        g = games[i]
+        try:
+            r = server.request("POST", f"/v1/sessions/{g['session']['session']}/games",
+                               g["game"].encode(), key=g["key"], token=g["session"]["token"],
+                               content_type="text/plain", timeout=30)
+        except OSError:
+            return  # the server died under it: not acknowledged
+        if r.status in (201, 202):
+            with lock:
+                acked[i] = r.json["game"]
+                if len(acked) >= kill_after and not killed.is_set():
+                    killed.set()
+                    victim.kill()
+        elif r.status != 503:
+            raise AssertionError(f"game {i}: {r}")
+
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        list(pool.map(send, range(len(games))))
+    assert killed.is_set(), "the server was never killed"
+    return acked
+
+
+def settle(server, ids, seconds=90):
+    """Every game's answer once none is being checked."""
+    answers = {}
+    deadline = time.monotonic() + seconds
+    for i, game in ids.items():
+        while True:
+            r = server.request("GET", f"/v1/games/{game}")
+            if r.status != 202:
+                answers[i] = r
+                break
+            assert time.monotonic() < deadline, f"game {game} is still being checked"
+            time.sleep(0.2)
+    return answers
+
+
+def check_nothing_lost_nothing_twice(server, games, acked):
+    answers = settle(server, acked)
+    for i, r in answers.items():
+        assert r.status == 200, f"acknowledged game {acked[i]} is {r}"
+        assert (r.json["score"], r.json["level"]) == games[i]["expected"], (r.json, games[i])
+    # Sent again, each file is either taken now (never committed before) or
+    # refused as taken: one game a session, whatever happened.
+    for i, g in enumerate(games):
+        r = server.submit(g["session"], g["game"], g["key"])
+        if i in acked:
+            assert r.status == 409, f"game {i} acknowledged before, taken again: {r}"
+        else:
+            assert r.status in (201, 409), r
+    board = server.request("GET", "/v1/board?limit=100").json["entries"]
+    ids = [e["game"] for e in board]
+    assert len(ids) == len(set(ids)) == len(games), (len(ids), len(set(ids)), len(games))
+    for i, game in acked.items():
+        assert game in ids, f"acknowledged game {game} is not on the board"
+
+
+def killed_during_a_stream(tools, database):
+    server = Server(tools, database, *OPTIONS, "--check-wait-ms", "20000")
+    try:
+        games = make_games(server, 24)
+        acked = submit_all([server], games, kill_after=10, victim=server)
+        server.stop()
+        server.start()
+        check_nothing_lost_nothing_twice(server, games, acked)
+    finally:
+        server.stop()
+
+
+def three_servers_one_killed(tools, database):
+    # Answers at once (202): the checks are left claimed in the one killed.
+    servers = [Server(tools, database, *OPTIONS, "--check-wait-ms", "0", "--checkers", "1")
+               for _ in range(3)]
+    try:
+        games = make_games(servers[0], 30)
+        acked = submit_all(servers, games, kill_after=12, victim=servers[1])
+        check_nothing_lost_nothing_twice(servers[0], games, acked)
+    finally:
+        for s in servers:
+            s.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--engine", choices=["sqlite", "postgresql"], required=True)
+    parser.add_argument("board")
+    parser.add_argument("autoplay")
+    parser.add_argument("sim")
+    parser.add_argument("data")
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="vendra-board-fault-")
+    tools = Tools(args.board, args.autoplay, args.sim, args.data, work)
+    postgres = Postgres() if args.engine == "postgresql" else None
+    cases = [killed_during_a_stream] + ([three_servers_one_killed] if postgres else [])
+    passed = failed = 0
+    try:
+        for case in cases:
+            database = (postgres.new_database() if postgres
+                        else "sqlite:" + os.path.join(work, f"{case.__name__}.db"))
+            began = time.monotonic()
+            try:
+                case(tools, database)
+                passed += 1
+                print(f"ok {case.__name__} ({time.monotonic() - began:.1f} s)", flush=True)
+            except Exception as e:  # noqa: BLE001: every failure is told and counted
+                failed += 1
+                print(f"FAIL {case.__name__}: {e}", flush=True)
+                traceback.print_exc()
+    finally:
+        if postgres:
+            postgres.stop()
+    print(f"{passed} passed, {failed} failed")
+    if failed:
+        print(f"(files and server logs kept in {work})")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

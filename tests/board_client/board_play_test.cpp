@@ -1,0 +1,98 @@
+// The board beside Play, as a front end sets it up, over a fake transport:
+// the session's seed before the game starts, a game played by the bot to
+// its game over sent and its rank line on the game-over picture, the
+// panels over the picture, a key made once.
+#include "board_client/board_play.h"
+
+#include <gtest/gtest.h>
+
+#include "board_client/player_key.h"
+#include "board_client/words.h"
+#include "bot/bot.h"
+#include "fake_transport.h"
+#include "game/world.h"
+#include "pictures/bmp_file.h"
+#include "pictures/picture_folder.h"
+#include "play/null_ports.h"
+#include "session/session.h"
+#include "support/test_support.h"
+
+namespace vendra::board {
+namespace {
+
+using testing::FakeTransport;
+
+TEST(BoardPlay, AGameFromTheBoardsSeedIsSentAndItsRankShownOverTheGameOverPicture) {
+  auto transport = std::make_shared<FakeTransport>();
+  play::MemoryStore kept;
+  std::string madeKey;
+  BoardPlay board(transport, kept, BoardChoices{true, "", "Ann"}, {}, {},
+                  [&](const std::string& key) { madeKey = key; });
+  EXPECT_TRUE(validPlayerKey(madeKey));
+
+  board.beginSession(false, 0);
+  EXPECT_EQ(board.sessionStart(10), Link::Start::asking);
+  transport->answer(0, 201, R"({"session": "s1", "token": "token-0123456789abcdef", "seed": 77})");
+  ASSERT_EQ(board.sessionStart(20), Link::Start::online);
+  EXPECT_EQ(board.seed(), 77u);
+  // The name goes once the board knows the player.
+  ASSERT_EQ(transport->started.size(), 2u);
+  EXPECT_EQ(transport->last().path, "/v1/players/me");
+  EXPECT_EQ(transport->last().bearer, madeKey);
+  transport->answer(1, 200, R"({"name": "Ann"})");
+
+  auto game = std::make_unique<Game>();
+  game->FormCreate(board.seed(), pictureFolder(testing::dataDir()));
+  const Game& state = *game;
+  auto session = std::make_unique<vendra::Session>(std::move(game));
+  session->record("1.0.2", board.seed());
+  play::NullScreen screen;
+  play::NullSpeaker speaker;
+  play::Options options;
+  options.keep = play::Options::Keep{pictureFolder(testing::dataDir()), {}, {}};
+  play::Play played(std::move(session), play::Ports{screen, speaker, &board.store()},
+                    std::move(options));
+  board.attach(played);
+  bot::Bot bot(5, false);
+  for (int tick = 0; tick < 400'000 && state.GameState != gsGameOver; ++tick) {
+    bot.act(state, [&](const Input& input) { played.input(input, Device::keyboard); });
+    played.tick();
+    board.frame(tick);
+  }
+  ASSERT_EQ(state.GameState, gsGameOver);
+  ASSERT_EQ(transport->started.size(), 3u);
+  EXPECT_EQ(transport->last().path, "/v1/sessions/s1/games");
+  EXPECT_EQ(transport->last().body, kept.games.begin()->second);  // the kept file as it stands
+  EXPECT_EQ(board.link().rankLine(), kSendingWords);
+  transport->answer(
+      2, 201,
+      "{\"game\": 4, \"status\": \"accepted\", \"score\": " + std::to_string(state.Score) +
+          ", \"level\": 1, \"rank\": 340, \"period\": \"all\"}");
+  board.frame(0);
+  EXPECT_EQ(board.link().rankLine(), "340th of all time");
+  played.tick();
+  gfx::saveBmp(screen.last, std::string(VENDRA_BINARY_DIR) + "/board_rank_line.bmp");
+  // The line's plate stands on the game-over picture below the kept games' line.
+  EXPECT_EQ(screen.last.pixel(400, kBoardRankLineY + 1), gfx::rgb(252, 222, 134));
+
+  // The panels open over the picture; the board asked for both boards.
+  board.screen().open("2027-01-03");
+  EXPECT_EQ(transport->started.size(), 7u);
+  played.redraw();
+  EXPECT_EQ(screen.last.pixel(kPanelX + 1, kPanelY + 50), gfx::rgb(252, 222, 134));
+  board.screen().close();
+  board.detach(played);
+}
+
+TEST(BoardPlay, WithoutABoardNothingWaitsAndNothingIsSent) {
+  play::MemoryStore kept;
+  BoardPlay board(nullptr, kept, BoardChoices{true, std::string(64, 'a'), ""}, {}, {}, {});
+  board.beginSession(false, 0);
+  EXPECT_EQ(board.sessionStart(0), Link::Start::offline);
+  kept.write("a.replay", "text");
+  EXPECT_EQ(kept.games.size(), 1u);
+  EXPECT_FALSE(board.frame(0));
+}
+
+}  // namespace
+}  // namespace vendra::board

@@ -1,0 +1,127 @@
+// The board's panels as the menus open them, over a fake transport, and
+// the board's layers over Play's picture.
+#include <gtest/gtest.h>
+
+#include "board_client/board_screen.h"
+#include "board_client/layers.h"
+#include "board_client/words.h"
+#include "fake_transport.h"
+#include "game/world.h"
+#include "session/session.h"
+#include "support/test_support.h"
+
+namespace vendra::board {
+namespace {
+
+using testing::FakeTransport;
+
+std::string boardBody(int count, int firstRank = 1, const char* me = "null") {
+  std::string entries;
+  for (int i = 0; i < count; ++i) {
+    const int rank = firstRank + i;
+    if (i) entries += ",";
+    entries += R"({"rank": )" + std::to_string(rank) + R"(, "name": "P)" + std::to_string(rank) +
+               R"(", "score": )" + std::to_string(1000 - rank) +
+               R"(, "level": 1, "ticks": 900, "game": "g)" + std::to_string(rank) + R"("})";
+  }
+  return R"({"period": "all", "entries": [)" + entries + R"(], "me": )" + me + "}";
+}
+
+struct Opened {
+  std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+  Client client{transport, std::string(64, 'k')};
+  BoardScreen screen{client};
+  Opened() { screen.open("2027-01-03"); }
+  // The requests the opening made: the day's top and around, the all-time top and around.
+  std::size_t find(const std::string& path) const {
+    for (std::size_t i = 0; i < transport->started.size(); ++i) {
+      if (transport->started[i].request.path == path) return i;
+    }
+    ADD_FAILURE() << "no request " << path;
+    return 0;
+  }
+};
+
+TEST(BoardScreen, ShowsTheDaysTopAndThePlayersOwnLinesThenTheAllTimeBoard) {
+  Opened o;
+  ASSERT_EQ(o.transport->started.size(), 4u);
+  EXPECT_EQ(o.screen.panel().state, BoardPanel::State::loading);
+  const char* me =
+      R"({"rank": 340, "name": "Me", "score": 5, "level": 1, "ticks": 9, "game": "g340"})";
+  o.transport->answer(o.find("/v1/board?period=2027-01-03&limit=10"), 200, boardBody(10));
+  o.transport->answer(o.find("/v1/board?period=2027-01-03&limit=3&around=me"), 200,
+                      boardBody(3, 339, me));
+  o.screen.update();
+  BoardPanel panel = o.screen.panel();
+  EXPECT_EQ(panel.state, BoardPanel::State::shown);
+  EXPECT_EQ(panel.title, "Today's board  2027-01-03");
+  const auto listed = listedEntries(panel);
+  ASSERT_EQ(listed.size(), 13u);
+  EXPECT_TRUE(listed[11]->mine);
+  EXPECT_EQ(listed[11]->rank, 340);
+
+  // Right: the all-time board, which failed; its one line is shown.
+  o.transport->answer(o.find("/v1/board?period=all&limit=10"), 503, R"({"error": "busy, retry"})");
+  o.screen.update();
+  o.screen.command(BoardScreen::Command::right);
+  panel = o.screen.panel();
+  EXPECT_EQ(panel.title, "All time");
+  EXPECT_EQ(panel.state, BoardPanel::State::failed);
+  EXPECT_NE(panel.message.find("busy, retry"), std::string::npos);
+  EXPECT_TRUE(o.screen.command(BoardScreen::Command::back));
+  EXPECT_FALSE(o.screen.isOpen());
+}
+
+TEST(BoardScreen, EnterWatchesTheLitGame) {
+  Opened o;
+  o.transport->answer(o.find("/v1/board?period=2027-01-03&limit=10"), 200, boardBody(2));
+  o.screen.update();
+  o.screen.command(BoardScreen::Command::accept);  // nothing lit: nothing asked
+  EXPECT_EQ(o.transport->started.size(), 4u);
+  o.screen.command(BoardScreen::Command::down);
+  o.screen.command(BoardScreen::Command::down);
+  o.screen.command(BoardScreen::Command::down);  // round to the first again
+  EXPECT_EQ(o.screen.panel().selected, 0);
+  o.screen.command(BoardScreen::Command::up);
+  EXPECT_EQ(o.screen.panel().selected, 1);
+  o.screen.command(BoardScreen::Command::accept);
+  ASSERT_EQ(o.transport->started.size(), 5u);
+  EXPECT_EQ(o.transport->last().path, "/v1/games/g2/replay");
+  EXPECT_EQ(o.screen.panel().footer, "Fetching the game...");
+  o.transport->fail(4, "timed out");
+  o.screen.update();
+  EXPECT_NE(o.screen.panel().footer.find("did not answer"), std::string::npos);
+  EXPECT_TRUE(o.screen.isOpen());
+  o.screen.command(BoardScreen::Command::accept);
+  o.transport->answer(5, 200, "vendra-replay 1\n...");
+  o.screen.update();
+  EXPECT_FALSE(o.screen.isOpen());
+  EXPECT_EQ(o.screen.takeReplay(), "vendra-replay 1\n...");
+  EXPECT_FALSE(o.screen.takeReplay());
+}
+
+TEST(BoardLayers, TheRankLineShowsOnTheGameOverScreenOnly) {
+  auto transport = std::make_shared<FakeTransport>();
+  Link link(Client(transport, std::string(64, 'k')), {}, {});
+  link.setSending(true);
+  link.beginSession(false, 0);
+  transport->answer(0, 201, R"({"session": "s1", "token": "token-0123456789abcdef", "seed": 1})");
+  ASSERT_EQ(link.sessionStart(0), Link::Start::online);
+  link.gameEnded("a.replay", "file");
+
+  vendra::Session session(testing::startedGame(1, true));
+  session.game().Timer1Timer();
+  const RankLineLayer layer(link);
+  const play::LayerView view{session, {}};
+  EXPECT_FALSE(layer.shows(view));  // the menu
+  session.game().GameState = gsGameOver;
+  ASSERT_TRUE(layer.shows(view));
+  gfx::Bitmap picture = session.game().BackBuffer;
+  layer.draw(picture, view);
+  // The plate's gold rim across the middle, at the line's place.
+  EXPECT_EQ(picture.pixel(400, kBoardRankLineY + 1), gfx::rgb(252, 222, 134));
+  EXPECT_EQ(picture.pixel(400, kBoardRankLineY), gfx::rgb(16, 16, 24));
+}
+
+}  // namespace
+}  // namespace vendra::board

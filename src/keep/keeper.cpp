@@ -354,8 +354,9 @@ void Keeper::tell() {
       notListed_.clear();
       if (!pending_.empty())
         say_(Tell::finding, std::to_string(pending_.size()) +
-                                " kept games are not checked yet: each start checks some, and "
-                                "remembers what it found");
+                                " kept games are not checked yet: a start replays about a "
+                                "second's worth before it lists them, the game checks on as it "
+                                "runs, and what is found is remembered");
     }
     if (!lastKept_.empty())
       for (const KeptEntry& entry : entries_)

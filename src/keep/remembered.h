@@ -48,12 +48,12 @@ std::optional<KeptEntry> recall(const KeptEntry& said, std::uint64_t size, std::
                                 std::string_view checker);
 
 // The most checking one start does, so that a folder of many long games
-// costs a bounded time at every start: replays of kStartTicks ticks (a few
-// seconds) and hashes of kStartBytes bytes. A check once begun runs to its
+// costs a bounded time at every start: replays of kStartTicks ticks (about
+// a second natively) and hashes of kStartBytes bytes. A check once begun runs to its
 // end, so each start checks at least one file; the files not reached stay
 // unchecked (never listed, never deleted) for a later start, which finds
 // the ones checked already remembered.
-inline constexpr std::uint64_t kStartTicks = 40'000'000;
+inline constexpr std::uint64_t kStartTicks = 20'000'000;
 inline constexpr std::uint64_t kStartBytes = std::uint64_t{1} << 30;
 
 class StartBudget {

@@ -239,9 +239,10 @@ std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& tim
     if (!heading) text += "Not listed:\n";
     heading = true;
     // A check's problem names the file already.
-    text += "     " +
-            (entry.state == KeptEntry::State::bad ? entry.problem : entry.name + ": not checked") +
-            "\n";
+    text +=
+        "     " +
+        (entry.state == KeptEntry::State::bad ? entry.problem : entry.name + ": not checked yet") +
+        "\n";
   }
   return text;
 }

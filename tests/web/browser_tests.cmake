@@ -94,6 +94,15 @@ foreach(check screens sweep)
            COMMAND ${NODE} ${WEB_DIR}/page_layout_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.layout.${check} PROPERTIES LABELS web TIMEOUT 180 RUN_SERIAL TRUE)
 endforeach()
+# The page installed (its manifest and icons) and offline (its service
+# worker): kept after one visit, played with the server gone, a new version
+# announced and run whole (page_offline_test.js).
+foreach(check manifest offline update)
+  add_test(NAME web.page.offline.${check}
+           COMMAND ${NODE} ${WEB_DIR}/page_offline_test.js ${PROJECT_BINARY_DIR} ${check} ${CMAKE_COMMAND}
+                   ${VENDRA_PACK_TOOL})
+  set_tests_properties(web.page.offline.${check} PROPERTIES LABELS web TIMEOUT 180 RUN_SERIAL TRUE)
+endforeach()
 # The recorded games kept as fixtures, once there are any, replayed in the page.
 file(GLOB REPLAY_FIXTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.replay)
 if(REPLAY_FIXTURES)

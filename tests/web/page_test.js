@@ -10,9 +10,10 @@
 //              level panel, Space changes the score; the arrows and Space do
 //              nothing of the page's own; held keys are let go on blur
 //   exit       Exit on the menu ends the game with a message; Play again
-//   errors     a damaged picture pack, a gzipped pack that does not
-//              decompress (a byte changed, cut short), no pack on the server
-//              and a network failure: a box captioned "Vendra" says which
+//   errors     a damaged picture pack, a gzipped pack with a byte changed
+//              or cut short (none of them the file the page was built with),
+//              no pack on the server and a network failure: a box captioned
+//              "Vendra" says which
 //   same-as-sim  the page's picture equals vendra-sim's BackBuffer for the same
 //              seed and inputs (NATIVE_SIM: the desktop build's runner; its
 //              BMP file is read back by the desktop's loader through PACK_TOOL)
@@ -56,16 +57,19 @@ const BUTTONS = Object.fromEntries(
                                         inside: [Math.floor((b.left + b.right) / 2), Math.floor((b.top + b.bottom) / 2)] }]));
 const START = BUTTONS.Start;
 const EXIT = BUTTONS.Exit;
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".webmanifest": "application/manifest+json", ".png": "image/png" };
 
 // ---- a static file server for the build folder ------------------------------
 
+// `root` may be a function: the folder served at each request.
 function serve(root) {
   const server = http.createServer((request, response) => {
+    const base = typeof root === "function" ? root() : root;
     const url = new URL(request.url, "http://127.0.0.1");
-    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)));
+    const file = path.join(base, path.normalize(decodeURIComponent(url.pathname)));
     const target = file.endsWith(path.sep) ? path.join(file, "index.html") : file;
-    if (!target.startsWith(root) || !fs.existsSync(target) || !fs.statSync(target).isFile()) {
+    if (!target.startsWith(base) || !fs.existsSync(target) || !fs.statSync(target).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -577,10 +581,11 @@ async function checkErrors(port, root, failures) {
   const packed = fs.readFileSync(path.join(root, "Data", "pictures.pack.gz"));
   const flipped = Buffer.from(packed);
   flipped[packed.length >> 1] ^= 0xff;
-  const damagedGzip = /^the game cannot start: Data\/pictures\.pack\.gz is damaged \(it does not decompress\): \S/;
+  // The page knows the pack's hash (the build stamps it): any change to
+  // the file is caught before it is unpacked or read.
+  const damagedGzip = /^the game cannot start: Data\/pictures\.pack\.gz is not the file of this page's version \(\w{16}\): damaged, or of another version; reload the page$/;
   const cases = [
-    { what: "a damaged picture pack", body: Buffer.from("VNDRPAK2\xff\xff\xff\xff", "latin1"),
-      message: /Data\/pictures\.pack: too many entries/ },
+    { what: "a damaged picture pack", body: Buffer.from("VNDRPAK2\xff\xff\xff\xff", "latin1"), message: damagedGzip },
     { what: "a flipped byte in the gzipped pack", body: flipped, message: damagedGzip },
     { what: "the gzipped pack cut in half", body: packed.subarray(0, packed.length >> 1), message: damagedGzip },
     // Real network failures still read as such.
@@ -869,6 +874,18 @@ function runCheck(buildWeb, check) {
   });
 }
 
+// Runs `run` (which gives the failures) and ends the program as runCheck does.
+function report(run) {
+  run().then(
+    (failures) => {
+      if (failures.length) console.log(failures.join("\n"));
+      process.exitCode = failures.length ? 1 : 0;
+    },
+    (e) => {
+      console.log(e.stack || String(e));
+      process.exitCode = 1;
+    });
+}
 
 async function main(root, port, failures) {
   const [, check, nativeSim, packTool, autoplay, fixtures] = process.argv.slice(2);
@@ -893,6 +910,6 @@ async function main(root, port, failures) {
 
 // The helpers, for the other page tests (page_controls_test.js, sound_test.js).
 module.exports = { WIDTH, HEIGHT, START, EXIT, runCheck, serve, openPage, canvasPixels, pagePoint, expect,
-                   ticksTo, clickStart };
+                   ticksTo, clickStart, readPack, spriteFaults, report };
 
 if (require.main === module) runCheck(process.argv[2], main);

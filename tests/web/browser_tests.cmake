@@ -83,7 +83,7 @@ foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-
   set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
 # The page's touch controls on a phone, pads, pause and scaling.
-foreach(check touch pads pause)
+foreach(check touch pads pause words)
   add_test(NAME web.page.controls.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_controls_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)

@@ -910,6 +910,6 @@ async function main(root, port, failures) {
 
 // The helpers, for the other page tests (page_controls_test.js, sound_test.js).
 module.exports = { WIDTH, HEIGHT, START, EXIT, runCheck, serve, openPage, canvasPixels, pagePoint, expect,
-                   ticksTo, clickStart, readPack, spriteFaults, report };
+                   ticksTo, clickStart, readPack, spriteFaults, report, startGame, playToGameOver };
 
 if (require.main === module) runCheck(process.argv[2], main);

@@ -318,10 +318,12 @@ async function checkPads(port, failures) {
     const shots = now.score;
     await set(() => { window.pads = [makePad(0), makePad(1)]; });
     expect(failures, "two pads pressing A fire once", shots === s0 - 11 ? "" : `${s0} -> ${shots}`);
-    // Odd pads: buttons and axes missing or of no number, and a browser whose
-    // pads cannot be read at all.
+    // Odd pads: buttons and axes missing or of no number, fields that throw
+    // when read, and a browser whose pads cannot be read at all.
     await set(() => { window.pads = [{ index: 0 }, { buttons: [1, null, "x"], axes: [NaN, undefined] },
-                                     { buttons: null, axes: null, connected: true }]; });
+                                     { buttons: null, axes: null, connected: true },
+                                     { get connected() { throw new Error("field refused"); } },
+                                     { buttons: [{ get pressed() { throw new Error("field refused"); } }] }]; });
     await set(() => { navigator.getGamepads = () => { throw new Error("no pads here"); }; });
     await set(() => { navigator.getGamepads = () => window.pads; window.pads = []; });
     now = await game(page);

@@ -175,7 +175,8 @@ TEST(KeptFolder, UnderTheKeeperAGameIsKeptCheckedAndIndexed) {
   played.end();
   ASSERT_EQ(played.keeper()->entries().size(), 1u);
   const std::string name = played.keeper()->entries()[0].name;
-  EXPECT_EQ(played.keeper()->overlay().rankLine(), keep::rankLine(played.keeper()->entries(), name));
+  EXPECT_EQ(played.keeper()->overlay().rankLine(),
+            keep::rankLine(played.keeper()->entries(), name));
   // Written behind the window's back, the index after the game.
   const auto indexed = [&] { return readFile(dir.path() / keep::kIndexName).find(name + " good"); };
   for (int i = 0; i < 500 && indexed() == std::string::npos; ++i)

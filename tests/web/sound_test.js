@@ -20,7 +20,7 @@
 
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { WIDTH, HEIGHT, serve, openPage, expect, ticksTo, pagePoint, clickStart, canvasPixels } =
+const { WIDTH, HEIGHT, serve, openPage, expect, ticksTo, pagePoint, clickStart, canvasPixels, report } =
   require("./page_test.js");
 
 const FIXTURE = "damage-and-crash.replay";
@@ -183,12 +183,4 @@ async function run() {
   return failures;
 }
 
-run().then(
-  (failures) => {
-    if (failures.length) console.log(failures.join("\n"));
-    process.exitCode = failures.length ? 1 : 0;
-  },
-  (e) => {
-    console.log(e.stack || String(e));
-    process.exitCode = 1;
-  });
+report(run);

@@ -76,14 +76,14 @@ endforeach()
 
 # The page in headless Chromium (Debian's), driven by playwright-core from
 # tests/web/node_modules (`make web-test-deps` installs it from the lock file).
-foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad keep keep-any-time)
+foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad keep keep-any-time keep-refused)
   add_test(NAME web.page.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} ${check} ${VENDRA_NATIVE_SIM}
                    ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/vendra-autoplay)
   set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
 # The page's touch controls on a phone, pads, pause and scaling.
-foreach(check touch pads pause)
+foreach(check touch pads pause words)
   add_test(NAME web.page.controls.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_controls_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)

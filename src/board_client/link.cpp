@@ -17,6 +17,8 @@ void Link::setSending(bool on) {
     asking_.drop();
     askedNow_ = false;
     session_.reset();
+    askingAhead_.drop();
+    ahead_.reset();
   }
 }
 
@@ -26,6 +28,7 @@ void Link::beginSession(bool daily, std::int64_t now) {
   session_.reset();
   rankLine_.clear();
   verdict_.reset();
+  nextAheadAt_ = now + kAheadDelayMilliseconds;
   if (!sending_ || watching_ || !client_.reachable() || !client_.hasKey()) return;
   asking_ = client_.openSession(daily);
   askedAt_ = now;
@@ -54,6 +57,20 @@ Link::Start Link::sessionStart(std::int64_t now) {
   tell(Failure{Failure::Kind::unreachable, 0,
                "The board did not answer in time. This game is played offline."});
   return Start::offline;
+}
+
+Link::Start Link::beginSessionNow(std::int64_t now) {
+  asking_.drop();
+  askedNow_ = false;
+  session_.reset();
+  rankLine_.clear();
+  verdict_.reset();
+  nextAheadAt_ = now + kAheadDelayMilliseconds;
+  if (!sending_ || watching_ || !ahead_) return Start::offline;
+  const bool fresh = now - aheadAt_ < kSessionAheadMilliseconds;
+  if (fresh) session_ = std::move(ahead_);
+  ahead_.reset();
+  return fresh ? Start::online : Start::offline;
 }
 
 void Link::gameEnded(const std::string& keptName, std::string replay) {
@@ -162,6 +179,21 @@ void Link::update(std::int64_t now) {
       nameSent_ = true;
       message_ = "The board did not take the name: " + outcome->failure.message;
     }
+  }
+  if (auto outcome = askingAhead_.poll()) {
+    if (outcome->ok()) {
+      ahead_ = std::move(*outcome->value);
+      aheadAt_ = now;
+    } else {
+      nextAheadAt_ = now + kAheadRetryMilliseconds;
+    }
+  }
+  // The next game session's, asked for while this one is played, so that a
+  // session that cannot wait still has one.
+  const bool aheadDue = !ahead_ || now - aheadAt_ >= kSessionAheadMilliseconds;
+  if (sending_ && !watching_ && !hidden_ && !askedNow_ && client_.reachable() && client_.hasKey() &&
+      aheadDue && !askingAhead_.waiting() && now >= nextAheadAt_) {
+    askingAhead_ = client_.openSession(false);
   }
   if (inFlight_) {
     if (auto outcome = submission_.poll()) {

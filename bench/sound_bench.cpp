@@ -17,6 +17,8 @@
 #include "app/audio.h"
 #include "game/game.h"
 #include "pictures/picture_folder.h"
+#include "play/null_ports.h"
+#include "play/play.h"
 #include "replay/replay.h"
 #include "session/session.h"
 #include "sound/mixer.h"
@@ -45,9 +47,12 @@ void BM_CueToCallback(benchmark::State& state) {
     auto reader = std::make_unique<vendra::replay::Reader>(replay);
     auto game = std::make_unique<vendra::Game>();
     game->FormCreate(reader->header().seed, vendra::pictureFolder(data));
-    vendra::Session session(std::move(game));
-    session.replay(std::move(reader));
-    session.startClock(Clock::now());
+    auto played = std::make_unique<vendra::Session>(std::move(game));
+    played->replay(std::move(reader));
+    vendra::play::NullScreen screen;
+    vendra::play::Play play(std::move(played), {screen, sound});
+    const vendra::Session& session = play.session();
+    play.startClock(Clock::now());
     std::uint64_t handed = 0;
     while (!session.replayOver()) {
       const Clock::time_point now = Clock::now();
@@ -55,8 +60,7 @@ void BM_CueToCallback(benchmark::State& state) {
         std::this_thread::sleep_until(session.deadline());
         continue;
       }
-      session.advance(now);
-      sound.ticked(session);
+      play.advance(now);
       const Clock::time_point pushed = Clock::now();
       // Cues for each event: the callback takes them all at once.
       handed += session.events().size();

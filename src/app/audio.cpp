@@ -1,17 +1,15 @@
 // The window's sound: SDL's WAV reader and audio device, the mixer in its
-// callback, and M.
+// callback, and the speaker over them.
 #include "app/audio.h"
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <system_error>
 
 #include "app/errors.h"
-#include "gfx/banner.h"
 
 namespace vendra::host {
 
@@ -20,8 +18,6 @@ namespace {
 // No sound file of the game comes near this; a larger one is refused
 // before it is read.
 constexpr std::uintmax_t kMaxSoundFileSize = 8u << 20;
-// How long M's notice stays.
-constexpr std::chrono::milliseconds kNoticeTime{1500};
 
 void tell(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kTitle, message.c_str());
@@ -142,8 +138,7 @@ void AudioDevice::fill(void* self, Uint8* stream, int length) {
                                            length / static_cast<int>(2 * sizeof(float)));
 }
 
-GameSound::GameSound(const std::filesystem::path& dataFolder, const SoundSettings& settings)
-    : muted_(settings.muted) {
+GameSound::GameSound(const std::filesystem::path& dataFolder, const SoundSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     tell(std::string("no sound (") + SDL_GetError() + "); the game plays silently");
     return;
@@ -164,48 +159,16 @@ GameSound::~GameSound() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void GameSound::ticked(const Session& session) {
-  if (!device_) return;
-  cues_.clear();
-  cueMaker_.cues(session.events(), cues_);
-  sound::Mixer& mixer = device_->mixer();
-  for (const sound::Cue& cue : cues_) mixer.play(cue);
-  const Game& game = session.game();
-  mixer.engine(sound::engineCue(game.GameState, game.Plane.Speed));
+void GameSound::cue(const sound::Cue& cue) {
+  if (device_) device_->mixer().play(cue);
 }
 
-bool GameSound::takeKey(const SDL_Event& event) {
-  if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.keysym.sym != SDLK_m)
-    return false;
-  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-    muted_ = !muted_;
-    if (device_) device_->mixer().setMuted(muted_);
-    noticeEnds_ = TickClock::now() + kNoticeTime;
-  }
-  return true;
+void GameSound::engine(const std::optional<sound::EngineCue>& engine) {
+  if (device_) device_->mixer().engine(engine);
 }
 
-const gfx::Bitmap& GameSound::overPicture(const gfx::Bitmap& picture) {
-  if (!noticeEnds_) return picture;
-  if (TickClock::now() >= *noticeEnds_) {
-    noticeEnds_.reset();
-    return picture;
-  }
-  noticed_ = picture;
-  gfx::drawBanner(noticed_, !device_ ? "No sound device" : muted_ ? "Sound off" : "Sound on");
-  return noticed_;
-}
-
-int GameSound::waitLimit(int milliseconds) const {
-  if (!noticeEnds_) return milliseconds;
-  const int left = millisecondsUntil(*noticeEnds_, TickClock::now());
-  return milliseconds < 0 ? left : std::min(milliseconds, left);
-}
-
-bool GameSound::noticeRanOut() {
-  if (!noticeEnds_ || TickClock::now() < *noticeEnds_) return false;
-  noticeEnds_.reset();
-  return true;
+void GameSound::setMuted(bool muted) {
+  if (device_) device_->mixer().setMuted(muted);
 }
 
 }  // namespace vendra::host

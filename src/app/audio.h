@@ -1,11 +1,9 @@
 // The window's sound: the effects read from Data/ with SDL's WAV reader, an
-// SDL audio device whose callback runs the mixer, and what the window does
-// with it: the cues of every tick, the engine, and M, which turns sound off
-// and on with a short notice over the picture.
+// SDL audio device whose callback runs the mixer, and the window's speaker
+// (play/ports.h), which plays there what Play decided.
 #pragma once
 
 #include <SDL2/SDL_audio.h>
-#include <SDL2/SDL_events.h>
 
 #include <filesystem>
 #include <functional>
@@ -15,9 +13,7 @@
 #include <vector>
 
 #include "app/sound_settings.h"
-#include "gfx/bitmap.h"
-#include "session/schedule.h"
-#include "session/session.h"
+#include "play/ports.h"
 #include "sound/cues.h"
 #include "sound/mixer.h"
 
@@ -57,46 +53,27 @@ class AudioDevice {
 // about half as loud, not hardly softer).
 float volumeGain(int volume);
 
-// The sound of the window's game. Without a device (none, or none opens)
-// the game plays silently: one line on stderr says so, and M still shows
-// its notice.
-class GameSound {
+// The speaker of the window's game. Without a device (none, or none opens)
+// the game plays silently: one line on stderr says so.
+class GameSound : public play::Speaker {
  public:
   // Starts SDL's audio, loads the sounds from `dataFolder` and opens the
   // device.
   GameSound(const std::filesystem::path& dataFolder, const SoundSettings& settings);
-  ~GameSound();
+  ~GameSound() override;
   GameSound(const GameSound&) = delete;
   GameSound& operator=(const GameSound&) = delete;
 
-  bool heard() const { return device_ != nullptr; }
+  bool heard() const override { return device_ != nullptr; }
   // The device's mixer, for its figures; null without a device.
   const sound::Mixer* mixer() const { return device_ ? &device_->mixer() : nullptr; }
-  bool muted() const { return muted_; }
 
-  // After every tick: its events become cues, and the engine follows the
-  // game.
-  void ticked(const Session& session);
-  // M, pressed or released: the window's own key, never the game's. A press
-  // turns sound off or on and shows the notice. True when the event was M's.
-  bool takeKey(const SDL_Event& event);
-  // What to show for `picture`: itself, or while the notice lasts a copy
-  // with the notice over it.
-  const gfx::Bitmap& overPicture(const gfx::Bitmap& picture);
-  // How long the window may wait for events, `milliseconds` or less, so
-  // that the notice goes on time (-1: for ever).
-  int waitLimit(int milliseconds) const;
-  // True once when the notice has run out and the picture must be shown
-  // again without it (when no tick has done so).
-  bool noticeRanOut();
+  void cue(const sound::Cue& cue) override;
+  void engine(const std::optional<sound::EngineCue>& engine) override;
+  void setMuted(bool muted) override;
 
  private:
   std::unique_ptr<AudioDevice> device_;
-  sound::CueMaker cueMaker_;
-  std::vector<sound::Cue> cues_;
-  bool muted_ = false;
-  std::optional<TickClock::time_point> noticeEnds_;
-  gfx::Bitmap noticed_;  // the last picture with the notice
 };
 
 }  // namespace vendra::host

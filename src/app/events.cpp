@@ -7,6 +7,12 @@
 namespace vendra::host {
 
 Routed EventRouter::route(const SDL_Event& event) {
+  // M is the window's, its presses and releases with any modifier: sound
+  // off or on. As a key without a game meaning it would leave the
+  // game-over screen.
+  if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.sym == SDLK_m)
+    return {std::nullopt, event.type == SDL_KEYDOWN && !event.key.repeat ? WindowRequest::toggleMute
+                                                                         : WindowRequest::none};
   switch (event.type) {
     case SDL_KEYDOWN:  // auto-repeats too: the game acts on every key-down
       // Departure: F11 and Alt+Enter switch fullscreen and never reach the

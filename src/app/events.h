@@ -12,7 +12,7 @@
 namespace vendra::host {
 
 // What an event asks of the window itself rather than of the game.
-enum class WindowRequest { none, toggleFullscreen, togglePause };
+enum class WindowRequest { none, toggleFullscreen, togglePause, toggleMute };
 
 // What one event stands for: an input for the game, a request of the
 // window, or nothing.

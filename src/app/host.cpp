@@ -4,24 +4,23 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 
-#include "app/audio.h"
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/icon.h"
-#include "app/kept_games.h"
 #include "app/keys.h"
 #include "app/options.h"
 #include "app/pads.h"
 #include "app/recording_file.h"
 #include "app/x11_canvas.h"
-#include "gfx/notice.h"
 #include "session/controls.h"
+#include "session/session.h"
 
 namespace vendra::host {
 
@@ -199,90 +198,56 @@ void writeOnStderr(const std::string& message) {
 
 }  // namespace
 
-int playInWindow(Session& session, GameWindow& window, TickClock::time_point firstTick,
-                 const Alongside& with) {
-  RecordingFile* const recording = with.recording;
-  KeptGames* const kept = with.kept;
-  GameSound* const sound = with.sound;
+int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point firstTick,
+                 RecordingFile* recording) {
+  Session& session = play.session();
   const auto showError = [&window](const std::string& message) {
     reportError(message, true, window.handle(), [&window] { window.refresh(); });
   };
-  // The recorded text goes to the file after every tick.
-  const auto handOver = [&] {
-    if (!recording && !kept) return;
-    const std::string text = session.takeRecorded();
-    if (kept) kept->append(text);
+  // The recorded text goes to the file after every tick (Play hands it over).
+  const auto recordingError = [&] {
     if (!recording) return;
-    if (!text.empty()) recording->append(text);
     if (std::optional<std::string> error = recording->takeError()) showError(*error);
   };
   EventRouter router;
   router.setView(window.view());
-  // The picture goes out with what the kept games and the sound have to say
-  // over it, never written into the game's own.
-  const auto show = [&](const gfx::Bitmap& picture) {
-    const gfx::Bitmap* shown = &picture;
-    if (kept) shown = &kept->overlay().apply(session.game(), *shown);
-    if (sound) shown = &sound->overPicture(*shown);
-    window.present(*shown);
-  };
-  session.onPicture(show);
-  Controls controls(session, show);
   // Started after the first picture: SDL's joysticks take milliseconds to
   // start, and the pads already plugged in arrive as events all the same.
   std::optional<Pads> pads;
-  session.startClock(firstTick);
-  handOver();
+  play.startClock(firstTick);
+  recordingError();
 
-  // Once a replay is over: its last picture with the outcome over it.
-  std::optional<gfx::Bitmap> ending;
   const auto viewChanged = [&] {
     router.setView(window.view());
     // While the game goes on, the next tick paints.
-    if (ending)
-      show(*ending);
-    else if (session.paused())
-      show(controls.picture());
+    if (session.paused() || session.replayOver()) play.redraw();
+  };
+  const auto command = [&play](play::Command::Kind kind) {
+    play.command({kind, Device::keyboard});
   };
   for (;;) {
     const TickClock::time_point now = TickClock::now();
-    if (session.due(now)) {
-      session.advance(now);
-      if (sound) sound->ticked(session);
-      handOver();
-      if (kept) kept->afterTick(session);
-      if (!pads) pads.emplace();
-      if (session.closed() && !session.replaying()) break;
-      if (session.replayOver()) {
-        // Shown, then told: the line on stderr comes once the outcome is
-        // on the screen.
-        const std::string outcome = session.replayDescription();
-        ending = gfx::withNotice(session.game().BackBuffer, outcome);
-        show(*ending);
-        writeOnStderr(outcome);
-      }
+    const std::optional<TickClock::time_point> wake = play.wakeAt();
+    if (wake && now >= *wake) {
+      const play::Advanced advanced = play.advance(now);
+      recordingError();
+      if (advanced.ticked && !pads) pads.emplace();
+      if (advanced.closed) break;
+      // Shown, then told: the line on stderr comes once the outcome is on
+      // the screen.
+      if (advanced.replayEnded) writeOnStderr(session.replayDescription());
       continue;
     }
     SDL_Event event;
     // Paused, SDL would wait for the display's events alone while no pad is
     // plugged in, and a pad plugged in meanwhile (its Start to go on) would
     // be seen only at the next of them: a look a few times a second.
-    int wait = session.replayOver() ? -1
-               : session.paused()   ? kPausedLook
-                                    : millisecondsUntil(session.deadline(), now);
-    if (sound) wait = sound->waitLimit(wait);
+    int wait = wake ? millisecondsUntil(*wake, now) : -1;
+    if (session.paused()) wait = wait < 0 ? kPausedLook : std::min(wait, kPausedLook);
     const bool got =
         wait < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, wait) != 0;
-    // The picture on the screen now, for a notice that comes or goes.
-    const auto showAgain = [&] { show(ending ? *ending : controls.picture()); };
-    if (sound && sound->noticeRanOut()) showAgain();
     if (!got) continue;
     if (event.type == SDL_QUIT) break;
-    // M is the window's: sound off or on, with a notice over the picture.
-    if (sound && sound->takeKey(event)) {
-      showAgain();
-      continue;
-    }
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window.refresh();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -295,11 +260,11 @@ int playInWindow(Session& session, GameWindow& window, TickClock::time_point fir
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
           SDL_GetKeyboardFocus() != window.handle() &&
           (lastBoxDismissed() == 0 || event.window.timestamp > lastBoxDismissed() + kBoxGrace))
-        controls.focusLost();
+        command(play::Command::Kind::focusLost);
       continue;
     }
     if (pads && pads->handle(event)) {
-      controls.pads(pads->states());
+      play.pads(pads->states());
       if (session.closed() && !session.replaying()) break;
       continue;
     }
@@ -307,17 +272,26 @@ int playInWindow(Session& session, GameWindow& window, TickClock::time_point fir
     if (session.replaying() && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
       break;
     const Routed routed = router.route(event);
-    if (routed.request == WindowRequest::toggleFullscreen) {
-      window.toggleFullscreen();
-      viewChanged();
+    switch (routed.request) {
+      case WindowRequest::toggleFullscreen:
+        window.toggleFullscreen();
+        viewChanged();
+        break;
+      case WindowRequest::togglePause:
+        command(play::Command::Kind::togglePause);
+        break;
+      case WindowRequest::toggleMute:
+        command(play::Command::Kind::toggleMute);
+        break;
+      case WindowRequest::none:
+        break;
     }
-    if (routed.request == WindowRequest::togglePause) controls.togglePause(Device::keyboard);
-    if (routed.input) controls.input(*routed.input, Device::keyboard);
+    if (routed.input) play.input(*routed.input, Device::keyboard);
     if (session.closed() && !session.replaying()) break;
   }
 
   if (session.replaying()) {
-    if (!ending)
+    if (!session.replayOver())
       writeOnStderr("replay stopped at tick " + std::to_string(session.player().ticks()) + ": " +
                     std::to_string(session.player().checksMatched()) + " checksums matched so far");
     if (session.replayFailure()) return 2;
@@ -325,13 +299,10 @@ int playInWindow(Session& session, GameWindow& window, TickClock::time_point fir
     const Outcome outcome = session.player().outcome();
     return outcome == Outcome::mismatch || outcome == Outcome::closed ? 4 : 0;
   }
-  if (kept) {
-    handOver();  // the inputs since the last tick belong to the game kept
-    kept->sessionEnds(session);
-  }
+  play.end();  // a game under way is kept
   if (!recording) return 0;
   session.finishRecording();
-  handOver();
+  recording->append(session.takeRecorded());
   try {
     recording->finish();
   } catch (const std::exception& error) {

@@ -12,7 +12,9 @@
 #include "app/sharp_scale.h"
 #include "app/x11_canvas.h"
 #include "gfx/bitmap.h"
-#include "session/session.h"
+#include "play/play.h"
+#include "play/ports.h"
+#include "session/schedule.h"
 
 namespace vendra::host {
 
@@ -31,12 +33,12 @@ struct WindowSettings {
 
 // The one window: "Vendra", a client area of 800 x 600 times the scale,
 // centred, fixed size, the program's own icon; or the whole screen.
-class GameWindow {
+class GameWindow : public play::Screen {
  public:
   // Needs SDL's video started. The window is made hidden: show() puts it on
   // the screen. Throws StartError when there is no window.
   explicit GameWindow(const WindowSettings& settings = {});
-  ~GameWindow();
+  ~GameWindow() override;
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
@@ -53,6 +55,7 @@ class GameWindow {
   void show();
   // Copies the 800 x 600 picture to the window, scaled by the view.
   void present(const gfx::Bitmap& picture);
+  void show(const gfx::Bitmap& picture) override { present(picture); }
   // Shows the last picture again after the desktop uncovered the window.
   void refresh();
   // The window changed its size: the view follows, the bars are repainted.
@@ -84,33 +87,24 @@ class GameWindow {
 };
 
 class RecordingFile;
-class GameSound;
-class KeptGames;
 
-// Plays `session` in the window until it ends: one tick every 15 ms from
-// `firstTick`, the events in between. Errors the game raises are the
+// Plays in the window until the game ends: one tick every 15 ms from
+// `firstTick`, the events in between, what comes out of each tick `play`'s
+// to assemble (its screen is the window). Errors the game raises are the
 // session's affair (main shows them in a box).
 // - A plain game ends when it closes (Exit, the close box). Returns 0.
-// - With `recording`, the session records into it: the text goes to the
-//   file after every tick, a write error is shown once and play goes on
-//   unrecorded; at the end the file is finished (written, synced,
-//   renamed). Returns 0, or 1 when the file could not be finished.
+// - With `recording` (also one of play's ports), a write error is shown
+//   once and play goes on unrecorded; at the end the file is finished
+//   (written, synced, renamed). Returns 0, or 1 when the file could not be
+//   finished.
 // - A session that replays takes no keyboard or mouse input: Escape or the
 //   close box end the program, F11 and Alt+Enter switch fullscreen. The
 //   end, or the first checksum that differs, is written over the last
 //   picture and on stderr, and the window stays until Escape or the close
 //   box. Returns 0, 4 when the replay parted ways with the game, or 2 when
 //   the file turned out to break the format's rules part way.
-// - With `kept`, the recorded text goes there too, every game is kept when
-//   it ends (or when the window closes during it), and what `kept` has to
-//   say is written over the pictures.
-// - With `sound`, every tick is heard, and M turns sound off and on.
-struct Alongside {
-  RecordingFile* recording = nullptr;
-  KeptGames* kept = nullptr;
-  GameSound* sound = nullptr;
-};
-int playInWindow(Session& session, GameWindow& window, TickClock::time_point firstTick,
-                 const Alongside& with = {});
+// - M turns sound off and on.
+int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point firstTick,
+                 RecordingFile* recording = nullptr);
 
 }  // namespace vendra::host

@@ -1,4 +1,4 @@
-// Every game played in the window, kept (see kept_games.h).
+// The window's store of kept games (see kept_games.h).
 #include "app/kept_games.h"
 
 #include <fcntl.h>
@@ -15,26 +15,16 @@
 #include <system_error>
 
 #include "keep/index.h"
+#include "keep/keeper.h"
 #include "pictures/picture_folder.h"
 #include "pictures/posix_file.h"
 #include "replay/replay.h"
-#include "session/session.h"
 
 namespace vendra::host {
 
 namespace {
 
 using keep::KeptEntry;
-
-// Ticks of a check between two looks at the queue: a game handed over
-// waits at most this long (a few milliseconds) for a check to let it by.
-constexpr std::uint64_t kCheckSlice = 20'000;
-
-std::int64_t nowMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 // Writes `text` as `file`: into a name of its own beside it, synced, then
 // renamed and the folder synced, so that a file of that name is always
@@ -116,178 +106,147 @@ std::optional<std::filesystem::path> gameDataFolder() {
   return std::nullopt;
 }
 
-KeptGames::KeptGames(std::filesystem::path folder, PictureLoader pictures, Say say, std::string tag)
-    : folder_(std::move(folder)),
-      pictures_(std::move(pictures)),
-      say_(std::move(say)),
-      tag_(std::move(tag)) {
+KeptFolder::KeptFolder(std::filesystem::path folder, Say say, std::string tag)
+    : folder_(std::move(folder)), say_(std::move(say)), tag_(std::move(tag)) {
   thread_ = std::thread([this] { run(); });
 }
 
-KeptGames::~KeptGames() {
+KeptFolder::~KeptFolder() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
   thread_.join();
+  // What nobody asked for any more: a last game that could not be written.
+  for (const keep::WriteFailure& failure : news_.failed)
+    say_(failure.problem + "; the game was not kept");
+  for (const std::string& message : news_.messages) say_(message);
 }
 
-std::vector<KeptEntry> KeptGames::waitForChecks() {
-  std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return startChecked_; });
-  return published_;
-}
-
-// ---- the window's thread ---------------------------------------------------
-
-void KeptGames::append(std::string_view text) {
-  if (!full_) sessionText_.append(text);
-}
-
-void KeptGames::afterTick(const Session& session) {
-  const auto ticks =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(session.ticks(), replay::kMaxTick));
-  // A recording ends at its longest: later games cannot be kept.
-  if (ticks >= replay::kMaxTick) full_ = true;
-  switch (watch_.observe(ticks, session.events(), session.game())) {
-    case keep::GameWatch::Change::started:
-      lastKept_.clear();
-      overlay_.setRankLine({});
-      break;
-    case keep::GameWatch::Change::ended:
-      keep(session);
-      break;
-    case keep::GameWatch::Change::none:
-      break;
-  }
-}
-
-void KeptGames::sessionEnds(const Session& session) {
-  if (watch_.current()) keep(session);
-}
-
-void KeptGames::keep(const Session& session) {
-  if (full_) return;
-  Job job;
-  job.name = keep::keptName(nowMilliseconds(), tag_);
-  if (job.name == lastKept_) job.name = keep::keptName(nowMilliseconds() + 1, tag_);
-  job.text.reserve(sessionText_.size() + 64);
-  job.text = sessionText_;
-  job.text += keep::endLine(static_cast<std::uint32_t>(session.ticks()), session.game());
-  lastKept_ = job.name;
+void KeptFolder::write(const std::string& name, std::string text) {
   {
     const std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(Job{Job::Kind::write, name, std::move(text)});
   }
   wake_.notify_all();
 }
 
-keep::Overlay& KeptGames::overlay() {
-  const std::lock_guard lock(mutex_);
-  if (version_ != seenVersion_) {
-    seenVersion_ = version_;
-    if (startChecked_) overlay_.setBestLines(keep::bestLines(published_, keep::localTimeText));
-    if (!lastKept_.empty()) {
-      for (const KeptEntry& entry : published_)
-        if (entry.name == lastKept_ && entry.state != KeptEntry::State::unchecked && startChecked_)
-          overlay_.setRankLine(keep::rankLine(published_, lastKept_));
-      if (std::find(failed_.begin(), failed_.end(), lastKept_) != failed_.end())
-        overlay_.setRankLine("this game could not be kept");
-    }
+void KeptFolder::remove(const std::string& name) {
+  {
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(Job{Job::Kind::remove, name, {}});
   }
-  return overlay_;
+  wake_.notify_all();
+}
+
+keep::StoreNews KeptFolder::takeNews() {
+  const std::lock_guard lock(mutex_);
+  keep::StoreNews news = std::move(news_);
+  news_ = {};
+  return news;
+}
+
+void KeptFolder::listed(const std::vector<KeptEntry>& entries, bool settled) {
+  std::string text = keep::indexText(entries);
+  const std::lock_guard lock(mutex_);
+  if (settled && !indexChecked_) {
+    indexChecked_ = true;
+    // What the index said, against what the files replay to.
+    const std::string index =
+        "the index of kept games '" + (folder_ / keep::kIndexName).string() + "'";
+    if (!indexText_) {
+      if (indexProblem_ != "there was none" || !entries.empty())
+        news_.messages.push_back(index + ": " + indexProblem_ +
+                                 "; the games are listed from their replay files");
+    } else {
+      const keep::IndexRead read = keep::parseIndex(*indexText_);
+      if (read.damage)
+        news_.messages.push_back(index + " was damaged (" + *read.damage +
+                                 "); it is made anew from the replay files");
+      for (const std::string& line : keep::disagreements(read, entries))
+        news_.messages.push_back("kept game " + line);
+    }
+    indexText_.reset();
+  }
+  // Only the latest list is written.
+  std::erase_if(jobs_, [](const Job& job) { return job.kind == Job::Kind::index; });
+  jobs_.push_back(Job{Job::Kind::index, {}, std::move(text)});
+  wake_.notify_all();
+}
+
+void KeptFolder::tell(std::string message) {
+  const std::lock_guard lock(mutex_);
+  news_.messages.push_back(std::move(message));
 }
 
 // ---- the thread ------------------------------------------------------------
 
-void KeptGames::run() {
+void KeptFolder::run() {
   try {
-    cache_ = std::make_unique<keep::PictureCache>(pictures_);
-    const IndexFile index = readIndex(folder_ / keep::kIndexName);
+    IndexFile index = readIndex(folder_ / keep::kIndexName);
+    {
+      const std::lock_guard lock(mutex_);
+      indexText_ = std::move(index.text);
+      indexProblem_ = std::move(index.problem);
+    }
     listFolder();
-    bool started = false;
-    bool stop = false;
     for (;;) {
-      std::optional<Job> job;
+      Job job;
       {
         std::unique_lock lock(mutex_);
-        const bool checking = checking_ < entries_.size();
-        if (jobs_.empty() && !stopping_ && !checking && !tidyDue_ && started)
-          wake_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
-        if (!jobs_.empty()) {
-          job = std::move(jobs_.front());
-          jobs_.pop_front();
-        } else if (stopping_) {
-          stop = true;
-        }
+        wake_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+        if (jobs_.empty()) break;  // stopping, and everything done
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
       }
-      if (stop) {
-        // This program's own games are checked before it ends, so that the
-        // index has them; the rest waits for the next start.
-        while (checking_ < entries_.size() && std::find(written_.begin(), written_.end(),
-                                                        entries_[checking_].name) != written_.end())
-          checkSome();
-        tidy();
-        break;
+      switch (job.kind) {
+        case Job::Kind::write:
+          doWrite(job);
+          break;
+        case Job::Kind::remove:
+          doRemove(job);
+          break;
+        case Job::Kind::index:
+          writeIndex(job.text);
+          break;
       }
-      if (job) {
-        writeJob(*job);
-        continue;
-      }
-      if (checkSome()) continue;
-      if (!started) {
-        started = true;
-        // What the index said, against what the files replay to.
-        if (!index.text) {
-          if (index.problem != "there was none" || !entries_.empty())
-            say_("the index of kept games '" + (folder_ / keep::kIndexName).string() +
-                 "': " + index.problem + "; the games are listed from their replay files");
-        } else {
-          const keep::IndexRead read = keep::parseIndex(*index.text);
-          if (read.damage)
-            say_("the index of kept games '" + (folder_ / keep::kIndexName).string() +
-                 "' was damaged (" + *read.damage + "); it is made anew from the replay files");
-          for (const std::string& line : keep::disagreements(read, entries_))
-            say_("kept game " + line);
-        }
-        const std::lock_guard lock(mutex_);
-        startChecked_ = true;
-        tidyDue_ = true;
-        ++version_;
-        wake_.notify_all();
-      }
-      if (tidyDue_) tidy();
     }
   } catch (const std::exception& error) {
-    say_(std::string("keeping games stopped: ") + error.what());
+    tell(std::string("keeping games stopped: ") + error.what());
+    const std::lock_guard lock(mutex_);
+    news_.foundAll = true;
+    for (const Job& job : jobs_)
+      if (job.kind == Job::Kind::write) news_.failed.push_back({job.name, "keeping games stopped"});
+    jobs_.clear();
   }
-  const std::lock_guard lock(mutex_);
-  startChecked_ = true;
-  stopping_ = true;
-  jobs_.clear();
-  wake_.notify_all();
 }
 
-void KeptGames::listFolder() {
+void KeptFolder::listFolder() {
+  std::vector<keep::FoundGame> found;
+  const auto done = [&] {
+    const std::lock_guard lock(mutex_);
+    news_.found = std::move(found);
+    news_.foundAll = true;
+  };
   std::error_code error;
   std::filesystem::directory_iterator it(folder_, error), end;
   if (error) {
     if (error != std::errc::no_such_file_or_directory)
-      say_("cannot look into the kept games' folder '" + folder_.string() +
+      tell("cannot look into the kept games' folder '" + folder_.string() +
            "': " + error.message());
-    return;
+    return done();
   }
   std::size_t seen = 0;
   for (; it != end; it.increment(error)) {
     if (error) break;
     if (++seen > kMaxFolderScan) {
-      say_("the kept games' folder '" + folder_.string() + "' holds more than " +
+      tell("the kept games' folder '" + folder_.string() + "' holds more than " +
            std::to_string(kMaxFolderScan) + " entries; only the first are looked at");
       break;
     }
-    if (entries_.size() >= kMaxFolderEntries) {
-      say_("the kept games' folder '" + folder_.string() + "' holds more than " +
+    if (found.size() >= kMaxFolderEntries) {
+      tell("the kept games' folder '" + folder_.string() + "' holds more than " +
            std::to_string(kMaxFolderEntries) + " files named like kept games; only the first " +
            "are looked at");
       break;
@@ -300,40 +259,18 @@ void KeptGames::listFolder() {
       std::filesystem::remove(it->path(), ignored);
       continue;
     }
-    const std::optional<std::int64_t> time = keep::keptTime(name);
-    if (!time) continue;
+    if (!keep::keptTime(name)) continue;
     std::error_code kind;
     if (!it->is_regular_file(kind)) {
-      say_("'" + it->path().string() + "' is named like a kept game but is no file; left alone");
+      tell("'" + it->path().string() + "' is named like a kept game but is no file; left alone");
       continue;
     }
-    entries_.push_back(KeptEntry{name, *time, KeptEntry::State::unchecked, {}, {}});
+    found.push_back(keep::FoundGame{name, it->path()});
   }
-  publish();
+  done();
 }
 
-bool KeptGames::checkSome() {
-  if (checking_ >= entries_.size()) return false;
-  KeptEntry& entry = entries_[checking_];
-  if (!check_) check_ = std::make_unique<keep::KeptCheck>(folder_ / entry.name, cache_->loader());
-  if (!check_->step(kCheckSlice)) return true;
-  const keep::Verdict& verdict = check_->verdict();
-  if (verdict.good) {
-    entry.state = KeptEntry::State::good;
-    entry.game = verdict.game;
-  } else {
-    entry.state = KeptEntry::State::bad;
-    entry.problem = verdict.problem;
-    say_("a kept game is not listed: " + verdict.problem + " (the file is left as it is)");
-  }
-  check_.reset();
-  ++checking_;
-  tidyDue_ = true;
-  publish();
-  return true;
-}
-
-void KeptGames::writeJob(Job& job) {
+void KeptFolder::doWrite(const Job& job) {
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   std::optional<std::string> failure;
@@ -341,47 +278,19 @@ void KeptGames::writeJob(Job& job) {
     failure = "cannot make the folder '" + folder_.string() + "': " + error.message();
   else
     failure = writeWhole(folder_ / job.name, job.text);
-  if (failure) {
-    if (!writeFailedOnce_)
-      say_(*failure + "; the game goes on, and its games are not kept while this lasts");
-    writeFailedOnce_ = true;
-    const std::lock_guard lock(mutex_);
-    failed_.push_back(job.name);
-    ++version_;
-    return;
-  }
-  job.text = std::string();
-  written_.push_back(job.name);
-  if (const auto time = keep::keptTime(job.name))
-    entries_.push_back(KeptEntry{job.name, *time, KeptEntry::State::unchecked, {}, {}});
-  // Checked next, before the rest of the files found at start.
-  if (checking_ < entries_.size() - 1) {
-    if (check_) {
-      // The check under way keeps its place; the new file goes right after it.
-      std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(checking_) + 1, entries_.end() - 1,
-                  entries_.end());
-    } else {
-      std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(checking_), entries_.end() - 1,
-                  entries_.end());
-    }
-  }
-  publish();
+  if (!failure) return;
+  const std::lock_guard lock(mutex_);
+  news_.failed.push_back({job.name, *failure});
 }
 
-void KeptGames::tidy() {
-  tidyDue_ = false;
-  // Deleting only once every file is checked: the ranks need them all.
-  const bool allChecked = checking_ >= entries_.size();
-  for (const std::string& name :
-       allChecked ? keep::namesToDelete(entries_) : std::vector<std::string>()) {
-    std::error_code error;
-    std::filesystem::remove(folder_ / name, error);
-    if (error && error != std::errc::no_such_file_or_directory) {
-      say_("cannot delete the kept game '" + (folder_ / name).string() + "': " + error.message());
-      continue;
-    }
-    std::erase_if(entries_, [&](const KeptEntry& entry) { return entry.name == name; });
-  }
+void KeptFolder::doRemove(const Job& job) {
+  std::error_code error;
+  std::filesystem::remove(folder_ / job.name, error);
+  if (error && error != std::errc::no_such_file_or_directory)
+    tell("cannot delete the kept game '" + (folder_ / job.name).string() + "': " + error.message());
+}
+
+void KeptFolder::writeIndex(const std::string& text) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder_, error)) return;  // nothing kept yet
   const std::filesystem::path index = folder_ / keep::kIndexName;
@@ -389,20 +298,10 @@ void KeptGames::tidy() {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return;
   // Under a name of this program's own: two programs never write one file.
   const std::filesystem::path mine = folder_ / ("." + std::string(keep::kIndexName) + "-" + tag_);
-  std::string text = keep::indexText(entries_);
   if (!writeWhole(mine, text)) {
     std::filesystem::rename(mine, index, error);
     if (error) std::filesystem::remove(mine, error);
   }
-  if (allChecked) checking_ = entries_.size();
-  publish();
-}
-
-void KeptGames::publish() {
-  const std::lock_guard lock(mutex_);
-  published_ = entries_;
-  ++version_;
-  wake_.notify_all();
 }
 
 }  // namespace vendra::host
@@ -412,6 +311,10 @@ namespace vendra::host {
 void sayOnStderr(const std::string& message) {
   std::fprintf(stderr, "Vendra: %s\n", message.c_str());
   std::fflush(stderr);
+}
+
+void sayKept(keep::Tell, const std::string& message) {
+  sayOnStderr(message);
 }
 
 namespace {
@@ -425,9 +328,11 @@ std::optional<std::vector<KeptEntry>> checkedGames(const std::filesystem::path& 
     return std::nullopt;
   }
   folder = *found;
-  KeptGames kept(folder, pictureFolder(dataFolder.string()), sayOnStderr,
-                 std::to_string(::getpid()));
-  return kept.waitForChecks();
+  KeptFolder store(folder, sayOnStderr, std::to_string(::getpid()));
+  keep::Keeper keeper(store, pictureFolder(dataFolder.string()), sayKept,
+                      keep::Keeper::Options(std::to_string(::getpid())));
+  keeper.checkAll();
+  return keeper.entries();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Every game played in the window, kept: the session's recording so far is
-// written as a replay file when a game ends (and when the program ends
-// during one) into the kept-games folder, where the ten best and the twenty
-// latest stay. A thread of its own writes, checks by replay and deletes, so
-// that no tick waits for the disk; the window asks it what to draw.
+// Every game played in the window, kept: the window's store of kept games
+// (keep/store.h) is a folder, $XDG_DATA_HOME/vendra/ (else
+// ~/.local/share/vendra/), behind a write-behind queue: a thread of its own
+// lists the folder at start, writes each game handed over (whole or not at
+// all), deletes what the keeper no longer keeps and writes the index beside
+// them, so that no tick waits for the disk. What to keep and the checks are
+// the keeper's (keep/keeper.h), which runs on the window's thread.
 #pragma once
 
 #include <condition_variable>
@@ -10,23 +12,15 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "game/game.h"
-#include "keep/check.h"
-#include "keep/game_watch.h"
-#include "keep/overlay.h"
-#include "keep/table.h"
-
-namespace vendra {
-class Session;
-}
+#include "keep/index.h"
+#include "keep/keeper.h"
+#include "keep/store.h"
 
 namespace vendra::host {
 
@@ -36,95 +30,66 @@ namespace vendra::host {
 // told. Only found, never made.
 std::optional<std::filesystem::path> gameDataFolder();
 
-// The most files named like kept games that are checked at start, and the
-// most folder entries looked through for them: a folder full of junk costs
-// a bounded time and memory, and other files there hide no kept game.
+// The most files named like kept games that are handed over at start, and
+// the most folder entries looked through for them: a folder full of junk
+// costs a bounded time and memory, and other files there hide no kept game.
 inline constexpr std::size_t kMaxFolderEntries = 4096;
 inline constexpr std::size_t kMaxFolderScan = std::size_t{1} << 20;
 
-class KeptGames {
+class KeptFolder : public keep::KeptStore {
  public:
   using Say = std::function<void(const std::string& message)>;
 
-  // Starts the thread, which lists the kept files in `folder` and checks
-  // each by replaying it on games that start with `pictures`. Messages (a
-  // file that does not replay, a damaged index, a write that failed) go to
-  // `say`, from that thread. `tag` sets this program's file names apart.
-  KeptGames(std::filesystem::path folder, PictureLoader pictures, Say say, std::string tag);
-  // Writes every game handed over; a check still running is left.
-  ~KeptGames();
-  KeptGames(const KeptGames&) = delete;
-  KeptGames& operator=(const KeptGames&) = delete;
+  // Starts the thread, which reads the index and lists the kept files in
+  // `folder`. What is still to say when the store goes (a last write that
+  // failed) goes to `say`. `tag` sets this program's own files apart.
+  KeptFolder(std::filesystem::path folder, Say say, std::string tag);
+  // Does everything handed over, then stops the thread.
+  ~KeptFolder() override;
+  KeptFolder(const KeptFolder&) = delete;
+  KeptFolder& operator=(const KeptFolder&) = delete;
 
   const std::filesystem::path& folder() const { return folder_; }
-  // Waits until the files there at start are all checked, and gives them.
-  std::vector<keep::KeptEntry> waitForChecks();
 
-  // ---- the session being played (the window's thread) -------------------
-  // The session's recorded text, as it is taken after each tick.
-  void append(std::string_view text);
-  // After each tick: a game that ended is handed to the thread.
-  void afterTick(const Session& session);
-  // The program ends: a game under way is kept as it stands. Before the
-  // recording's own end line.
-  void sessionEnds(const Session& session);
-  // What to write over the picture, brought up to date with the thread's
-  // findings.
-  keep::Overlay& overlay();
+  void write(const std::string& name, std::string text) override;
+  void remove(const std::string& name) override;
+  keep::StoreNews takeNews() override;
+  // Writes the index (the latest list only, when several wait) and, the
+  // first time every game is checked, says where the index read at start
+  // disagreed.
+  void listed(const std::vector<keep::KeptEntry>& entries, bool settled) override;
 
  private:
   struct Job {
+    enum class Kind { write, remove, index } kind;
     std::string name;
     std::string text;
   };
-  void keep(const Session& session);
   void run();
   void listFolder();
-  bool checkSome();
-  void writeJob(Job& job);
-  void tidy();
-  void publish();
+  void doWrite(const Job& job);
+  void doRemove(const Job& job);
+  void writeIndex(const std::string& text);
+  void tell(std::string message);
 
   const std::filesystem::path folder_;
-  PictureLoader pictures_;
   Say say_;
   const std::string tag_;
 
-  // The window's thread only.
-  std::string sessionText_;
-  keep::GameWatch watch_;
-  keep::Overlay overlay_;
-  std::string lastKept_;  // the name of the game that ended last, for its rank
-  std::uint64_t seenVersion_ = 0;
-  bool full_ = false;  // the session reached the longest a recording holds
-
-  // Shared with the thread.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
   bool stopping_ = false;
-  bool startChecked_ = false;
-  std::vector<keep::KeptEntry> published_;
-  std::vector<std::string> failed_;  // games that could not be written
-  std::uint64_t version_ = 0;
-
-  // The thread only.
-  std::vector<keep::KeptEntry> entries_;
-  std::vector<std::string> written_;  // the games this program kept
-  std::unique_ptr<keep::PictureCache> cache_;
-  std::unique_ptr<keep::KeptCheck> check_;
-  std::size_t checking_ = 0;
-  bool writeFailedOnce_ = false;
-  bool tidyDue_ = false;
+  keep::StoreNews news_;                  // for the next takeNews()
+  std::optional<std::string> indexText_;  // the index read at start, or why not
+  std::string indexProblem_;
+  bool indexChecked_ = false;  // its disagreements said
   std::thread thread_;
 };
 
-}  // namespace vendra::host
-
-namespace vendra::host {
-
 // Messages about kept games, on stderr.
 void sayOnStderr(const std::string& message);
+void sayKept(keep::Tell kind, const std::string& message);
 
 // `vendra --best`: checks the kept games with the pictures of `dataFolder`
 // and prints the table on stdout. Exit code 0, or 1 when there is no

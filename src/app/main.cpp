@@ -27,6 +27,7 @@
 #include "keep/check.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
+#include "play/play.h"
 #include "replay/replay.h"
 #include "session/session.h"
 
@@ -227,12 +228,11 @@ int main(int argc, char** argv) try {
   }
 
   // Every game played is kept, unless asked not to; a replay is not played.
-  std::unique_ptr<vendra::host::KeptGames> kept;
+  std::optional<vendra::host::KeptFolder> kept;
+  const std::string tag = std::to_string(::getpid());
   if (line.keep && !replay) {
     if (const auto folder = vendra::host::gameDataFolder())
-      kept = std::make_unique<vendra::host::KeptGames>(
-          *folder, vendra::pictureFolder(data.string()), vendra::host::sayOnStderr,
-          std::to_string(::getpid()));
+      kept.emplace(*folder, vendra::host::sayOnStderr, tag);
     else
       vendra::host::sayOnStderr(
           "games are not kept: neither XDG_DATA_HOME nor HOME is set (--no-keep says it)");
@@ -242,19 +242,27 @@ int main(int argc, char** argv) try {
   std::optional<vendra::host::GameSound> sound(std::in_place, data, line.sound);
 
   // The game's errors are shown in a box over the window, and play goes on.
-  vendra::Session session(std::move(game), [&window](const std::string& message) {
-    reportError(message, true, window->handle(), [&window] { window->refresh(); });
-  });
+  auto session =
+      std::make_unique<vendra::Session>(std::move(game), [&window](const std::string& message) {
+        reportError(message, true, window->handle(), [&window] { window->refresh(); });
+      });
   int exitCode = 0;
   bool played = false;
   try {
-    if (recording || kept) session.record(vendra::host::programVersion(), seed);
-    if (replay) session.replay(std::make_unique<vendra::replay::Reader>(*line.replayFile));
-    if (replay && leadIn) vendra::keep::runLeadIn(session, *leadIn);
+    if (recording || kept) session->record(vendra::host::programVersion(), seed);
+    if (replay) session->replay(std::make_unique<vendra::replay::Reader>(*line.replayFile));
+    if (replay && leadIn) vendra::keep::runLeadIn(*session, *leadIn);
+    vendra::play::Options options;
+    options.muted = line.sound.muted;
+    if (kept)
+      options.keep =
+          vendra::play::Options::Keep{vendra::pictureFolder(data.string()), vendra::host::sayKept,
+                                      vendra::keep::Keeper::Options(tag)};
+    vendra::play::Play play(std::move(session),
+                            {*window, *sound, kept ? &*kept : nullptr, recording.get()}, options);
     window->show();
     played = true;
-    exitCode = vendra::host::playInWindow(session, *window, firstTick,
-                                          {recording.get(), kept.get(), &*sound});
+    exitCode = vendra::host::playInWindow(play, *window, firstTick, recording.get());
   } catch (const vendra::replay::ReplayError& error) {
     // The file changed since it was checked.
     window.reset();

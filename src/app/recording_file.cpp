@@ -81,7 +81,7 @@ std::string RecordingFile::failure(const char* what, int err) const {
   return std::string("cannot ") + what + " '" + part_.string() + "': " + errnoText(err);
 }
 
-void RecordingFile::append(const std::string& text) {
+void RecordingFile::append(std::string_view text) {
   if (text.empty()) return;
   const std::lock_guard lock(mutex_);
   if (error_.empty()) queued_ += text;

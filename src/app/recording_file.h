@@ -12,14 +12,17 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+
+#include "play/ports.h"
 
 namespace vendra::host {
 
 // How often the text handed over reaches the disk.
 inline constexpr std::chrono::milliseconds kRecordingFlushPeriod{500};
 
-class RecordingFile {
+class RecordingFile : public play::RecordingOut {
  public:
   // Creates FILE.part, never over one that is there (what a session cut
   // short leaves is for replaying, not for overwriting; another game may
@@ -37,7 +40,7 @@ class RecordingFile {
 
   // Queues text to be written by the next flush. Cheap: the caller's tick
   // never waits for the disk. After a write error, text is dropped.
-  void append(const std::string& text);
+  void append(std::string_view text) override;
 
   // The first write error, once, with a message naming the file; after it
   // nothing more is written and FILE.part keeps what was.

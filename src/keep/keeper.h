@@ -29,8 +29,10 @@ class Session;
 
 namespace vendra::keep {
 
-// Ticks of checking after each of the game's: a few milliseconds natively,
-// a little more in the page.
+// Ticks of checking after each of the game's. Measured (bench/keep_bench,
+// BM_CheckSliceFromFile): 2.1 ms a slice on the window's thread, its file
+// read included, against the 15 ms of a tick, so the window checks between
+// its ticks as the page does, and no thread of its own is needed for it.
 inline constexpr std::uint64_t kCheckSlice = 1500;
 
 // What the keeper tells the player: what it found (a file that does not
@@ -45,6 +47,8 @@ class Keeper {
   using Clock = std::function<std::int64_t()>;
 
   struct Options {
+    Options() = default;
+    explicit Options(std::string fileTag) : tag(std::move(fileTag)) {}
     std::string tag;  // sets this program's file names apart (keptName)
     std::uint64_t checkSlice = kCheckSlice;
     Clock clock;  // the system's clock when empty

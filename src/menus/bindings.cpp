@@ -165,21 +165,22 @@ std::optional<int> gameCode(const Bindings& bindings, KeyId key) {
 
 KeyRemap::Press KeyRemap::down(const Bindings& bindings, KeyId key) {
   for (const Held& held : held_)
-    if (held.key == key) return {false, held.code};  // a repeat gives what the press gave
+    if (held.key == key) return {false, held.code};
   const std::optional<int> code = gameCode(bindings, key);
   if (!code) return {true, std::nullopt};
-  if (held_.size() < kMaxHeld) held_.push_back({key, *code});
+  if (held_.size() >= kMaxHeld) return {};
+  held_.push_back({key, *code});
   return {false, code};
 }
 
-std::optional<int> KeyRemap::up(const Bindings& bindings, KeyId key) {
+std::optional<int> KeyRemap::up(KeyId key) {
   for (auto it = held_.begin(); it != held_.end(); ++it)
     if (it->key == key) {
       const int code = it->code;
       held_.erase(it);
       return code;
     }
-  return gameCode(bindings, key);
+  return std::nullopt;
 }
 
 unsigned padActions(const Bindings& bindings, const PadState& pad) {

@@ -87,10 +87,13 @@ class KeyRemap {
     bool pause = false;       // the key is one of the pause action's
     std::optional<int> code;  // else the code to give the game
   };
+  // A press, or a repeat of a held key (which gives what its press gave).
+  // A press beyond the most keys remembered gives nothing, so that no
+  // release can be missed.
   Press down(const Bindings& bindings, KeyId key);
-  // The code to release: what its press gave; for a key whose press was
-  // not seen, what it gives now. Nothing for a key of the pause action.
-  std::optional<int> up(const Bindings& bindings, KeyId key);
+  // The code to release: what its press gave; nothing for a key whose
+  // press gave the game nothing.
+  std::optional<int> up(KeyId key);
   // Everything held is forgotten (the session let go of every key).
   void forget() { held_.clear(); }
 

@@ -32,22 +32,27 @@ void HitCue::tick(std::span<const GameEvent> events) {
 const gfx::Bitmap& HitCue::apply(const gfx::Bitmap& picture) {
   if (left_ <= 0 || picture.empty()) return picture;
   copy_ = picture;
+  draw(copy_);
+  return copy_;
+}
+
+void HitCue::draw(gfx::Bitmap& picture) const {
+  if (left_ <= 0) return;
   // Strongest at the border, fading inwards and as the cue's ticks run out.
   const int fade = 256 * left_ / kTicks;
-  for (int y = 0; y < copy_.height(); ++y) {
-    gfx::Colour* row = copy_.row(y);
-    const int fromTopOrBottom = std::min(y, copy_.height() - 1 - y);
-    for (int x = 0; x < copy_.width(); ++x) {
-      const int distance = std::min({x, copy_.width() - 1 - x, fromTopOrBottom});
+  for (int y = 0; y < picture.height(); ++y) {
+    gfx::Colour* row = picture.row(y);
+    const int fromTopOrBottom = std::min(y, picture.height() - 1 - y);
+    for (int x = 0; x < picture.width(); ++x) {
+      const int distance = std::min({x, picture.width() - 1 - x, fromTopOrBottom});
       if (distance >= kWidth) {
-        x = std::max(x, copy_.width() - kWidth - 1);  // on to the right edge
+        x = std::max(x, picture.width() - kWidth - 1);  // on to the right edge
         continue;
       }
       const int strength = fade * (kWidth - distance) / kWidth * 7 / 8;
       row[x] = reddened(row[x], strength);
     }
   }
-  return copy_;
 }
 
 }  // namespace vendra::menus

@@ -25,6 +25,8 @@ class HitCue {
   void clear() { left_ = 0; }
   bool showing() const { return left_ > 0; }
 
+  // Draws the edge over `picture` (a copy of the game's) while it shows.
+  void draw(gfx::Bitmap& picture) const;
   // `picture` with the edge over it while the cue shows: a copy (kept
   // here); else `picture` itself.
   const gfx::Bitmap& apply(const gfx::Bitmap& picture);

@@ -19,10 +19,11 @@ std::string_view muteNotice(bool heard, bool muted) {
 class Play::PauseNotice : public Layer {
  public:
   explicit PauseNotice(const std::unique_ptr<Controls>& controls) : controls_(controls) {}
-  bool shows(const LayerView& view) const override { return view.session.paused(); }
+  bool shows(const LayerView& view) const override { return on && view.session.paused(); }
   void draw(gfx::Bitmap& picture, const LayerView&) const override {
     gfx::drawNotice(picture, pausedNotice(controls_->lastDevice()));
   }
+  bool on = true;
 
  private:
   const std::unique_ptr<Controls>& controls_;
@@ -219,6 +220,10 @@ void Play::addLayer(Layer& layer, Tier tier) {
 
 void Play::removeLayer(const Layer& layer) {
   std::erase_if(layers_, [&layer](const auto& entry) { return entry.second == &layer; });
+}
+
+void Play::setPauseNotice(bool on) {
+  pauseNotice_->on = on;
 }
 
 void Play::compose() {

@@ -118,6 +118,9 @@ class Play {
   // Play or is removed first.
   void addLayer(Layer& layer, Tier tier);
   void removeLayer(const Layer& layer);
+  // Whether a pause shows the pause notice; off where a pause menu shows
+  // in its place.
+  void setPauseNotice(bool on);
 
   // ---- the session's end ------------------------------------------------------
   // Another session in place of this one (the page's fresh game, a replay

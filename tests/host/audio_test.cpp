@@ -111,45 +111,23 @@ TEST(SoundVolume, EvenStepsFromSilenceToFull) {
   EXPECT_EQ(volumeGain(500), 1.0f);
 }
 
-SDL_Event key(Uint32 type, SDL_Keycode code, bool repeat = false) {
-  SDL_Event event{};
-  event.type = type;
-  event.key.keysym.sym = code;
-  event.key.repeat = repeat ? 1 : 0;
-  return event;
-}
-
-TEST(WindowSound, MIsTheWindowsKeyAndItsNoticeIsOverACopy) {
+TEST(WindowSound, TheSpeakerPlaysIntoTheMixerAndMutes) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   GameSound sound(testing::dataDir(), {});
   ASSERT_TRUE(sound.heard());
   ASSERT_NE(sound.mixer(), nullptr);
-  const gfx::Bitmap picture(800, 600, gfx::rgb(10, 20, 30));
-  EXPECT_EQ(&sound.overPicture(picture), &picture);  // no notice: the picture itself
-  EXPECT_EQ(sound.waitLimit(-1), -1);
-  EXPECT_FALSE(sound.takeKey(key(SDL_KEYDOWN, SDLK_n)));
-  EXPECT_FALSE(sound.takeKey(key(SDL_KEYDOWN, SDLK_SPACE)));
-  EXPECT_TRUE(sound.takeKey(key(SDL_KEYDOWN, SDLK_m)));
-  EXPECT_TRUE(sound.muted());
-  EXPECT_TRUE(sound.takeKey(key(SDL_KEYDOWN, SDLK_m, true)));  // a repeat changes nothing
-  EXPECT_TRUE(sound.muted());
-  EXPECT_TRUE(sound.takeKey(key(SDL_KEYUP, SDLK_m)));  // kept from the game too
-  EXPECT_TRUE(sound.muted());
-  const gfx::Bitmap& shown = sound.overPicture(picture);
-  ASSERT_NE(&shown, &picture);
-  EXPECT_EQ(picture.pixel(400, 20), gfx::rgb(10, 20, 30));  // the game's picture untouched
-  EXPECT_EQ(shown.pixel(400, 300), gfx::rgb(10, 20, 30));   // small: at the top only
-  int noticed = 0;
-  for (int y = 0; y < 40; ++y)
-    for (int x = 300; x < 500; ++x) noticed += shown.pixel(x, y) != picture.pixel(x, y);
-  EXPECT_GT(noticed, 2000);
-  const int wait = sound.waitLimit(-1);
-  EXPECT_GT(wait, 1000);
-  EXPECT_LE(wait, 1500);
-  EXPECT_EQ(sound.waitLimit(15), 15);
-  EXPECT_FALSE(sound.noticeRanOut());
-  EXPECT_TRUE(sound.takeKey(key(SDL_KEYDOWN, SDLK_m)));
-  EXPECT_FALSE(sound.muted());
+  // The port's calls reach the device's mixer, which the audio thread runs.
+  play::Speaker& speaker = sound;
+  speaker.cue(sound::Cue{sound::Sound::shot, 1, 0, 1, 0});
+  speaker.engine(sound::EngineCue{1, 0.5f});
+  bool playing = false;
+  for (int i = 0; i < 200 && !playing; ++i) {
+    playing = sound.mixer()->cuesStarted() > 0;
+    if (!playing) SDL_Delay(10);
+  }
+  EXPECT_TRUE(playing) << "the cue never reached the mixer";
+  speaker.setMuted(true);
+  speaker.engine(std::nullopt);
 }
 
 }  // namespace

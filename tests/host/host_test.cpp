@@ -287,7 +287,7 @@ TEST_F(EventRouting, OnAFullScreenThePointerAndClicksFollowThePicture) {
   EXPECT_EQ(game->GameState, gsLevelIntro);
 }
 
-TEST_F(EventRouting, FullscreenAndPauseKeysBelongToTheWindow) {
+TEST_F(EventRouting, FullscreenPauseAndSoundKeysBelongToTheWindow) {
   const struct {
     const char* what;
     SDL_Keycode key;
@@ -305,6 +305,8 @@ TEST_F(EventRouting, FullscreenAndPauseKeysBelongToTheWindow) {
       {"Shift+P", SDLK_p, SDL_SCANCODE_P, KMOD_LSHIFT, WindowRequest::togglePause},
       {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, WindowRequest::togglePause},
       {"P where the layout puts it", SDLK_p, SDL_SCANCODE_R, KMOD_NONE, WindowRequest::togglePause},
+      {"M", SDLK_m, SDL_SCANCODE_M, KMOD_NONE, WindowRequest::toggleMute},
+      {"Ctrl+M", SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL, WindowRequest::toggleMute},
   };
   for (const auto& row : rows) {
     game->GameState = gsGameOver;

@@ -95,17 +95,28 @@ TEST(KeyRemap, AReleaseGivesWhatItsPressGaveEvenAfterAChange) {
   EXPECT_EQ(remap.down(b, kF).code, kKeySpace);
   b.setKeys(Action::bomb, {kF});  // changed while F is held
   EXPECT_EQ(remap.down(b, kF).code, kKeySpace) << "a repeat is the same key";
-  EXPECT_EQ(remap.up(b, kF), kKeySpace);
+  EXPECT_EQ(remap.up(kF), kKeySpace);
   EXPECT_EQ(remap.down(b, kF).code, kKeyCtrl) << "the next press is the new choice";
-  EXPECT_EQ(remap.up(b, kF), kKeyCtrl);
-  EXPECT_EQ(remap.up(b, kJ), kJ) << "a release whose press was not seen";
+  EXPECT_EQ(remap.up(kF), kKeyCtrl);
+  EXPECT_FALSE(remap.up(kJ)) << "the game never saw its press";
   const KeyRemap::Press pause = remap.down(b, kP);
   EXPECT_TRUE(pause.pause);
   EXPECT_FALSE(pause.code);
-  EXPECT_FALSE(remap.up(b, kP));
-  // Far more keys than a keyboard holds: each still gets its code.
-  for (KeyId key = 'A'; key <= 'Z'; ++key) remap.down(b, key);
-  for (KeyId key = 96; key <= 111; ++key) EXPECT_TRUE(remap.down(b, key).code);
+  EXPECT_FALSE(remap.up(kP));
+  // Far more keys than a keyboard holds: past the most remembered, a press
+  // gives nothing, and every press given is released.
+  int given = 0;
+  for (KeyId key = 'A'; key <= 'Z'; ++key) given += remap.down(b, key).code.has_value();
+  for (KeyId key = 96; key <= 111; ++key) given += remap.down(b, key).code.has_value();
+  EXPECT_GT(given, 20);
+  EXPECT_LT(given, 42);
+  int released = 0;
+  for (KeyId key = 'A'; key <= 'Z'; ++key) released += remap.up(key).has_value();
+  for (KeyId key = 96; key <= 111; ++key) released += remap.up(key).has_value();
+  EXPECT_EQ(released, given);
+  remap.down(b, kF);
+  remap.forget();
+  EXPECT_FALSE(remap.up(kF));
 }
 
 TEST(PadActions, TheButtonsOfEachAction) {

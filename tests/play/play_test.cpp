@@ -40,6 +40,10 @@ struct Table {
   explicit Table(bool keep = true, std::uint32_t tickBound = replay::kMaxTick) {
     auto session = std::make_unique<Session>(startedGame(7));
     session->record("test", 7);
+    keep::Keeper::Options keeper("t");
+    keeper.checkSlice = 100000;
+    keeper.clock = [] { return kNoon; };
+    keeper.tickBound = tickBound;
     Options options;
     if (keep)
       options.keep =
@@ -47,7 +51,7 @@ struct Table {
                         [this](keep::Tell kind, const std::string& message) {
                           (kind == keep::Tell::failure ? failures : said).push_back(message);
                         },
-                        {"t", 100000, [] { return kNoon; }, tickBound}};
+                        keeper};
     play = std::make_unique<Play>(std::move(session), Ports{screen, speaker, &store}, options);
     play->startClock(TickClock::now());
   }

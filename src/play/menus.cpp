@@ -1,0 +1,342 @@
+// The menus, the settings and the player's own keys on a Play (see menus.h).
+#include "play/menus.h"
+
+#include <algorithm>
+
+#include "game/menu_buttons.h"
+#include "game/world.h"
+#include "session/session.h"
+
+namespace vendra::play {
+
+using menus::Action;
+using menus::KeyId;
+
+namespace {
+
+// The button each action's pads stand for in the pads handed to the Play,
+// whose mapping knows the default buttons only.
+constexpr PadButton kStandIn[] = {PadButton::a,    PadButton::b,    PadButton::up,
+                                  PadButton::down, PadButton::left, PadButton::right,
+                                  PadButton::start};
+
+// `pad` as the Play's mapping reads it: the player's buttons turned into
+// the default ones, the stick as it is; the pause action's buttons left
+// out (the menus take them).
+PadState standIn(const menus::Bindings& bindings, const PadState& pad) {
+  PadState out;
+  out.stickX = pad.stickX;
+  out.stickY = pad.stickY;
+  out.touch = pad.touch;
+  const unsigned actions = menus::padActions(bindings, pad);
+  for (std::size_t i = 0; i < menus::kActions; ++i)
+    if ((actions >> i & 1u) != 0 && static_cast<Action>(i) != Action::pause) out.press(kStandIn[i]);
+  return out;
+}
+
+}  // namespace
+
+menus::KeptSettings loadSettings(SettingsStore* store, const menus::SettingsOverride& override,
+                                 const std::function<void(const std::string&)>& say) {
+  menus::SettingsText text;
+  if (store) text = store->load();
+  if (!text.message.empty() && say) say(text.message);
+  return menus::KeptSettings(std::move(text), override);
+}
+
+// ---- the layers -------------------------------------------------------------------
+
+class Menus::MenuLayer : public Layer {
+ public:
+  explicit MenuLayer(const menus::Menu& menu) : menu_(menu) {}
+  bool shows(const LayerView&) const override { return menu_.isOpen(); }
+  void draw(gfx::Bitmap& picture, const LayerView&) const override { menu_.draw(picture); }
+
+ private:
+  const menus::Menu& menu_;
+};
+
+class Menus::HitCueLayer : public Layer {
+ public:
+  HitCueLayer(const menus::HitCue& cue, const menus::KeptSettings& settings)
+      : cue_(cue), settings_(settings) {}
+  bool shows(const LayerView&) const override {
+    return settings_.current().hitCue && cue_.showing();
+  }
+  void draw(gfx::Bitmap& picture, const LayerView&) const override { cue_.draw(picture); }
+
+ private:
+  const menus::HitCue& cue_;
+  const menus::KeptSettings& settings_;
+};
+
+// The entry the game's menu screen lacks: Options, beside Start.
+class Menus::OptionsButton : public Layer {
+ public:
+  explicit OptionsButton(const Menus& menus) : menus_(menus) {}
+  bool shows(const LayerView& view) const override {
+    return view.session.game().GameState == gsMenu && !view.session.replaying();
+  }
+  void draw(gfx::Bitmap& picture, const LayerView&) const override {
+    menus::drawOptionsButton(
+        picture,
+        !menus_.menuOpen() && menus::kOptionsButton.contains(menus_.pointerX_, menus_.pointerY_));
+  }
+
+ private:
+  const Menus& menus_;
+};
+
+// ---- Menus --------------------------------------------------------------------------
+
+Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, MenuHooks hooks)
+    : play_(play),
+      store_(store),
+      settings_(std::move(settings)),
+      hooks_(std::move(hooks)),
+      menu_(settings_.current()),
+      menuLayer_(std::make_unique<MenuLayer>(menu_)),
+      hitCueLayer_(std::make_unique<HitCueLayer>(hitCue_, settings_)),
+      optionsButton_(std::make_unique<OptionsButton>(*this)) {
+  play_.addLayer(*hitCueLayer_, Tier::scene);
+  play_.addLayer(*optionsButton_, Tier::menu);
+  play_.addLayer(*menuLayer_, Tier::menu);
+  if (play_.muted() != settings_.current().muted) play_.command({Command::Kind::toggleMute});
+}
+
+Menus::~Menus() {
+  play_.removeLayer(*menuLayer_);
+  play_.removeLayer(*optionsButton_);
+  play_.removeLayer(*hitCueLayer_);
+  if (unsaved_) save();
+}
+
+bool Menus::canPause() const {
+  const Session& session = play_.session();
+  return !session.replaying() && !session.closed();
+}
+
+void Menus::openPause(Device device) {
+  if (!canPause()) return;
+  if (!play_.session().paused()) play_.command({Command::Kind::togglePause, device});
+  if (!play_.session().paused()) return;
+  menu_.openPause();
+  play_.setPauseNotice(false);
+  play_.redraw();
+}
+
+void Menus::openOptions() {
+  if (!canPause()) return;
+  // The game's menu screen stands still meanwhile, as in a pause.
+  if (!play_.session().paused()) play_.command({Command::Kind::togglePause});
+  if (!play_.session().paused()) return;
+  menu_.openOptions();
+  play_.setPauseNotice(false);
+  play_.redraw();
+}
+
+void Menus::handle(const menus::MenuReply& reply) {
+  if (reply.settingsChanged) changed(menu_.settings());
+  switch (reply.request) {
+    case menus::MenuRequest::none:
+      break;
+    case menus::MenuRequest::resume:
+    case menus::MenuRequest::closed:
+      play_.setPauseNotice(true);
+      if (play_.session().paused()) play_.command({Command::Kind::togglePause});
+      break;
+    case menus::MenuRequest::restart:
+      freshGame(true);
+      break;
+    case menus::MenuRequest::quitToMenu:
+      freshGame(false);
+      break;
+  }
+  play_.redraw();
+}
+
+void Menus::freshGame(bool pressStart) {
+  play_.setPauseNotice(true);
+  std::unique_ptr<Session> fresh = hooks_.freshSession ? hooks_.freshSession() : nullptr;
+  if (!fresh) {
+    // Nothing to start a game with: go on with this one.
+    if (play_.session().paused()) play_.command({Command::Kind::togglePause});
+    return;
+  }
+  remap_.forget();
+  hitCue_.clear();
+  swallowed_ = padButtons_;
+  // The game under way is kept as it stands.
+  play_.replaceSession(std::move(fresh));
+  play_.startClock(TickClock::now());
+  if (pressStart) {
+    play_.input(Input::mouseMove((kStartButton.left + kStartButton.right) / 2,
+                                 (kStartButton.top + kStartButton.bottom) / 2),
+                Device::keyboard);
+    play_.input(Input::click(), Device::keyboard);
+  }
+}
+
+void Menus::changed(const menus::Settings& wanted) {
+  if (wanted.muted != play_.muted()) play_.command({Command::Kind::toggleMute});
+  settings_.change(wanted);
+  menu_.setSettings(settings_.current());
+  save();
+  if (hooks_.apply) hooks_.apply(settings_.current());
+}
+
+void Menus::save() {
+  unsaved_ = false;
+  if (!store_) return;
+  const std::string problem = store_->save(settings_.text());
+  if (problem.empty()) {
+    saveFailureSaid_ = false;
+  } else if (!saveFailureSaid_ && hooks_.say) {
+    saveFailureSaid_ = true;
+    hooks_.say("the settings are not kept: " + problem);
+  }
+}
+
+bool Menus::keyDown(KeyId key, Device device, bool repeat) {
+  if (menu_.isOpen()) {
+    handle(menu_.key(key));
+    return true;
+  }
+  const Session& session = play_.session();
+  if (key == menus::kKeyEscape) {
+    if (session.replaying()) return false;
+    if (!repeat) {
+      if (session.game().GameState == gsMenu)
+        openOptions();
+      else
+        openPause(device);
+    }
+    return true;
+  }
+  const menus::KeyRemap::Press press = remap_.down(settings_.current().bindings, key);
+  if (press.pause) {
+    if (repeat) return true;
+    if (session.replaying())
+      play_.command({Command::Kind::togglePause, device});
+    else
+      openPause(device);
+    return true;
+  }
+  if (press.code) play_.input(Input::keyDown(*press.code), device);
+  return true;
+}
+
+void Menus::keyUp(KeyId key) {
+  if (const std::optional<int> code = remap_.up(key))
+    play_.input(Input::keyUp(*code), Device::keyboard);
+}
+
+void Menus::text(std::string_view typed) {
+  if (!menu_.isOpen()) return;
+  handle(menu_.text(typed));
+}
+
+void Menus::pointerMove(int x, int y, Device device) {
+  pointerX_ = x;
+  pointerY_ = y;
+  if (menu_.isOpen()) {
+    const menus::Menu::Entry before = menu_.selected();
+    menu_.pointerMove(x, y);
+    if (menu_.selected() != before) play_.redraw();
+    return;
+  }
+  play_.input(Input::mouseMove(x, y), device);
+}
+
+void Menus::click(Device device) {
+  if (menu_.isOpen()) {
+    handle(menu_.click(pointerX_, pointerY_));
+    return;
+  }
+  const Session& session = play_.session();
+  if (session.game().GameState == gsMenu && !session.replaying() && !session.paused() &&
+      menus::kOptionsButton.contains(pointerX_, pointerY_)) {
+    openOptions();
+    return;
+  }
+  play_.input(Input::click(), device);
+}
+
+void Menus::pads(std::span<const PadState> pads) {
+  const menus::Bindings& bindings = settings_.current().bindings;
+  padButtons_.resize(pads.size());
+  swallowed_.resize(pads.size());
+  std::vector<PadState> standIns;
+  std::vector<std::pair<PadButton, Device>> presses;
+  standIns.reserve(pads.size());
+  for (std::size_t i = 0; i < pads.size(); ++i) {
+    PadState pad = pads[i];
+    // A button held through a fresh game's start is let go before it counts.
+    swallowed_[i] &= pad.buttons;
+    pad.buttons &= ~swallowed_[i];
+    const std::uint32_t pressed = pad.buttons & ~padButtons_[i];
+    padButtons_[i] = pad.buttons;
+    standIns.push_back(standIn(bindings, pad));
+    for (int b = 0; b <= static_cast<int>(PadButton::right); ++b)
+      if ((pressed >> b & 1u) != 0)
+        presses.emplace_back(static_cast<PadButton>(b), pad.touch ? Device::touch : Device::pad);
+  }
+  // The Play first: a button that closes a menu is one pressed while paused,
+  // spent, and never reaches the game as well.
+  play_.pads(standIns);
+  for (const auto& [button, device] : presses) {
+    if (menu_.isOpen())
+      handle(menu_.pad(button));
+    else if (bindings.actionOfPad(button) == Action::pause) {
+      if (play_.session().replaying())
+        play_.command({Command::Kind::togglePause, device});
+      else
+        openPause(device);
+    }
+  }
+}
+
+void Menus::focusLost() {
+  remap_.forget();
+  play_.command({Command::Kind::focusLost});
+  if (!menu_.isOpen() && canPause() && play_.session().paused()) {
+    menu_.openPause();
+    play_.setPauseNotice(false);
+    play_.redraw();
+  }
+}
+
+void Menus::toggleMute() {
+  play_.command({Command::Kind::toggleMute});
+  menus::Settings wanted = settings_.current();
+  wanted.muted = play_.muted();
+  settings_.change(wanted);
+  menu_.setSettings(settings_.current());
+  save();
+}
+
+void Menus::fullscreenChanged(bool fullscreen) {
+  if (settings_.current().fullscreen == fullscreen) return;
+  menus::Settings wanted = settings_.current();
+  wanted.fullscreen = fullscreen;
+  settings_.change(wanted);
+  menu_.setSettings(settings_.current());
+  save();
+}
+
+void Menus::windowResized(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  menus::Settings wanted = settings_.current();
+  if (wanted.windowWidth == width && wanted.windowHeight == height) return;
+  wanted.windowWidth = width;
+  wanted.windowHeight = height;
+  settings_.change(wanted);
+  menu_.setSettings(settings_.current());
+  unsaved_ = true;  // a drag gives many sizes: the last is kept at the end
+}
+
+void Menus::advanced(const Advanced& result) {
+  if (result.ticked) hitCue_.tick(play_.session().events());
+}
+
+}  // namespace vendra::play

@@ -1,0 +1,134 @@
+// The menus, the settings and the player's own keys wired onto a Play: the
+// front end hands its keys (as the codes keys have of their own), pointer,
+// pads and touches here instead of to the Play, and this turns them into
+// the game's calls (a key through the player's choice of keys becomes the
+// code the rules know), into the menus' commands, or into the Play's own
+// commands. Escape, the pause keys, a pad's Start and the focus lost open
+// the pause menu; Escape and the Options entry on the game's menu screen
+// open the options. The settings are kept through a port.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "menus/hit_cue.h"
+#include "menus/menu.h"
+#include "menus/settings.h"
+#include "play/play.h"
+
+namespace vendra::play {
+
+// Where the settings' text is kept: the desktop's file, the page's storage.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The text kept, read (what it could not read is in the message).
+  virtual menus::SettingsText load() = 0;
+  // Keeps `text` whole; the problem, else empty.
+  virtual std::string save(const std::string& text) = 0;
+};
+
+// Settings in memory, for the tests and the runner.
+class MemorySettings : public SettingsStore {
+ public:
+  menus::SettingsText load() override { return menus::readSettings(text, "settings"); }
+  std::string save(const std::string& saved) override {
+    ++saves;
+    if (!problem.empty()) return problem;
+    text = saved;
+    return {};
+  }
+  std::string text;
+  std::string problem;  // every save fails with it when set
+  int saves = 0;
+};
+
+// What the menus ask of the front end beside the Play.
+struct MenuHooks {
+  // A fresh game as at the program's start (a new FormCreate, the session
+  // set up as the front end sets up its first): for Restart and Quit to
+  // menu. Nothing: the front end cannot start one, and neither is done.
+  std::function<std::unique_ptr<Session>()> freshSession;
+  // The settings now: what the front end applies itself (fullscreen, the
+  // picture's scaling, the volume, keeping games).
+  std::function<void(const menus::Settings&)> apply;
+  // A message for the player (stderr): the settings file's faults.
+  std::function<void(const std::string&)> say;
+};
+
+// The settings of a run, read through `store` with the command line's over
+// them; a fault is said once through `say`.
+menus::KeptSettings loadSettings(SettingsStore* store, const menus::SettingsOverride& override,
+                                 const std::function<void(const std::string&)>& say);
+
+class Menus {
+ public:
+  // The Play and the store outlive this.
+  Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, MenuHooks hooks);
+  ~Menus();
+  Menus(const Menus&) = delete;
+  Menus& operator=(const Menus&) = delete;
+
+  const menus::Settings& settings() const { return settings_.current(); }
+  const menus::Menu& menu() const { return menu_; }
+  bool menuOpen() const { return menu_.isOpen(); }
+
+  // ---- platform events in ---------------------------------------------------
+  // A key pressed (`repeat`: the key is held and repeats), as the code the
+  // key has of its own. False for a key left to the front end: Escape
+  // while a replay plays.
+  bool keyDown(menus::KeyId key, Device device, bool repeat = false);
+  void keyUp(menus::KeyId key);
+  // Characters typed, for the name.
+  void text(std::string_view typed);
+  // The pointer (a mouse or a finger) at (x, y) of the picture; a click or
+  // a tap at the pointer.
+  void pointerMove(int x, int y, Device device);
+  void click(Device device);
+  // Every pad's state now.
+  void pads(std::span<const PadState> pads);
+  // The window lost the keyboard, the page went out of sight.
+  void focusLost();
+  // M: sound off or on, and the choice kept.
+  void toggleMute();
+  // The front end changed fullscreen (F11) or the window's size: kept.
+  void fullscreenChanged(bool fullscreen);
+  void windowResized(int width, int height);
+
+  // After each Play::advance or Play::tick.
+  void advanced(const Advanced& result);
+
+ private:
+  class MenuLayer;
+  class HitCueLayer;
+  class OptionsButton;
+
+  void openPause(Device device);
+  void openOptions();
+  void handle(const menus::MenuReply& reply);
+  void changed(const menus::Settings& wanted);
+  void save();
+  void freshGame(bool pressStart);
+  bool canPause() const;
+
+  Play& play_;
+  SettingsStore* store_;
+  menus::KeptSettings settings_;
+  MenuHooks hooks_;
+  menus::Menu menu_;
+  menus::KeyRemap remap_;
+  menus::HitCue hitCue_;
+  int pointerX_ = 0, pointerY_ = 0;
+  std::vector<std::uint32_t> padButtons_;  // every pad's buttons at the last look
+  std::vector<std::uint32_t> swallowed_;   // held through a fresh game's start
+  bool saveFailureSaid_ = false;
+  bool unsaved_ = false;  // the window's size, kept when this goes
+  std::unique_ptr<MenuLayer> menuLayer_;
+  std::unique_ptr<HitCueLayer> hitCueLayer_;
+  std::unique_ptr<OptionsButton> optionsButton_;
+};
+
+}  // namespace vendra::play

@@ -1,0 +1,323 @@
+// The menus on a Play over the null ports: the pause menu opened by every
+// device and closed again, Restart and Quit to menu keeping the game under
+// way and starting a fresh one, a remapped key reaching the game as the
+// code the rules know, the options from the game's menu screen, and the
+// settings kept through their port.
+#include "play/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/key_codes.h"
+#include "game/menu_buttons.h"
+#include "game/world.h"
+#include "gfx/panel.h"
+#include "keep/check.h"
+#include "play/null_ports.h"
+#include "session/session.h"
+#include "support/test_support.h"
+
+namespace vendra::play {
+namespace {
+
+using vendra::testing::fakePictures;
+using vendra::testing::startedGame;
+
+constexpr std::int64_t kNoon = 1'777'636'800'000;
+
+struct Table {
+  NullScreen screen;
+  NullSpeaker speaker;
+  MemoryStore store;
+  MemoryRecording recording;
+  MemorySettings settingsStore;
+  std::vector<std::string> said;
+  std::vector<menus::Settings> applied;
+  int freshGames = 0;
+  std::unique_ptr<Play> play;
+  std::unique_ptr<Menus> menus;
+
+  explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {}) {
+    settingsStore.text = std::move(settingsText);
+    menus::KeptSettings kept =
+        loadSettings(&settingsStore, override, [this](const std::string& m) { said.push_back(m); });
+    Options options;
+    options.muted = kept.current().muted;
+    keep::Keeper::Options keeper("t");
+    keeper.checkSlice = 100000;
+    keeper.clock = [] { return kNoon; };
+    options.keep = Options::Keep{fakePictures(),
+                                 [this](keep::Tell, const std::string& m) { said.push_back(m); },
+                                 keeper};
+    play = std::make_unique<Play>(session(7), Ports{screen, speaker, &store, &recording}, options);
+    play->startClock(TickClock::now());
+    MenuHooks hooks;
+    hooks.freshSession = [this] {
+      ++freshGames;
+      return session(100 + freshGames);
+    };
+    hooks.apply = [this](const menus::Settings& s) { applied.push_back(s); };
+    hooks.say = [this](const std::string& m) { said.push_back(m); };
+    menus = std::make_unique<Menus>(*play, &settingsStore, std::move(kept), hooks);
+  }
+  static std::unique_ptr<Session> session(std::uint32_t seed) {
+    auto s = std::make_unique<Session>(startedGame(seed));
+    s->record("test", seed);
+    return s;
+  }
+  const Game& game() const { return play->session().game(); }
+  void tick(int count = 1) {
+    for (int i = 0; i < count; ++i) menus->advanced(play->tick());
+  }
+  void start() {
+    menus->pointerMove(kStartButton.left + 5, kStartButton.top + 5, Device::keyboard);
+    tick(2);
+    menus->click(Device::keyboard);
+    tick(100);
+    ASSERT_EQ(game().GameState, gsPlaying);
+  }
+  bool menuShown() const {
+    return std::count(screen.last.pixels().begin(), screen.last.pixels().end(), gfx::look::kNavy) >
+           20000;
+  }
+};
+
+// Opens the pause menu as a player with that device would.
+enum class How { escape, pauseKey, padStart, touchPause, focusLost };
+
+void pauseBy(Table& t, How how) {
+  PadState pad;
+  switch (how) {
+    case How::escape:
+      t.menus->keyDown(27, Device::keyboard);
+      t.menus->keyUp(27);
+      return;
+    case How::pauseKey:
+      t.menus->keyDown('P', Device::keyboard);
+      t.menus->keyUp('P');
+      return;
+    case How::padStart:
+    case How::touchPause: {
+      pad.touch = how == How::touchPause;
+      pad.press(PadButton::start);
+      const PadState up{0, 0, 0, pad.touch};
+      t.menus->pads(std::span(&pad, 1));
+      t.menus->pads(std::span(&up, 1));
+      return;
+    }
+    case How::focusLost:
+      t.menus->focusLost();
+      return;
+  }
+}
+
+TEST(PlayMenus, EveryWayOfPausingOpensThePauseMenuAndThePictureStops) {
+  for (const How how :
+       {How::escape, How::pauseKey, How::padStart, How::touchPause, How::focusLost}) {
+    Table t;
+    t.start();
+    pauseBy(t, how);
+    ASSERT_TRUE(t.menus->menuOpen()) << static_cast<int>(how);
+    EXPECT_EQ(t.menus->menu().screen(), menus::Menu::Screen::pause);
+    EXPECT_TRUE(t.play->session().paused());
+    EXPECT_TRUE(t.menuShown()) << "the menu's panel on the screen";
+    const std::uint64_t ticks = t.play->session().ticks();
+    t.tick(10);
+    EXPECT_EQ(t.play->session().ticks(), ticks) << "the game stands still";
+    // Escape again goes on (keyboard), as B or Start does (pad).
+    if (how == How::padStart || how == How::touchPause)
+      pauseBy(t, How::padStart);
+    else
+      t.menus->keyDown(27, Device::keyboard);
+    EXPECT_FALSE(t.menus->menuOpen());
+    EXPECT_FALSE(t.play->session().paused());
+    t.tick(3);
+    EXPECT_EQ(t.play->session().ticks(), ticks + 3);
+    EXPECT_FALSE(t.menuShown());
+  }
+}
+
+TEST(PlayMenus, TheMenuByMouseAndByTouch) {
+  Table t;
+  t.start();
+  pauseBy(t, How::escape);
+  // The pointer lights Options; a click there opens them.
+  const menus::Menu::Row options = t.menus->menu().rows()[2];
+  ASSERT_EQ(options.entry, menus::Menu::Entry::options);
+  t.menus->pointerMove(options.area.x + 10, options.area.y + 5, Device::keyboard);
+  t.menus->click(Device::keyboard);
+  EXPECT_EQ(t.menus->menu().screen(), menus::Menu::Screen::options);
+  // A tap on Back, then on Resume.
+  for (const auto& row : t.menus->menu().rows())
+    if (row.entry == menus::Menu::Entry::back) {
+      t.menus->pointerMove(row.area.x + 10, row.area.y + 5, Device::touch);
+      t.menus->click(Device::touch);
+    }
+  ASSERT_EQ(t.menus->menu().screen(), menus::Menu::Screen::pause);
+  const menus::Menu::Row resume = t.menus->menu().rows()[0];
+  t.menus->pointerMove(resume.area.x + 10, resume.area.y + 5, Device::touch);
+  const int score = t.game().Score;
+  t.menus->click(Device::touch);
+  EXPECT_FALSE(t.menus->menuOpen());
+  EXPECT_FALSE(t.play->session().paused());
+  EXPECT_EQ(t.game().Score, score) << "the click went to the menu, not to the game";
+}
+
+TEST(PlayMenus, APadsAThatChoosesResumeFiresNothing) {
+  Table t;
+  t.start();
+  pauseBy(t, How::padStart);
+  const int score = t.game().Score;
+  PadState a;
+  a.press(PadButton::a);
+  t.menus->pads(std::span(&a, 1));
+  EXPECT_FALSE(t.menus->menuOpen());
+  t.tick(5);
+  t.menus->pads(std::span(&a, 1));
+  t.tick(5);
+  EXPECT_EQ(t.game().Score, score);
+  // Pressed again, it fires.
+  const PadState none;
+  t.menus->pads(std::span(&none, 1));
+  t.menus->pads(std::span(&a, 1));
+  t.tick(1);
+  EXPECT_EQ(t.game().Score, score - 1);
+}
+
+TEST(PlayMenus, RestartAndQuitKeepTheGameUnderWayAndStartAFreshOne) {
+  for (const bool restart : {true, false}) {
+    Table t;
+    t.start();
+    t.tick(50);
+    const int scoreUnderWay = t.game().Score;
+    pauseBy(t, How::escape);
+    // Down to Restart (1) or Quit to menu (3), then Enter.
+    for (int i = 0; i < (restart ? 1 : 3); ++i) t.menus->keyDown(kKeyDown, Device::keyboard);
+    t.menus->keyDown(13, Device::keyboard);
+    EXPECT_FALSE(t.menus->menuOpen());
+    EXPECT_EQ(t.freshGames, 1);
+    EXPECT_FALSE(t.play->session().paused());
+    EXPECT_EQ(t.play->session().ticks(), 0u) << "a fresh session";
+    // Restart presses Start; Quit to menu leaves a fresh game's menu.
+    t.tick(1);
+    EXPECT_EQ(t.game().GameState, restart ? gsLevelIntro : gsMenu);
+    // The game under way was kept as it stood, and replays to it.
+    t.tick(5);
+    ASSERT_EQ(t.store.games.size(), 1u) << restart;
+    const auto& [name, text] = *t.store.games.begin();
+    const keep::Verdict verdict = keep::checkKept(text, name, fakePictures());
+    ASSERT_TRUE(verdict.good) << verdict.problem;
+    EXPECT_EQ(verdict.game.score, scoreUnderWay);
+    EXPECT_FALSE(verdict.game.over) << "ended with its session, not in a crash";
+  }
+}
+
+TEST(PlayMenus, ARemappedKeyGivesTheGameTheCodeTheRulesKnow) {
+  Table t("key.fire = F\n");
+  t.start();
+  const int score = t.game().Score;
+  t.menus->keyDown(kKeySpace, Device::keyboard);
+  t.menus->keyUp(kKeySpace);
+  t.tick();
+  EXPECT_EQ(t.game().Score, score) << "Space no longer fires";
+  t.menus->keyDown('F', Device::keyboard);
+  t.menus->keyUp('F');
+  t.tick();
+  EXPECT_EQ(t.game().Score, score - 1) << "F fires";
+  // The recording holds the code the rules know: "down 32".
+  EXPECT_NE(t.recording.text.find(" down 32\n"), std::string::npos);
+  EXPECT_EQ(t.recording.text.find(" down 70\n"), std::string::npos);
+  // X bombs by the defaults, as Ctrl does.
+  t.menus->keyDown('X', Device::keyboard);
+  t.tick();
+  EXPECT_EQ(t.game().Score, score - 6);
+  EXPECT_NE(t.recording.text.find(" down 17\n"), std::string::npos);
+}
+
+TEST(PlayMenus, OptionsFromTheGamesMenuAndTheSettingsKept) {
+  Table t("volume = 70\ncolour = blue\n");
+  t.tick(3);
+  ASSERT_EQ(t.game().GameState, gsMenu);
+  // The Options entry beside Start, lit under the pointer.
+  const gfx::Rect& button = menus::kOptionsButton;
+  t.menus->pointerMove(button.x + 10, button.y + 10, Device::keyboard);
+  t.tick();
+  EXPECT_GT(std::count(t.screen.last.pixels().begin(), t.screen.last.pixels().end(),
+                       gfx::look::kBrassBright),
+            500);
+  const std::string recorded = t.recording.text;
+  t.menus->click(Device::keyboard);
+  ASSERT_TRUE(t.menus->menuOpen());
+  EXPECT_EQ(t.menus->menu().screen(), menus::Menu::Screen::options);
+  t.tick();
+  EXPECT_EQ(t.recording.text, recorded) << "the click never reached the game";
+  // Sound off: the speaker is told, the choice kept, the unknown line too.
+  t.menus->keyDown(13, Device::keyboard);
+  EXPECT_TRUE(t.speaker.muted);
+  EXPECT_NE(t.settingsStore.text.find("muted = true\n"), std::string::npos);
+  EXPECT_NE(t.settingsStore.text.find("colour = blue\n"), std::string::npos);
+  EXPECT_NE(t.settingsStore.text.find("volume = 70\n"), std::string::npos);
+  // The volume down by ten: the front end applies it.
+  t.menus->keyDown(kKeyDown, Device::keyboard);
+  t.menus->keyDown(kKeyLeft, Device::keyboard);
+  ASSERT_FALSE(t.applied.empty());
+  EXPECT_EQ(t.applied.back().volume, 60);
+  // Escape closes the options and the menu screen goes on.
+  t.menus->keyDown(27, Device::keyboard);
+  EXPECT_FALSE(t.menus->menuOpen());
+  EXPECT_FALSE(t.play->session().paused());
+  // Escape on the menu screen opens them again.
+  t.menus->keyDown(27, Device::keyboard);
+  EXPECT_TRUE(t.menus->menuOpen());
+}
+
+TEST(PlayMenus, TheCommandLineIsNotWrittenAndMIsKept) {
+  menus::SettingsOverride override;
+  override.muted = true;
+  Table t("muted = false\n", override);
+  EXPECT_TRUE(t.speaker.muted) << "--mute holds for the run";
+  t.menus->windowResized(1200, 900);
+  t.menus->fullscreenChanged(true);
+  EXPECT_NE(t.settingsStore.text.find("muted = false\n"), std::string::npos);
+  EXPECT_NE(t.settingsStore.text.find("fullscreen = true\n"), std::string::npos);
+  t.menus->toggleMute();
+  t.menus->toggleMute();
+  EXPECT_TRUE(t.speaker.muted);
+  EXPECT_NE(t.settingsStore.text.find("muted = true\n"), std::string::npos) << "M is the player's";
+  t.menus.reset();  // the end of the program: the window's last size kept
+  EXPECT_NE(t.settingsStore.text.find("window_size = 1200x900\n"), std::string::npos);
+}
+
+TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {
+  Table t("volume = loud\nmuted = maybe\n");
+  ASSERT_EQ(t.said.size(), 1u);
+  EXPECT_NE(t.said[0].find("line 1"), std::string::npos) << t.said[0];
+  t.settingsStore.problem = "disk full";
+  t.menus->toggleMute();
+  t.menus->toggleMute();
+  EXPECT_EQ(t.said.size(), 2u) << "said once";
+  EXPECT_NE(t.said.back().find("disk full"), std::string::npos);
+}
+
+TEST(PlayMenus, AHitShowsARedEdgeOverTheGamesPicture) {
+  for (const bool cue : {true, false}) {
+    Table t(cue ? "" : "hit_cue = false\n");
+    t.start();
+    // Up to the top edge, which damages the plane.
+    t.play->session().game().Plane.Y = -5;
+    bool red = false;
+    for (int i = 0; i < 30 && !red; ++i) {
+      t.tick();
+      const gfx::Colour c = t.screen.last.pixel(0, 300);
+      red = (c >> 16) > (c & 0xFF) + 80 &&
+            t.screen.last.pixel(0, 300) != t.game().BackBuffer.pixel(0, 300);
+    }
+    EXPECT_EQ(red, cue);
+  }
+}
+
+}  // namespace
+}  // namespace vendra::play

@@ -99,8 +99,10 @@ void Link::startNext() {
     std::optional<std::string> replay =
         ports_.readKept ? ports_.readKept(game.keptName) : std::nullopt;
     if (!replay) {
-      // The file is no longer among the kept games: nothing left to send.
-      outbox_.sent(game.keptName, true);
+      // The file is not there (yet: a folder written behind; or no more:
+      // the keeper let it go): a try spent, so that a file gone for good
+      // leaves the list.
+      outbox_.sent(game.keptName, false);
       saveOutbox();
       return;
     }

@@ -231,11 +231,18 @@ TEST(Link, TheGamesLeftFromAnEarlierStartAreSentOnceAtStart) {
   EXPECT_EQ(f.last().body, "file a");
   f.transport->answer(0, 201, R"({"game": "g1", "score": 5, "level": 1, "rank": 9})");
   link.update(f.now);
-  // The second's file is gone from the kept games: it leaves the list unsent.
+  // The second's file is not among the kept games: a try spent each time,
+  // and after the last it leaves the list, unsent.
   link.update(f.now);
   EXPECT_EQ(f.requests(), 1u);
-  EXPECT_TRUE(link.outbox().empty());
+  ASSERT_EQ(link.outbox().waiting().size(), 1u);
+  EXPECT_EQ(link.outbox().waiting()[0].tries, 2);
+  Link again = f.make(Outbox::fromText(f.savedOutbox));  // the next start
+  again.setSending(true);
+  again.update(f.now);
+  EXPECT_TRUE(again.outbox().empty());
   EXPECT_EQ(Outbox::fromText(f.savedOutbox).waiting().size(), 0u);
+  EXPECT_EQ(f.requests(), 1u);
 }
 
 TEST(Link, AGameStillBeingCheckedIsAskedForAgain) {

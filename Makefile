@@ -11,10 +11,12 @@
 # libcurl4-openssl-dev: the desktop's client of the board (HTTP and HTTPS);
 # vendra-board: libboost-dev (Boost.Beast and Asio, HTTP), libsqlite3-dev and
 # libpq-dev (its two databases), libssl-dev (libcrypto: tokens and hashes),
-# zlib1g-dev (stored replays), libicu-dev (players' names).
+# zlib1g-dev (stored replays), libicu-dev (players' names);
+# libxxhash-dev: the hash that tells a kept file unchanged since its check.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev nlohmann-json3-dev \
                   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libutfcpp-dev libreaderwriterqueue-dev \
-                  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev libicu-dev
+                  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev libicu-dev \
+                  libxxhash-dev
 # postgresql: the board's tests start one in a cluster of their own.
 BOARD_TEST_PACKAGES := postgresql
 # CPack's Debian package: dpkg-shlibdeps finds Depends, file finds the programs.

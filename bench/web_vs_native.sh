@@ -17,4 +17,4 @@ wasm=$(node --no-experimental-fetch "$web/bench/play_tick_timing.js" "$web/Data"
 echo "$wasm"
 median() { echo "$1" | sed 's/.*: \([0-9.]*\) us.*/\1/'; }
 awk -v w="$(median "$wasm")" -v n="$(median "$native")" \
-  'BEGIN { printf "WebAssembly / desktop: %.2f (goal: at most 2)\n", w / n }'
+  'BEGIN { printf "WebAssembly / desktop: %.2f (goal: at most 1.3)\n", w / n }'

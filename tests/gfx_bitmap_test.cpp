@@ -135,6 +135,35 @@ TEST(DrawTest, ClippingMatchesThePixelRuleAtEveryPlacement) {
   }
 }
 
+// The tile's fill against opaque draws of the tile at every multiple of its
+// size: targets narrower, wider and taller than the tile by odd amounts, a
+// tile larger than the target, one pixel wide or high, and the game's 800 x
+// 600 from 60 x 44.
+TEST(FillWithTileTest, GivesTheOpaqueDrawsAtEveryStep) {
+  const std::pair<int, int> sizes[][2] = {
+      {{60, 44}, {800, 600}}, {{3, 2}, {17, 11}}, {{5, 7}, {5, 7}},  {{4, 4}, {3, 2}},
+      {{1, 1}, {9, 4}},       {{1, 3}, {7, 10}},  {{6, 1}, {20, 9}}, {{7, 5}, {64, 1}},
+  };
+  for (const auto& [tileSize, targetSize] : sizes) {
+    const Bitmap tile = numberedSprite(tileSize.first, tileSize.second, kRed);
+    Bitmap actual(targetSize.first, targetSize.second, kGrey);
+    Bitmap expected(targetSize.first, targetSize.second, kGrey);
+    fillWithTile(actual, tile);
+    for (int y = 0; y < targetSize.second; y += tileSize.second)
+      for (int x = 0; x < targetSize.first; x += tileSize.first)
+        referenceDraw(expected, x, y, tile);
+    ASSERT_EQ(actual.pixels(), expected.pixels())
+        << tileSize.first << " x " << tileSize.second << " on " << targetSize.first << " x "
+        << targetSize.second;
+  }
+  Bitmap empty;
+  fillWithTile(empty, numberedSprite(2, 2, kRed));
+  EXPECT_TRUE(empty.empty());
+  Bitmap untouched(3, 3, kGrey);
+  fillWithTile(untouched, Bitmap());
+  EXPECT_EQ(pixelsOf(untouched, kGrey).size(), 9u);
+}
+
 TEST(DrawTest, ExtremeCoordinatesAndEmptyBitmapsPaintNothing) {
   const Bitmap sprite = numberedSprite(3, 3, kRed);
   for (const auto& [x, y] : {std::pair{INT_MIN, 0}, std::pair{0, INT_MIN}, std::pair{INT_MAX, 0},

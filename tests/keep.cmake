@@ -2,8 +2,8 @@
 # keeping in the real window under Xvfb with a private data folder.
 if(TARGET vendra_keep)
   add_executable(keep_test ${CMAKE_CURRENT_SOURCE_DIR}/keep/keep_test.cpp)
-  target_link_libraries(keep_test PRIVATE vendra_keep vendra_test_support GTest::gtest
-                                          GTest::gtest_main)
+  target_link_libraries(keep_test PRIVATE vendra_keep vendra_play vendra_test_support
+                                          GTest::gtest GTest::gtest_main)
   gtest_discover_tests(keep_test WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS keep)
 endif()

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -227,6 +229,57 @@ TEST(RotationTest, ABlackFillPointClearsNothing) {
   const std::vector<Colour> before = target.pixels();
   Game::ClearRotationTarget(target, 10, 10);
   EXPECT_EQ(target.pixels(), before);
+}
+
+// TurnSprite keeps a turn that comes back (steady flight) instead of doing
+// it again; whatever happens to the target and the source between turns,
+// it must leave them as clearing and turning every time does. A random
+// run of turns by a few headings (0 and -0 among them), pixels painted
+// into the target or the source (black ones too, which shield what they
+// enclose from the clearing), and clearings alone, against the plain
+// clearing and turning, compared after every step.
+TEST(TurnSpriteTest, LeavesWhatClearingAndTurningEveryTimeLeaves) {
+  std::mt19937 generator(28);
+  const double headings[] = {0.0, -0.0, 30, 30.5, 45, 90};
+  const Colour colours[] = {kBlack, kFuchsia, gfx::rgb(10, 20, 30)};
+  Bitmap source = numberedPlane();
+  Bitmap remembered = freshTarget();
+  Bitmap plain = freshTarget();
+  TurnedSprite memo;
+  const Rotation rotation{"", "", kPlaneWidth, kPlaneHeight, 10, 10};
+  int kept = 0;
+  double last = 1;
+  for (int step = 0; step < 3000; ++step) {
+    // Now and then all black is gone again, so that turns can be kept.
+    if (step % 200 == 0) {
+      source = numberedPlane();
+      remembered = plain = freshTarget();
+    }
+    const unsigned what = generator() % 20;
+    if (what < 16) {
+      // Mostly the same heading again, as in steady flight.
+      const double heading = what < 12 ? last : headings[generator() % std::size(headings)];
+      last = heading;
+      kept += memo.holds(source, remembered, heading);
+      Game::TurnSprite(memo, source, remembered, rotation, heading);
+      Game::RotateSprite(source, plain, kPlaneWidth, kPlaneHeight, 10, 10, heading);
+    } else if (what < 18) {
+      const int x = static_cast<int>(generator() % 64), y = static_cast<int>(generator() % 64);
+      const Colour c = colours[generator() % std::size(colours)];
+      remembered.setPixel(x, y, c);
+      plain.setPixel(x, y, c);
+    } else if (what < 19) {
+      source.setPixel(static_cast<int>(generator() % kPlaneWidth),
+                      static_cast<int>(generator() % kPlaneHeight),
+                      colours[generator() % std::size(colours)]);
+    } else {
+      Game::ClearRotationTarget(remembered, 10, 10);
+      Game::ClearRotationTarget(plain, 10, 10);
+    }
+    ASSERT_EQ(remembered.pixels(), plain.pixels()) << "after step " << step;
+  }
+  // The run must have kept turns too, not only made them.
+  EXPECT_GT(kept, 100);
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST(SimOptions, RefusesEveryFaultAndNamesIt) {
       {{}, "no scenario file"},
       {{"--data", "D"}, "no scenario file"},
       {{"--replay", "a", "--replay=b"}, "more than one --replay"},
+      {{"--replay", ""}, "--replay takes a file name, not \"\""},
+      {{"--replay=", "--max-ticks", "5"}, "--replay takes a file name, not \"\""},
       {{"--replay", "a", "s.json"}, "a scenario file and --replay: give one of them"},
       {{"--seed", "1", "--replay", "a"}, "--seed with --replay: the replay holds its seed"},
       {{"--replay", "a", "--max-ticks", "-5"},

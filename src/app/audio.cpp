@@ -27,6 +27,16 @@ void tell(const std::string& message) {
 // The samples of one file, or why not.
 std::vector<float> loadSound(const std::filesystem::path& file, std::string& problem) {
   std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) {
+    problem = error.message();
+    return {};
+  }
+  // A FIFO or a device (/dev/zero) would be read for ever.
+  if (!std::filesystem::is_regular_file(status)) {
+    problem = "not a file";
+    return {};
+  }
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error) {
     problem = error.message();

@@ -224,6 +224,13 @@ void KeptFolder::run() {
 
 void KeptFolder::listFolder() {
   std::vector<keep::FoundGame> found;
+  // What the index remembers of each, for the keeper to take instead of a
+  // replay while the file is as it was.
+  keep::IndexRead index;
+  {
+    const std::lock_guard lock(mutex_);
+    if (indexText_) index = keep::parseIndex(*indexText_);
+  }
   const auto done = [&] {
     const std::lock_guard lock(mutex_);
     news_.found = std::move(found);
@@ -265,7 +272,10 @@ void KeptFolder::listFolder() {
       tell("'" + it->path().string() + "' is named like a kept game but is no file; left alone");
       continue;
     }
-    found.push_back(keep::FoundGame{name, it->path()});
+    const auto remembered = index.entries.find(name);
+    found.push_back(keep::FoundGame{
+        name, it->path(),
+        remembered == index.entries.end() ? std::nullopt : std::optional(remembered->second)});
   }
   done();
 }
@@ -346,7 +356,12 @@ int printKeptGames(const std::filesystem::path& dataFolder) {
     return 1;
   }
   std::printf("Kept games in %s\n%s", folder.c_str(),
-              keep::tableText(*games, keep::localTimeText).c_str());
+              keep::tableText(*games, keep::localTimeText,
+                              keep::Recency{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count(),
+                                            {}})
+                  .c_str());
   return 0;
 }
 

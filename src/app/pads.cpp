@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/errors.h"
@@ -45,6 +47,26 @@ std::filesystem::path preferenceFolder() {
   return gameDataFolder().value_or(std::filesystem::path());
 }
 
+// Why SDL is not to read a mappings file, or nothing: SDL reads one whole,
+// so a file larger than a mappings file may be is refused before SDL sees
+// it, and so is one that is no plain file (a FIFO would wait for ever).
+// An empty one adds nothing and is not read either.
+std::optional<std::string> mappingsProblem(const std::filesystem::path& file, bool& empty) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_regular_file(status)) return "not a file";
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return error.message();
+  if (size > kMaxPadMappingsSize) return "larger than 8 MiB";
+  empty = size == 0;
+  return std::nullopt;
+}
+
+void refuse(const std::string& what, const std::string& problem) {
+  std::fprintf(stderr, "%s: %s is not read: %s\n", kTitle, what.c_str(), problem.c_str());
+}
+
 // The player's mappings, when there is such a file; one it cannot use is
 // said once on stderr, and the pads work with SDL's own mappings.
 void addPlayersMappings(std::filesystem::path folder) {
@@ -52,21 +74,34 @@ void addPlayersMappings(std::filesystem::path folder) {
   if (folder.empty()) return;
   const std::filesystem::path file = folder / kPadMappingsFile;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > kMaxPadMappingsSize) {
-    std::fprintf(stderr, "%s: %s is not read: %s\n", kTitle, file.string().c_str(),
-                 error ? error.message().c_str() : "larger than 8 MiB");
-    return;
-  }
-  if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0)
-    std::fprintf(stderr, "%s: %s is not read: %s\n", kTitle, file.string().c_str(), SDL_GetError());
+  if (!std::filesystem::exists(file, error)) return;
+  bool empty = false;
+  if (const auto problem = mappingsProblem(file, empty)) return refuse(file.string(), *problem);
+  if (!empty && SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0)
+    refuse(file.string(), SDL_GetError());
+}
+
+// The file SDL_GAMECONTROLLERCONFIG_FILE names, which SDL reads as its game
+// controller part starts: checked as the player's own file is first, and
+// kept from SDL when it cannot be used.
+// True when it is kept from SDL.
+bool keepNamedMappingsFromSdl() {
+  const char* named = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+  if (!named || !*named) return false;
+  bool empty = false;
+  const std::optional<std::string> problem = mappingsProblem(named, empty);
+  if (!problem && !empty) return false;
+  if (problem)
+    refuse(std::string(SDL_HINT_GAMECONTROLLERCONFIG_FILE) + " '" + named + "'", *problem);
+  return SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
 }
 
 }  // namespace
 
 Pads::Pads(const std::filesystem::path& mappingsFolder) {
+  const bool keptFromSdl = keepNamedMappingsFromSdl();
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (keptFromSdl) SDL_ResetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
   if (!started_) return;
   addPlayersMappings(mappingsFolder);
   // The pads already plugged in come as "added" events, as new ones do.

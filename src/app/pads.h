@@ -16,9 +16,9 @@ namespace vendra::host {
 // The player's own controller mappings, in SDL's gamecontrollerdb.txt
 // format: in the game's folder of SDL's preferences
 // (~/.local/share/vendra/ on Linux). SDL itself also reads the file that
-// SDL_GAMECONTROLLERCONFIG_FILE names.
+// SDL_GAMECONTROLLERCONFIG_FILE names, once it has passed the same checks.
 inline constexpr const char* kPadMappingsFile = "gamecontrollerdb.txt";
-// A mappings file larger than this is not read (the whole community
+// A mappings file larger than this, or one that is no plain file, is not read (the whole community
 // database is well under a megabyte).
 inline constexpr std::uintmax_t kMaxPadMappingsSize = 8u << 20;
 

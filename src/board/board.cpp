@@ -38,11 +38,6 @@ std::string utcDate(std::int64_t ms) {
 
 namespace {
 
-constexpr std::int64_t kTickMs = 15;
-// A game that arrives later than twice its ticks' time and this is flagged:
-// pauses stop the ticks, and a player may pause for long.
-constexpr std::int64_t kPauseAllowanceMs = 20 * 60 * 1000;
-
 // A player's key: made by the client, at least 128 random bits.
 bool goodKey(std::string_view key) {
   if (key.size() < 22 || key.size() > 128) return false;
@@ -60,11 +55,36 @@ std::string shownName(const Row& row, std::size_t nameAt, std::size_t deletedAt)
   return row.null(nameAt) ? "anonymous" : row.text(nameAt);
 }
 
+// The counts of scores come at two grains: each score, and each run of
+// kBucket scores (under the period's name with "/bucket"), so that a rank
+// sums a few hundred rows however many games and scores there are.
+constexpr std::int64_t kBucket = 1024;
+std::int64_t bucketOf(std::int64_t score) {
+  return score >= 0 ? score / kBucket : -((-score + kBucket - 1) / kBucket);
+}
+constexpr std::string_view kBucketSql =
+    "CASE WHEN score >= 0 THEN score / 1024 ELSE -((1023 - score) / 1024) END";
+
 Answer noPlayer() {
   return refuse(401, "a player's key is needed (Authorization: Bearer KEY)");
 }
 
 }  // namespace
+
+void countAllScores(Connection& c) {
+  const std::string bucket(kBucketSql);
+  c.query("DELETE FROM score_counts");
+  for (const std::string& grain : {std::string("score"), bucket}) {
+    const std::string suffix = grain == "score" ? "" : " || '/bucket'";
+    c.query("INSERT INTO score_counts (period, score, n) SELECT 'all'" + suffix + ", " + grain +
+            ", COUNT(*) FROM games WHERE status = 'accepted' AND removed = 0 GROUP BY " + grain);
+    c.query("INSERT INTO score_counts (period, score, n) SELECT daily_date" + suffix + ", " +
+            grain +
+            ", COUNT(*) FROM games WHERE status = 'accepted' AND removed = 0 AND ranked_daily = 1 "
+            "GROUP BY daily_date, " +
+            grain);
+  }
+}
 
 Board::Board(Pool& pool, Rules rules, std::string gameVersion)
     : pool_(pool), rules_(rules), gameVersion_(std::move(gameVersion)), worker_(randomHex(8)) {}
@@ -78,6 +98,8 @@ void Board::prepare() {
   try {
     c->execScript(schema(c->engine()));
     c->execScript(kIndexes);
+    // The counts of scores, made from the games when the table is new.
+    if (c->query("SELECT 1 FROM score_counts LIMIT 1").empty()) countAllScores(*c);
     const std::string fresh = randomHex(32);
     c->query("INSERT INTO meta (key, value) VALUES ('daily_secret', $1) ON CONFLICT DO NOTHING",
              {fresh});
@@ -171,25 +193,36 @@ Answer Board::daily() {
   return a;
 }
 
+namespace {
+// The games of a board, in the form its partial index has them.
+std::string onBoard(bool day) {
+  return day ? "status = 'accepted' AND removed = 0 AND ranked_daily = 1 AND daily_date = $1"
+             : "status = 'accepted' AND removed = 0 AND $1 = 'all'";
+}
+}  // namespace
+
 std::int64_t Board::rankOf(Connection& c, std::int64_t id, std::int64_t score,
                            const std::optional<std::string>& day) {
-  // Two counts over the board's index: the games above, and those level
-  // with it that came first.
-  if (day) {
-    const auto rows = c.query(
-        "SELECT (SELECT COUNT(*) FROM games WHERE status = 'accepted' AND removed = 0 AND "
-        "ranked_daily = 1 AND daily_date = $1 AND score > $2) + (SELECT COUNT(*) FROM games "
-        "WHERE status = 'accepted' AND removed = 0 AND ranked_daily = 1 AND daily_date = $1 AND "
-        "score = $2 AND id < $3)",
-        {*day, score, id});
-    return rows.at(0).integer(0) + 1;
-  }
+  // The games above: the runs of scores above this one's, the scores above
+  // it within its run, then those level with it that came first.
+  const std::string period = day ? *day : "all";
+  const std::int64_t bucket = bucketOf(score);
   const auto rows = c.query(
-      "SELECT (SELECT COUNT(*) FROM games WHERE status = 'accepted' AND removed = 0 AND score > "
-      "$1) + (SELECT COUNT(*) FROM games WHERE status = 'accepted' AND removed = 0 AND score = $1 "
-      "AND id < $2)",
-      {score, id});
+      "SELECT (SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE period = $4 AND score > $5) + "
+      "(SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE period = $1 AND score > $2 AND score "
+      "< $6) + (SELECT COUNT(*) FROM games WHERE " +
+          onBoard(day.has_value()) + " AND score = $2 AND id < $3)",
+      {period, score, id, period + "/bucket", bucket, (bucket + 1) * kBucket});
   return rows.at(0).integer(0) + 1;
+}
+
+void countScore(Connection& c, const std::string& period, std::int64_t score, int change) {
+  for (const auto& [name, key] :
+       {std::pair{period, score}, std::pair{period + "/bucket", bucketOf(score)}})
+    c.query(
+        "INSERT INTO score_counts (period, score, n) VALUES ($1, $2, $3) ON CONFLICT (period, "
+        "score) DO UPDATE SET n = score_counts.n + $3",
+        {name, key, std::int64_t{change}});
 }
 
 namespace {
@@ -227,35 +260,50 @@ Answer Board::board(const std::string& period, int limit, bool aroundMe, std::st
   } else if (aroundMe) {
     return noPlayer();
   }
-  // The values of the query, numbered as they are added.
-  std::vector<Value> values;
-  const auto placeholder = [&values](Value v) {
-    values.push_back(std::move(v));
-    return "$" + std::to_string(values.size());
-  };
-  std::string from = std::string("SELECT ") + std::string(kEntryColumns) +
-                     " FROM games g JOIN players p ON p.id = g.player_id WHERE g.status = "
-                     "'accepted' AND g.removed = 0";
-  if (day) from += " AND g.ranked_daily = 1 AND g.daily_date = " + placeholder(*day);
-  const std::vector<Value> periodValues = values;
   auto c = pool_.take();
+  const std::string from = std::string("SELECT ") + std::string(kEntryColumns) +
+                           " FROM games g JOIN players p ON p.id = g.player_id WHERE g." +
+                           onBoard(day.has_value()) + " ";
+  // Every query reads the board's index in order, from its top or from
+  // the player's best: none counts or skips its way down.
+  const auto read = [&](const std::string& where, const std::string& order, std::int64_t n,
+                        std::vector<Value> values) {
+    values.insert(values.begin(), period);
+    values.push_back(n);
+    return c->query(
+        from + where + " ORDER BY " + order + " LIMIT $" + std::to_string(values.size()), values);
+  };
   json result{{"period", period}, {"entries", json::array()}};
-  std::int64_t offset = 0;
   std::optional<Row> best;
   if (me) {
-    const std::string sql =
-        from + " AND g.player_id = " + placeholder(*me) + " ORDER BY g.score DESC, g.id LIMIT 1";
-    const auto rows = c->query(sql, values);
+    const auto rows = read("AND g.player_id = $2", "g.score DESC, g.id", 1, {*me});
     if (!rows.empty()) best = rows[0];
   }
   std::optional<std::int64_t> bestRank;
   if (best) bestRank = rankOf(*c, best->integer(0), best->integer(1), day);
-  if (aroundMe && bestRank) offset = std::max<std::int64_t>(0, *bestRank - 1 - limit / 2);
-  values = periodValues;
-  std::string sql = from + " ORDER BY g.score DESC, g.id LIMIT " + placeholder(std::int64_t{limit});
-  sql += " OFFSET " + placeholder(offset);
-  const auto rows = c->query(sql, values);
-  const std::int64_t firstRank = offset + 1;
+  Rows rows;
+  std::int64_t firstRank = 1;
+  if (aroundMe && best) {
+    const std::int64_t score = best->integer(1), id = best->integer(0);
+    // Nearest first: those level with it that came before, then the
+    // higher scores from the lowest up.
+    Rows above = read("AND g.score = $2 AND g.id < $3", "g.id DESC", limit / 2, {score, id});
+    if (static_cast<int>(above.size()) < limit / 2)
+      for (Row& r : read("AND g.score > $2", "g.score ASC, g.id DESC",
+                         limit / 2 - static_cast<std::int64_t>(above.size()), {score}))
+        above.push_back(std::move(r));
+    const std::int64_t below = limit - static_cast<std::int64_t>(above.size());
+    Rows rest = read("AND g.score = $2 AND g.id >= $3", "g.id", below, {score, id});
+    if (static_cast<std::int64_t>(rest.size()) < below)
+      for (Row& r : read("AND g.score < $2", "g.score DESC, g.id",
+                         below - static_cast<std::int64_t>(rest.size()), {score}))
+        rest.push_back(std::move(r));
+    rows.assign(std::make_move_iterator(above.rbegin()), std::make_move_iterator(above.rend()));
+    for (Row& r : rest) rows.push_back(std::move(r));
+    firstRank = *bestRank - static_cast<std::int64_t>(above.size());
+  } else {
+    rows = read("", "g.score DESC, g.id", limit, {});
+  }
   for (std::size_t i = 0; i < rows.size(); ++i)
     result["entries"].push_back(entry(rows[i], firstRank + static_cast<std::int64_t>(i)));
   if (me) result["me"] = best ? entry(*best, *bestRank) : json(nullptr);
@@ -402,9 +450,8 @@ Answer Board::check(std::int64_t id, const std::string& text, const PictureLoade
       c->query("DELETE FROM jobs WHERE game_id = $1", {id});
     };
     if (v.refusal) return settleRefused(v.refusal->status, v.refusal->reason);
-    const std::int64_t elapsed = submitted - s.integer(0);
-    const double least = static_cast<double>(v.ticks) * kTickMs * rules_.playTimeFactor;
-    if (static_cast<double>(elapsed) < least)
+    const Timing time = timing(submitted - s.integer(0), v.ticks, rules_.playTimeFactor);
+    if (time.tooEarly)
       return settleRefused(422, "the game arrived sooner than its " + std::to_string(v.ticks) +
                                     " ticks of play allow");
     if (v.game.startTick < s.integer(3))
@@ -434,8 +481,7 @@ Answer Board::check(std::int64_t id, const std::string& text, const PictureLoade
                     {*day, playerId})
                    .empty();
     }
-    const bool flagged = static_cast<double>(elapsed) >
-                         2.0 * static_cast<double>(v.ticks) * kTickMs + kPauseAllowanceMs;
+    const bool flagged = time.flagged;
     c->query(
         "UPDATE games SET status = 'accepted', score = $1, level = $2, ticks = $3, start_tick = "
         "$4, end_tick = $5, daily_date = $6, ranked_daily = $7, inputs_hash = $8, flagged = $9 "
@@ -444,6 +490,8 @@ Answer Board::check(std::int64_t id, const std::string& text, const PictureLoade
          std::int64_t{v.game.startTick}, std::int64_t{v.game.endTick},
          day ? Value{*day} : Value{nullptr}, std::int64_t{ranked}, v.inputsHash,
          std::int64_t{flagged}, id});
+    countScore(*c, "all", v.game.score, 1);
+    if (ranked) countScore(*c, *day, v.game.score, 1);
     c->query(
         "UPDATE sessions SET prefix_length = $1, prefix_hash = $2, last_end_tick = $3 WHERE id = "
         "$4",
@@ -489,8 +537,23 @@ int Board::hideName(std::int64_t game) {
 
 int Board::removeGame(std::int64_t game) {
   auto c = pool_.take();
-  c->query("UPDATE games SET removed = 1, replay = NULL WHERE id = $1", {game});
-  if (c->changes() == 0) {
+  const bool found = inTransaction(*c, [&] {
+    const auto rows = c->query(
+        "SELECT status, removed, score, ranked_daily, daily_date FROM games WHERE id = $1 FOR "
+        "UPDATE",
+        {game});
+    if (rows.empty()) return false;
+    const Row& r = rows[0];
+    if (r.text(0) == "accepted" && r.integer(1) == 0) {
+      // Off the boards' counts of scores too.
+      std::vector<std::string> periods{"all"};
+      if (r.integer(3) != 0) periods.push_back(r.text(4));
+      for (const std::string& period : periods) countScore(*c, period, r.integer(2), -1);
+    }
+    c->query("UPDATE games SET removed = 1, replay = NULL WHERE id = $1", {game});
+    return true;
+  });
+  if (!found) {
     std::fprintf(stderr, "vendra-board: no game %lld\n", static_cast<long long>(game));
     return 1;
   }

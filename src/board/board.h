@@ -39,6 +39,10 @@ struct Rules {
 std::int64_t nowMs();
 std::string utcDate(std::int64_t ms);
 
+// The boards' counts of scores made anew from the games (the bench fills
+// its games by SQL, and a database from before the counts gets them so).
+void countAllScores(Connection& c);
+
 class Board {
  public:
   Board(Pool& pool, Rules rules, std::string gameVersion);

@@ -6,6 +6,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <cctype>
 #include <vector>
 
 namespace vendra::board {
@@ -57,7 +58,9 @@ NameCheck checkName(std::string_view utf8) {
     ++characters;
   }
   if (characters > kMaxNameLength) return {std::nullopt, "a name is at most 16 characters"};
-  if (out == kDeletedPlayer) return {std::nullopt, "\"deleted player\" is not a name to take"};
+  std::string lower = out;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower == kDeletedPlayer) return {std::nullopt, "\"deleted player\" is not a name to take"};
   return {out, {}};
 }
 

@@ -28,6 +28,8 @@ CREATE TABLE IF NOT EXISTS games (
   daily_date TEXT, ranked_daily INTEGER NOT NULL DEFAULT 0, inputs_hash TEXT,
   flagged INTEGER NOT NULL DEFAULT 0, removed INTEGER NOT NULL DEFAULT 0,
   replay @BLOB@, replay_size BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS score_counts (
+  period TEXT NOT NULL, score BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (period, score));
 CREATE TABLE IF NOT EXISTS jobs (
   game_id BIGINT PRIMARY KEY REFERENCES games(id), claimed_by TEXT NOT NULL,
   claimed_until_ms BIGINT NOT NULL);

@@ -285,12 +285,14 @@ class Server {
 
   Board& board_;
   ServerOptions options_;
+  // Before the io_context: the connections it still holds when it goes
+  // count themselves out here.
+  std::atomic<std::size_t> connections_{0};
   asio::io_context io_;
   asio::thread_pool handlers_;
   Checkers checkers_;
   tcp::acceptor acceptor_;
   RateLimiter addressLimits_, playerLimits_;
-  std::atomic<std::size_t> connections_{0};
 };
 
 void logLine(const Request& r, const std::string& target, int status, long long ms) {

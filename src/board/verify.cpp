@@ -72,6 +72,12 @@ void readInputs(std::string_view text, Verified& out) {
 
 }  // namespace
 
+Timing timing(std::int64_t elapsedMs, std::uint32_t ticks, double factor) {
+  const double played = static_cast<double>(ticks) * kTickMs;
+  const double elapsed = static_cast<double>(elapsedMs);
+  return {elapsed<played * factor, elapsed> 2.0 * played + kPauseAllowanceMs};
+}
+
 Verified verify(std::string_view text, const PictureLoader& pictures, std::uint64_t tickBudget) {
   Verified out;
   const keep::Verdict verdict = keep::checkKept(text, "the file", pictures, tickBudget);

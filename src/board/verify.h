@@ -46,6 +46,18 @@ struct Verified {
   bool fixedStart = false;  // begins as the day's game must
 };
 
+// Time since the session was issued against the ticks played: a game of T
+// ticks cannot arrive sooner than T x 15 ms x `factor`; one that comes later
+// than twice its ticks' time and 20 minutes (pauses stop the ticks) is
+// taken but flagged for review.
+struct Timing {
+  bool tooEarly = false;
+  bool flagged = false;
+};
+inline constexpr std::int64_t kTickMs = 15;
+inline constexpr std::int64_t kPauseAllowanceMs = 20 * 60 * 1000;
+Timing timing(std::int64_t elapsedMs, std::uint32_t ticks, double factor);
+
 // One thread at a time per loader (see keep::PictureCache).
 Verified verify(std::string_view text, const PictureLoader& pictures,
                 std::uint64_t tickBudget = kTickBudget);

@@ -13,8 +13,6 @@
 namespace vendra {
 
 void Game::BombStep() {
-  if (DrawsPixels) ClearRotationTarget(BombRotated, kBombRotation.fillX, kBombRotation.fillY);
-
   switch (Bomb.State) {
     case bsCarried:
       Bomb.Heading = Plane.Heading;
@@ -70,9 +68,15 @@ void Game::BombStep() {
       break;
   }
 
-  if (Bomb.State != bsExploded && DrawsPixels) {
-    CopyRotated(BombSprite, BombRotated, kBombRotation.width, kBombRotation.height, Bomb.Heading);
+  // The turned bomb: its target cleared every tick, then the picture turned
+  // into it by the heading as the step left it (unless it already holds
+  // that turn); an exploded bomb's target is only cleared.
+  if (!DrawsPixels) return;
+  if (Bomb.State != bsExploded) {
+    TurnSprite(Memo.bombTurn, BombSprite, BombRotated, kBombRotation, Bomb.Heading);
     draw(Round(Bomb.X), Round(Bomb.Y), BombRotated);
+  } else {
+    ClearRotationTarget(BombRotated, kBombRotation.fillX, kBombRotation.fillY);
   }
 }
 

@@ -23,8 +23,6 @@ void Game::ApplyControls() {
 }
 
 void Game::PlaneStep() {
-  if (DrawsPixels) ClearRotationTarget(PlaneRotated, kPlaneRotation.fillX, kPlaneRotation.fillY);
-
   // The tick's velocity, also used by the guns' aim later in this tick.
   const Turn heading = Memo.turns.of(Plane.Heading);
   vx = heading.cos * Plane.Speed;
@@ -71,9 +69,10 @@ void Game::PlaneStep() {
     Events.add(GameEventKind::planeCrashed, Round(Plane.X), Round(Plane.Y));
   }
 
+  // The turned plane: its target cleared, then the picture turned into it
+  // by the heading as the step left it (unless it already holds that turn).
   if (!DrawsPixels) return;
-  CopyRotated(PlaneSprite, PlaneRotated, kPlaneRotation.width, kPlaneRotation.height,
-              Plane.Heading);
+  TurnSprite(Memo.planeTurn, PlaneSprite, PlaneRotated, kPlaneRotation, Plane.Heading);
   draw(Round(Plane.X), Round(Plane.Y), PlaneRotated);
 }
 

@@ -16,6 +16,7 @@
 #include "game/key_codes.h"
 #include "game/memo.h"
 #include "game/picture_loader.h"
+#include "game/rotations.h"
 #include "game/state.h"
 #include "gfx/bitmap.h"
 
@@ -112,6 +113,10 @@ class Game : public State {
   static void ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY);
   static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
                           double Heading);
+  // RotateSprite by `rotation`'s numbers, unless `memo` shows that the
+  // target already holds that turn (memo.h).
+  static void TurnSprite(TurnedSprite& memo, const gfx::Bitmap& Source, gfx::Bitmap& Target,
+                         const Rotation& rotation, double Heading);
 
   // Draws `picture` on BackBuffer at (x, y), as the screens do, unless the
   // pictures are off (DrawsPixels).
@@ -177,6 +182,8 @@ class Game : public State {
   struct Remembered {
     TurnMemo turns;
     LastResult<std::array<TPoint, 4>, 3> planeCorners;
+    TurnedSprite planeTurn;
+    TurnedSprite bombTurn;
   };
   mutable Remembered Memo;
   // Whether the screens draw their pictures. Off, every tick still runs

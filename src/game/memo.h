@@ -1,7 +1,8 @@
 // Results the rules compute again and again, remembered with the bits of
 // what they were computed from: a shot's heading never changes in flight,
-// and the plane's heading and position are asked for by every shot's hit
-// test in a tick. The computations are pure, so a remembered result is the
+// the plane's heading and position are asked for by every shot's hit test
+// in a tick, and in steady flight the plane is turned by the same heading
+// tick after tick. The computations are pure, so a remembered result is the
 // very bits the computation gives; none of it is state (it is neither
 // printed nor checksummed, and a game without it plays the same).
 #pragma once
@@ -13,6 +14,7 @@
 #include "game/angles.h"
 #include "game/bits.h"
 #include "game/trig.h"
+#include "gfx/bitmap.h"
 
 namespace vendra {
 
@@ -46,6 +48,49 @@ class TurnMemo {
     Turn turn;
   };
   std::array<Place, 64> places_;
+};
+
+// The last turn of a sprite into its rotation target (rotation.cpp), for a
+// heading that comes back tick after tick in steady flight. Clearing the
+// target and turning the source into it again leaves it as it is when the
+// heading has the same bits, the source the same pixels, and the target
+// still holds that turn's pixels and no black one: the clearing then
+// paints every pixel (no black pixel shields any), as it did before that
+// turn, which is kept only then.
+class TurnedSprite {
+ public:
+  bool holds(const gfx::Bitmap& source, const gfx::Bitmap& target, double heading) const {
+    return known_ && bitsOf(heading) == heading_ && sameBitmap(target, result_) &&
+           sameBitmap(source, source_);
+  }
+
+  // After a turn: `clearedAll` when the clearing before it painted every
+  // pixel. A turn is kept when its heading is the last one's.
+  void remember(const gfx::Bitmap& source, const gfx::Bitmap& target, double heading,
+                bool clearedAll) {
+    const std::uint64_t bits = bitsOf(heading);
+    known_ = bits == heading_ && clearedAll && !gfx::holdsColour(target, gfx::kBlack);
+    heading_ = bits;
+    if (!known_) return;
+    source_ = source;
+    result_ = target;
+  }
+
+  // Whether the next clearing paints every pixel of `target`: the fill's
+  // point lies inside it and no black pixel stops the fill.
+  static bool clearsAll(const gfx::Bitmap& target, int fillX, int fillY) {
+    return target.contains(fillX, fillY) && !gfx::holdsColour(target, gfx::kBlack);
+  }
+
+ private:
+  static bool sameBitmap(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    return a.width() == b.width() && a.pixels() == b.pixels();
+  }
+
+  bool known_ = false;
+  std::uint64_t heading_ = 0;
+  gfx::Bitmap source_;
+  gfx::Bitmap result_;
 };
 
 // The last result of a pure function of N doubles, with their bits.

@@ -9,12 +9,24 @@ namespace {
 
 constexpr const char* kCreditLine = "Vendra (c) 2026 the Vendra team";
 
+// The background tile is drawn at every multiple of these, from (0, 0) to
+// the picture's right and bottom edges.
+constexpr int kTileStepX = 60;
+constexpr int kTileStepY = 44;
+
 }  // namespace
 
 void Game::TileBackground() {
   if (!DrawsPixels) return;
-  for (int y = 0; y < 600; y += 44)
-    for (int x = 0; x < 800; x += 60) draw(x, y, BgTile);
+  // The tiles below cover BackBuffer edge to edge without overlapping: the
+  // same pixels in a few long copies.
+  if (!BgTile.transparent() && BgTile.width() == kTileStepX && BgTile.height() == kTileStepY &&
+      BackBuffer.width() <= 800 && BackBuffer.height() <= 600) {
+    gfx::fillWithTile(BackBuffer, BgTile);
+    return;
+  }
+  for (int y = 0; y < 600; y += kTileStepY)
+    for (int x = 0; x < 800; x += kTileStepX) draw(x, y, BgTile);
 }
 
 void Game::MenuFrame() {

@@ -17,6 +17,15 @@ void Game::RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Widt
   CopyRotated(Source, Target, Width, Height, Heading);
 }
 
+void Game::TurnSprite(TurnedSprite& memo, const gfx::Bitmap& Source, gfx::Bitmap& Target,
+                      const Rotation& rotation, double Heading) {
+  if (memo.holds(Source, Target, Heading)) return;
+  const bool clearsAll = TurnedSprite::clearsAll(Target, rotation.fillX, rotation.fillY);
+  ClearRotationTarget(Target, rotation.fillX, rotation.fillY);
+  CopyRotated(Source, Target, rotation.width, rotation.height, Heading);
+  memo.remember(Source, Target, Heading, clearsAll);
+}
+
 void Game::ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY) {
   gfx::floodFillBorder(Target, FillX, FillY, gfx::kBlack, gfx::kFuchsia);
 }

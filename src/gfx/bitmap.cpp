@@ -31,6 +31,39 @@ void stampPen(Bitmap& target, long long cx, long long cy, int width, Colour colo
   }
 }
 
+// One row of a transparent draw: every pixel but those of the key colour.
+// A mask rather than a branch or a select, so that the loop vectorises
+// (clang's WebAssembly build leaves the select's loop scalar).
+inline void drawRowWith(const Colour* src, Colour* dst, int count, Colour key) {
+  for (int i = 0; i < count; ++i) {
+    const Colour s = src[i];
+    const Colour keep = Colour{0} - static_cast<Colour>((s & kRgbMask) == key);
+    dst[i] = (s & ~keep) | (dst[i] & keep);
+  }
+}
+
+void drawRowPlain(const Colour* src, Colour* dst, int count, Colour key) {
+  drawRowWith(src, dst, count, key);
+}
+
+// On x86-64 the same loop once more for processors with AVX2, twice as wide
+// as the baseline's vectors, taken where the processor has it (integer
+// work: the same pixels either way).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void drawRowWide(const Colour* src, Colour* dst, int count,
+                                                 Colour key) {
+  drawRowWith(src, dst, count, key);
+}
+
+const bool kWideVectors = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+constexpr auto drawRowWide = drawRowPlain;
+constexpr bool kWideVectors = false;
+#endif
+
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, Colour fill) {
@@ -70,12 +103,39 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   }
   // The key is read now, so a repainted bottom-left pixel changes it.
   const Colour key = sprite.keyColour() & kRgbMask;
-  for (int r = 0; r < rows; ++r) {
-    const Colour* src = sprite.row(spriteTop + r) + spriteLeft;
-    Colour* dst = target.row(static_cast<int>(top) + r) + left;
-    // A select rather than a branch, so that the loop vectorises.
-    for (int i = 0; i < count; ++i) dst[i] = (src[i] & kRgbMask) != key ? src[i] : dst[i];
+  const auto drawRow = kWideVectors ? drawRowWide : drawRowPlain;
+  for (int r = 0; r < rows; ++r)
+    drawRow(sprite.row(spriteTop + r) + spriteLeft, target.row(static_cast<int>(top) + r) + left,
+            count, key);
+}
+
+// One branch-free pass, which vectorises.
+bool holdsColour(const Bitmap& bitmap, Colour c) {
+  bool any = false;
+  for (const Colour p : bitmap.pixels()) any |= (p == c);
+  return any;
+}
+
+// Along each row of the first band of tiles every copy doubles what is
+// done from the row's start, which repeats the tile with its own period;
+// then the band, one tile high, is copied down the picture band by band
+// (measured: faster than one copy per row or ever longer copies, as the
+// band stays in the cache).
+void fillWithTile(Bitmap& target, const Bitmap& tile) {
+  if (target.empty() || tile.empty()) return;
+  const std::size_t width = static_cast<std::size_t>(target.width());
+  const int band = std::min(tile.height(), target.height());
+  const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(tile.width()), width);
+  for (int y = 0; y < band; ++y) {
+    Colour* row = target.row(y);
+    std::memcpy(row, tile.row(y), first * sizeof(Colour));
+    for (std::size_t done = first; done < width; done += std::min(done, width - done))
+      std::memcpy(row + done, row, std::min(done, width - done) * sizeof(Colour));
   }
+  const int rows = target.height();
+  for (int y = band; y < rows; y += band)
+    std::memcpy(target.row(y), target.row(0),
+                static_cast<std::size_t>(std::min(band, rows - y)) * width * sizeof(Colour));
 }
 
 // A scanline seed fill. Because the area may already hold pixels of the fill
@@ -86,10 +146,8 @@ void floodFillBorder(Bitmap& target, int x, int y, Colour border, Colour fill) {
   if (!target.contains(x, y) || target.pixel(x, y) == border) return;
   // With no border pixel anywhere every pixel is reachable: the common case
   // of the rotation targets and the number strip, whose pictures avoid the
-  // border colour. One branch-free pass decides it.
-  bool anyBorder = false;
-  for (const Colour c : target.pixels()) anyBorder |= (c == border);
-  if (!anyBorder) {
+  // border colour.
+  if (!holdsColour(target, border)) {
     target.fill(fill);
     return;
   }

@@ -63,6 +63,15 @@ class Bitmap {
 // leaves unpainted every pixel of its key colour.
 void draw(Bitmap& target, int x, int y, const Bitmap& sprite);
 
+// Whether any pixel of `bitmap` has colour `c`.
+bool holdsColour(const Bitmap& bitmap, Colour c);
+
+// Fills `target` with `tile` repeated from its top-left corner: the pixels
+// that opaque draws of `tile` at every multiple of its width and height
+// would give. One row of tiles is made and then copied down in long copies,
+// far fewer than a draw per tile.
+void fillWithTile(Bitmap& target, const Bitmap& tile);
+
 // Border-mode flood fill: paints with `fill` every pixel reachable from
 // (x, y) through pixels that are not `border`, four-connected (a diagonal
 // chain of border pixels is a closed wall). Pixels that

@@ -3,18 +3,20 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 
 namespace vendra::keep {
 
 namespace {
 
-constexpr std::string_view kHeader = "vendra-kept 1";
+constexpr std::string_view kHeader = "vendra-kept 2";
+constexpr std::string_view kFormerHeader = "vendra-kept 1";
 
 template <typename Number>
-bool readNumber(std::string_view& line, Number& value) {
+bool readNumber(std::string_view& line, Number& value, int base = 10) {
   const std::size_t end = line.find(' ');
   const std::string_view word = line.substr(0, end);
-  const auto [last, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  const auto [last, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
   if (error != std::errc() || last != word.data() + word.size() || word.empty()) return false;
   line = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
   return true;
@@ -34,15 +36,33 @@ std::string summary(const GameSpan& game) {
 
 }  // namespace
 
+std::string problemText(std::string_view problem) {
+  std::string text(problem.substr(0, kMaxProblemText));
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 std::string indexText(const std::vector<KeptEntry>& entries) {
   std::string text = std::string(kHeader) + "\n";
   for (const KeptEntry& entry : entries) {
-    if (entry.state == KeptEntry::State::good)
-      text += entry.name + " good " + std::to_string(entry.game.score) + " " +
-              std::to_string(entry.game.level) + " " + std::to_string(entry.game.startTick) + " " +
-              std::to_string(entry.game.endTick) + " " + (entry.game.over ? "1" : "0") + "\n";
-    else if (entry.state == KeptEntry::State::bad)
-      text += entry.name + " bad\n";
+    if (entry.state == KeptEntry::State::unchecked) continue;
+    const bool good = entry.state == KeptEntry::State::good;
+    text += entry.name + (good ? " good" : " bad");
+    if (good)
+      text += " " + std::to_string(entry.game.score) + " " + std::to_string(entry.game.level) +
+              " " + std::to_string(entry.game.startTick) + " " +
+              std::to_string(entry.game.endTick) + " " + (entry.game.over ? "1" : "0");
+    if (entry.print) {
+      char sealText[17];
+      std::snprintf(sealText, sizeof sealText, "%016llx",
+                    static_cast<unsigned long long>(entry.print->seal));
+      text += " " + std::to_string(entry.print->size) + " " + std::to_string(entry.print->mtime) +
+              " " + sealText;
+      if (!good) text += " " + problemText(entry.problem);
+      if (good && !entry.player.empty()) text += " " + problemText(entry.player);
+    }
+    text += "\n";
   }
   return text;
 }
@@ -60,7 +80,7 @@ IndexRead parseIndex(std::string_view text) {
     text.remove_prefix(end + 1);
     ++number;
     if (number == 1) {
-      if (line != kHeader) {
+      if (line != kHeader && line != kFormerHeader) {
         read.damage = "it does not begin with \"" + std::string(kHeader) + "\"";
         break;
       }
@@ -72,16 +92,28 @@ IndexRead parseIndex(std::string_view text) {
     const std::string state = word(line);
     int over = 0;
     bool good = time.has_value();
+    // The fingerprint and its seal, where written.
+    const auto remembered = [&] {
+      Fingerprint print;
+      if (!readNumber(line, print.size) || !readNumber(line, print.mtime) ||
+          !readNumber(line, print.seal, 16))
+        return false;
+      entry.print = print;
+      return true;
+    };
     if (good && state == "good") {
       entry.state = KeptEntry::State::good;
       good = readNumber(line, entry.game.score) && readNumber(line, entry.game.level) &&
              readNumber(line, entry.game.startTick) && readNumber(line, entry.game.endTick) &&
-             readNumber(line, over) && line.empty() && (over == 0 || over == 1) &&
-             entry.game.startTick <= entry.game.endTick;
+             readNumber(line, over) && (over == 0 || over == 1) &&
+             entry.game.startTick <= entry.game.endTick && (line.empty() || remembered());
+      entry.player = std::string(line);  // after the fingerprint: the player's name, if any
+      good = good && (line.empty() || entry.print);
       entry.game.over = over == 1;
     } else if (good && state == "bad") {
       entry.state = KeptEntry::State::bad;
-      good = line.empty();
+      good = line.empty() || remembered();
+      entry.problem = std::string(line);
     } else {
       good = false;
     }

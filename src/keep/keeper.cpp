@@ -14,6 +14,8 @@ namespace vendra::keep {
 
 struct Keeper::Pending {
   FoundGame game;
+  std::uint64_t ran = 0;                           // ticks its check has run in slices not yet done
+  std::optional<Fingerprint> read = std::nullopt;  // what the check reads: size, time, hash
 };
 
 namespace {
@@ -22,6 +24,25 @@ std::int64_t systemMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// A file's size and modification time (nanoseconds of the file clock), or
+// a text's size; nothing when the file cannot be looked at.
+std::optional<std::pair<std::uint64_t, std::int64_t>> sizeAndTime(const FoundGame& game) {
+  if (const auto* text = std::get_if<std::string>(&game.content)) return {{text->size(), 0}};
+  const auto& file = std::get<std::filesystem::path>(game.content);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
+  const auto time = std::filesystem::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return {{size,
+           std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()}};
+}
+
+std::optional<std::uint64_t> hashOf(const FoundGame& game, std::uint64_t size) {
+  if (const auto* text = std::get_if<std::string>(&game.content)) return contentHash(*text);
+  return fileHash(std::get<std::filesystem::path>(game.content), size);
 }
 
 std::string jsonText(std::string_view text) {
@@ -40,7 +61,8 @@ Keeper::Keeper(KeptStore& store, PictureLoader pictures, Say say, Options option
     : store_(store),
       pictures_(std::move(pictures)),
       say_(std::move(say)),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      budget_(options_.startTicks, options_.startBytes) {
   if (!options_.clock) options_.clock = systemMilliseconds;
   if (!say_) say_ = [](Tell, const std::string&) {};
 }
@@ -157,37 +179,135 @@ void Keeper::add(FoundGame game, bool first) {
 // ---- the checks ------------------------------------------------------------------
 
 bool Keeper::step() {
-  if (!check_) {
-    if (pending_.empty()) return false;
-    current_ = std::move(pending_.front());
-    pending_.erase(pending_.begin());
-    checking_ = current_->game.name;
-    if (!cache_) cache_ = std::make_unique<PictureCache>(pictures_);
-    try {
-      if (const auto* text = std::get_if<std::string>(&current_->game.content))
-        check_ = std::make_unique<KeptCheck>(*text, checking_, cache_->loader());
-      else
-        check_ = std::make_unique<KeptCheck>(
-            std::get<std::filesystem::path>(current_->game.content), cache_->loader());
-    } catch (const std::exception& error) {
-      // The pictures the check's game starts with could not be read.
-      verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
-      return !pending_.empty();
+  return work(false);
+}
+
+bool Keeper::isMine(const std::string& name) const {
+  return std::find(mine_.begin(), mine_.end(), name) != mine_.end();
+}
+
+// A slice of checking: replays of up to checkSlice ticks, and as many
+// quick verdicts (a file that is no replay, one remembered) as fit beside
+// them within a bound, told in one go.
+bool Keeper::work(bool onlyMine) {
+  constexpr std::size_t kVerdictsPerSlice = 256;
+  constexpr std::uint64_t kBytesPerSlice = 4u << 20;
+  const std::uint64_t bytesBefore = budget_.bytesSpent();
+  std::uint64_t ticks = 0;
+  std::size_t verdicts = 0;
+  while (ticks < options_.checkSlice && verdicts < kVerdictsPerSlice &&
+         budget_.bytesSpent() - bytesBefore < kBytesPerSlice) {
+    if (!check_) {
+      // This run's own games first, then those remembered (a hash each),
+      // then the rest.
+      auto next = std::find_if(pending_.begin(), pending_.end(),
+                               [this](const auto& p) { return isMine(p->game.name); });
+      if (next == pending_.end() && onlyMine) break;
+      if (next == pending_.end())
+        next = std::find_if(pending_.begin(), pending_.end(),
+                            [](const auto& p) { return p->game.remembered.has_value(); });
+      if (next == pending_.end()) next = pending_.begin();
+      if (next == pending_.end()) break;
+      // This start's budget spent: the list settles before more is replayed.
+      if (!settledOnce_ && budget_.spent() && !(*next)->game.remembered &&
+          !isMine((*next)->game.name))
+        break;
+      current_ = std::move(*next);
+      pending_.erase(next);
+      checking_ = current_->game.name;
+      if (!cache_) cache_ = std::make_unique<PictureCache>(pictures_);
+      if (recalled()) {
+        ++verdicts;
+        continue;
+      }
+      fingerprintCurrent();
+      try {
+        if (const auto* text = std::get_if<std::string>(&current_->game.content))
+          check_ = std::make_unique<KeptCheck>(*text, checking_, cache_->loader());
+        else
+          check_ = std::make_unique<KeptCheck>(
+              std::get<std::filesystem::path>(current_->game.content), cache_->loader());
+      } catch (const std::exception& error) {
+        // The pictures the check's game starts with could not be read.
+        current_->read.reset();  // not remembered: the next start tries again
+        verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
+        ++verdicts;
+        continue;
+      }
     }
+    const std::uint64_t slice = options_.checkSlice - ticks;
+    bool done = false;
+    try {
+      done = check_->step(slice);
+    } catch (const std::exception& error) {
+      current_->read.reset();
+      verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
+      ++verdicts;
+      continue;
+    }
+    if (!done) {
+      current_->ran += slice;
+      break;
+    }
+    const Verdict& found = check_->verdict();
+    ticks += found.ticks > current_->ran ? found.ticks - current_->ran : 0;
+    verdict(found);
+    ++verdicts;
   }
-  bool done = false;
-  try {
-    done = check_->step(options_.checkSlice);
-  } catch (const std::exception& error) {
-    verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
-    return !pending_.empty();
+  if (verdicts > 0 || (!settledOnce_ && settled())) tell();
+  return check_ || !pending_.empty();
+}
+
+// The store's remembered verdict for the game about to be checked, taken
+// when its bytes are still those: true when there is no replay to run.
+bool Keeper::recalled() {
+  const std::optional<KeptEntry>& said = current_->game.remembered;
+  if (!said) return false;
+  const auto facts = sizeAndTime(current_->game);
+  if (!facts || !budget_.allowsHash(facts->first)) return false;
+  const std::optional<KeptEntry> entry = recall(
+      *said, facts->first, facts->second,
+      [&] {
+        budget_.hashed(facts->first);
+        return hashOf(current_->game, facts->first);
+      },
+      checker());
+  if (!entry) return false;
+  for (KeptEntry& known : entries_)
+    if (known.name == checking_) {
+      known.state = entry->state;
+      known.game = entry->game;
+      known.problem = entry->problem;
+      known.player = entry->player;
+      known.print = entry->print;
+      if (known.state == KeptEntry::State::bad && !settledOnce_) notListed_.push_back(known);
+    }
+  current_.reset();
+  checking_.clear();
+  return true;
+}
+
+// What the check about to run reads, so that its verdict can be
+// remembered: nothing past this start's budget of hashing.
+void Keeper::fingerprintCurrent() {
+  const auto facts = sizeAndTime(current_->game);
+  if (!facts || !budget_.allowsHash(facts->first)) return;
+  budget_.hashed(facts->first);
+  if (const auto content = hashOf(current_->game, facts->first))
+    current_->read = Fingerprint{facts->first, facts->second, *content, 0};
+}
+
+const std::string& Keeper::checker() {
+  if (!checker_) {
+    if (!cache_) cache_ = std::make_unique<PictureCache>(pictures_);
+    checker_ =
+        checkerId(options_.version.empty() ? VENDRA_VERSION : options_.version, cache_->loader());
   }
-  if (!done) return true;
-  verdict(check_->verdict());
-  return !pending_.empty();
+  return *checker_;
 }
 
 void Keeper::verdict(const Verdict& verdict) {
+  budget_.replayed(verdict.ticks);
   for (KeptEntry& entry : entries_) {
     if (entry.name != checking_) continue;
     if (verdict.good) {
@@ -196,30 +316,54 @@ void Keeper::verdict(const Verdict& verdict) {
     } else {
       entry.state = KeptEntry::State::bad;
       entry.problem = verdict.problem;
-      say_(Tell::finding,
-           "a kept game is not listed: " + verdict.problem + " (the file is left as it is)");
+      // Before the list settles, every such file is told in one line.
+      if (!settledOnce_)
+        notListed_.push_back(entry);
+      else
+        say_(Tell::finding,
+             "a kept game is not listed: " + verdict.problem + " (the file is left as it is)");
     }
+    if (current_ && current_->read)
+      fingerprint(entry, current_->read->size, current_->read->mtime, current_->read->content,
+                  checker());
   }
   check_.reset();
   current_.reset();
   checking_.clear();
-  tell();
 }
 
 bool Keeper::settled() const {
-  return foundAll_ && !check_ && pending_.empty();
+  // Past the budget, what is remembered is still taken first: only the
+  // replays wait. Once settled, the list stays so while the rest is checked.
+  if (settledOnce_) return true;
+  return foundAll_ && !check_ &&
+         (pending_.empty() ||
+          (budget_.spent() && std::none_of(pending_.begin(), pending_.end(), [](const auto& p) {
+             return p->game.remembered.has_value();
+           })));
 }
 
 void Keeper::tell() {
   ++version_;
+  // The best known so far, at once; the rest are listed as they are checked.
+  overlay_.setBestLines(bestLines(entries_, localTimeText));
   if (settled()) {
-    overlay_.setBestLines(bestLines(entries_, localTimeText));
+    if (!settledOnce_) {
+      settledOnce_ = true;
+      if (const auto line = notListedLine(notListed_)) say_(Tell::finding, *line);
+      notListed_.clear();
+      if (!pending_.empty())
+        say_(Tell::finding, std::to_string(pending_.size()) +
+                                " kept games are not checked yet: a start replays about a "
+                                "second's worth before it lists them, the game checks on as it "
+                                "runs, and what is found is remembered");
+    }
     if (!lastKept_.empty())
       for (const KeptEntry& entry : entries_)
         if (entry.name == lastKept_ && entry.state != KeptEntry::State::unchecked)
           overlay_.setRankLine(rankLine(entries_, lastKept_));
     // Deleting only once every game is checked: the ranks need them all.
-    for (const std::string& name : namesToDelete(entries_)) {
+    for (const std::string& name : namesToDelete(entries_, Recency{options_.clock(), mine_})) {
       store_.remove(name);
       std::erase_if(entries_, [&](const KeptEntry& entry) { return entry.name == name; });
     }
@@ -230,7 +374,7 @@ void Keeper::tell() {
 void Keeper::checkAll() {
   for (;;) {
     takeNews();
-    while (step()) {
+    while (!settled() && step()) {
     }
     if (settled()) return;
     // The store is still looking (a thread of its own).
@@ -240,26 +384,16 @@ void Keeper::checkAll() {
 
 void Keeper::finish() {
   takeNews();
-  const auto mine = [this](const std::string& name) {
-    return std::find(mine_.begin(), mine_.end(), name) != mine_.end();
-  };
   // A check of an earlier run's game waits for the next start.
-  if (check_ && !mine(checking_)) {
+  if (check_ && !isMine(checking_)) {
+    current_->ran = 0;
     pending_.insert(pending_.begin(), std::move(current_));
     check_.reset();
     checking_.clear();
   }
-  for (;;) {
-    if (!check_) {
-      const auto next = std::find_if(pending_.begin(), pending_.end(),
-                                     [&](const auto& p) { return mine(p->game.name); });
-      if (next == pending_.end()) break;
-      std::rotate(pending_.begin(), next, next + 1);
-    }
-    while (check_ || (!pending_.empty() && mine(pending_.front()->game.name))) {
-      step();
-      if (!check_) break;
-    }
+  while (work(true) &&
+         (check_ || std::any_of(pending_.begin(), pending_.end(),
+                                [this](const auto& p) { return isMine(p->game.name); }))) {
   }
   store_.listed(entries_, settled());
 }

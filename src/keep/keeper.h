@@ -19,6 +19,7 @@
 #include "keep/check.h"
 #include "keep/game_watch.h"
 #include "keep/overlay.h"
+#include "keep/remembered.h"
 #include "keep/store.h"
 #include "keep/table.h"
 #include "replay/replay.h"
@@ -54,6 +55,12 @@ class Keeper {
     Clock clock;  // the system's clock when empty
     // The longest a recording holds: a game ending later is not kept.
     std::uint32_t tickBound = replay::kMaxTick;
+    // The game's version (this build's when empty): a check remembered by
+    // another is not taken.
+    std::string version = {};
+    // The checking before the list settles (keep/remembered.h).
+    std::uint64_t startTicks = kStartTicks;
+    std::uint64_t startBytes = kStartBytes;
   };
 
   // The checks' games start with `pictures`. Messages go to `say`.
@@ -82,10 +89,12 @@ class Keeper {
   bool on() const { return on_; }
 
   // ---- the checks ----------------------------------------------------------
-  // One slice of the checks, the game just kept first. True while there is
-  // more to check.
+  // One slice of the checks: the game just kept first, then the ones the
+  // store's summary remembers, then the rest. True while there is more to
+  // check.
   bool step();
-  // Every game found checked, and the store told (vendra --best, --watch).
+  // Checks until settled, and the store told (vendra --best, --watch): the
+  // games past this start's budget are left unchecked.
   void checkAll();
   // The program ends: this run's own games are checked, so that the store's
   // summary has them; the rest waits for the next start.
@@ -96,7 +105,9 @@ class Keeper {
   // ---- what it has to show -------------------------------------------------
   // Every game known: found, kept, checked or not.
   const std::vector<KeptEntry>& entries() const { return entries_; }
-  // Every game found and kept so far checked, and the store done finding.
+  // Every game found and kept so far checked (or this start's budget of
+  // checking spent: the rest goes on after), and the store done finding.
+  // Once settled, the list stays settled.
   bool settled() const;
   // Changes with every change of the list (for a front end that shows it).
   std::uint64_t version() const { return version_; }
@@ -111,7 +122,12 @@ class Keeper {
   void takeNews();
   void keep(const Session& session);
   void add(FoundGame game, bool first);
+  bool work(bool onlyMine);
+  bool isMine(const std::string& name) const;
   void verdict(const Verdict& verdict);
+  bool recalled();
+  void fingerprintCurrent();
+  const std::string& checker();
   void tell();
 
   KeptStore& store_;
@@ -136,6 +152,11 @@ class Keeper {
   std::unique_ptr<KeptCheck> check_;
   Overlay overlay_;
   std::uint64_t version_ = 0;
+
+  StartBudget budget_;
+  std::optional<std::string> checker_;  // once known
+  std::vector<KeptEntry> notListed_;    // found not to replay before the list settled
+  bool settledOnce_ = false;
 };
 
 // The list as the page shows it, in the order shown (the best by rank, then

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +20,10 @@ namespace vendra::keep {
 struct FoundGame {
   std::string name;
   std::variant<std::string, std::filesystem::path> content;
+  // The verdict the store's summary remembers for it (the index's line),
+  // with its fingerprint's size, time and seal: taken instead of a replay
+  // while the bytes are still those (keep/remembered.h).
+  std::optional<KeptEntry> remembered = std::nullopt;
 };
 
 // A write that did not happen, and why, in one line.

@@ -65,14 +65,6 @@ bool laterFirst(const KeptEntry* a, const KeptEntry* b) {
   return a->time != b->time ? a->time > b->time : a->name > b->name;
 }
 
-std::vector<const KeptEntry*> latestFirst(const std::vector<KeptEntry>& entries) {
-  std::vector<const KeptEntry*> good;
-  for (const KeptEntry& entry : entries)
-    if (entry.state == KeptEntry::State::good) good.push_back(&entry);
-  std::sort(good.begin(), good.end(), laterFirst);
-  return good;
-}
-
 std::string ordinal(std::size_t n) {
   const std::size_t tens = n % 100;
   const char* suffix = "th";
@@ -135,10 +127,30 @@ std::vector<const KeptEntry*> bestFirst(const std::vector<KeptEntry>& entries) {
   return good;
 }
 
-std::vector<std::string> namesToDelete(const std::vector<KeptEntry>& entries) {
+std::vector<const KeptEntry*> latestFirst(const std::vector<KeptEntry>& entries,
+                                          const Recency& recency) {
+  std::vector<const KeptEntry*> good;
+  for (const KeptEntry& entry : entries)
+    if (entry.state == KeptEntry::State::good) good.push_back(&entry);
+  // How recent each is: the games kept here last of all, in their order;
+  // then the times that have been; then those still to come.
+  const auto rank = [&](const KeptEntry* entry) {
+    const auto here = std::find(recency.keptHere.begin(), recency.keptHere.end(), entry->name);
+    if (here != recency.keptHere.end()) return 2 + (here - recency.keptHere.begin());
+    return static_cast<std::ptrdiff_t>(entry->time <= recency.now ? 1 : 0);
+  };
+  std::sort(good.begin(), good.end(), [&](const KeptEntry* a, const KeptEntry* b) {
+    const std::ptrdiff_t ra = rank(a), rb = rank(b);
+    return ra != rb ? ra > rb : laterFirst(a, b);
+  });
+  return good;
+}
+
+std::vector<std::string> namesToDelete(const std::vector<KeptEntry>& entries,
+                                       const Recency& recency) {
   std::vector<const KeptEntry*> kept = bestFirst(entries);
   if (kept.size() > kBestKept) kept.resize(kBestKept);
-  std::vector<const KeptEntry*> latest = latestFirst(entries);
+  std::vector<const KeptEntry*> latest = latestFirst(entries, recency);
   if (latest.size() > kLatestKept) latest.resize(kLatestKept);
   kept.insert(kept.end(), latest.begin(), latest.end());
   std::vector<std::string> names;
@@ -207,7 +219,8 @@ std::string lengthText(std::uint32_t ticks) {
   return text;
 }
 
-std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& timeText) {
+std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& timeText,
+                      const Recency& recency) {
   std::string text = "Best games (vendra --watch N replays one):\n";
   const std::vector<const KeptEntry*> best = bestFirst(entries);
   if (best.empty()) text += "  none kept yet\n";
@@ -216,7 +229,7 @@ std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& tim
     std::snprintf(number, sizeof number, "%3zu. ", i + 1);
     text += std::string(number) + gameLine(*best[i], timeText) + "  " + best[i]->name + "\n";
   }
-  const std::vector<const KeptEntry*> latest = latestFirst(entries);
+  const std::vector<const KeptEntry*> latest = latestFirst(entries, recency);
   if (!latest.empty()) text += "Latest games:\n";
   for (std::size_t i = 0; i < latest.size() && i < kLatestKept; ++i)
     text += "     " + gameLine(*latest[i], timeText) + "  " + latest[i]->name + "\n";
@@ -226,9 +239,10 @@ std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& tim
     if (!heading) text += "Not listed:\n";
     heading = true;
     // A check's problem names the file already.
-    text += "     " +
-            (entry.state == KeptEntry::State::bad ? entry.problem : entry.name + ": not checked") +
-            "\n";
+    text +=
+        "     " +
+        (entry.state == KeptEntry::State::bad ? entry.problem : entry.name + ": not checked yet") +
+        "\n";
   }
   return text;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ std::string keptName(std::int64_t unixMilliseconds, std::string_view tag);
 // nothing for a name not of that form.
 std::optional<std::int64_t> keptTime(std::string_view name);
 
+// What a check read: the file's size and modification time, which tell
+// cheaply whether it may have changed since, and a hash of its bytes,
+// which tells that it has not; and the seal over them, the verdict and
+// the checker (keep/remembered.h).
+struct Fingerprint {
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;     // as the store tells it; 0 where it has none (the page)
+  std::uint64_t content = 0;  // 0 as read from a summary, which holds the seal only
+  std::uint64_t seal = 0;
+  friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+};
+
 struct KeptEntry {
   enum class State { unchecked, good, bad };
   std::string name;
@@ -35,15 +48,31 @@ struct KeptEntry {
   GameSpan game;            // for a good one: what its replay gives
   std::string problem;      // for a bad one
   std::string player = {};  // the player's name the file holds ("# player: NAME"), if any
+  std::optional<Fingerprint> print = std::nullopt;  // of the bytes the verdict is for, once known
+};
+
+// What tells the latest games, in a way a wrong clock cannot turn against
+// the player: the games this program kept come first, the last kept first,
+// in the order it kept them; then the others by the time in their names,
+// where a time after `now` (a clock once set ahead, a file from another
+// machine) counts for less than any time before it.
+struct Recency {
+  std::int64_t now = std::numeric_limits<std::int64_t>::max();  // ms since 1970
+  std::vector<std::string> keptHere;                            // the first kept first
 };
 
 // The good entries, best first: higher score, then the earlier game.
 std::vector<const KeptEntry*> bestFirst(const std::vector<KeptEntry>& entries);
+// The good entries, the latest first.
+std::vector<const KeptEntry*> latestFirst(const std::vector<KeptEntry>& entries,
+                                          const Recency& recency);
 // The good entries to delete: neither among the kBestKept best nor the
-// kLatestKept latest. Entries not checked (yet) and bad ones are never
-// deleted: a program sees only the files it has checked, and from a part of
-// the files this never picks one that the whole would keep.
-std::vector<std::string> namesToDelete(const std::vector<KeptEntry>& entries);
+// kLatestKept latest; never the game this program kept last. Entries not
+// checked (yet) and bad ones are never deleted: a program sees only the
+// files it has checked, and from a part of the files this never picks one
+// that the whole would keep.
+std::vector<std::string> namesToDelete(const std::vector<KeptEntry>& entries,
+                                       const Recency& recency);
 // Where the good entry `name` stands among the best, from 1; 0 when it is
 // not among the kBestKept best (or not a good entry).
 std::size_t bestRank(const std::vector<KeptEntry>& entries, std::string_view name);
@@ -67,7 +96,8 @@ std::string localTimeText(std::int64_t unixMilliseconds);
 std::string lengthText(std::uint32_t ticks);
 // `vendra --best`: the best games numbered (the number --watch takes), then
 // the latest, then the files that do not replay.
-std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& timeText);
+std::string tableText(const std::vector<KeptEntry>& entries, const TimeText& timeText,
+                      const Recency& recency = {});
 // One line of the menu's best scores.
 struct BestLine {
   std::size_t rank = 0;  // from 1

@@ -26,6 +26,7 @@ void setSeed(Options& options, const std::string& text) {
 }
 
 void setReplayFile(Options& options, const std::string& file) {
+  if (file.empty()) throw OptionError("--replay takes a file name, not \"\"");
   if (!options.replayFile.empty()) throw OptionError("more than one --replay");
   options.replayFile = file;
 }

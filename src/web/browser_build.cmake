@@ -25,6 +25,9 @@ add_link_options(-msimd128 -mbulk-memory)
 # headers are not emscripten's.
 function(vendra_machine_headers target header)
   get_filename_component(folder ${header} DIRECTORY)
+  if(NOT folder)
+    set(folder ${header})  # a header of its own, beside the C headers
+  endif()
   find_path(root NAMES ${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_CACHE REQUIRED)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/machine-include)
   file(CREATE_LINK ${root}/${folder} ${PROJECT_BINARY_DIR}/machine-include/${folder} SYMBOLIC)
@@ -34,6 +37,7 @@ endfunction()
 vendra_machine_headers(nlohmann_json::nlohmann_json nlohmann/json.hpp)
 vendra_machine_headers(fmt::fmt-header-only fmt/format.h)
 vendra_machine_headers(utf8cpp utf8cpp/utf8.h)
+vendra_machine_headers(xxhash xxhash.h)
 set_property(TARGET fmt::fmt-header-only PROPERTY INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
 
 add_subdirectory(src/gfx)

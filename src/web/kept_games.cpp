@@ -45,6 +45,7 @@ struct Keeper {
   keep::GameWatch watch;
   keep::Overlay overlay;
   std::string lastKept;
+  std::vector<std::string> keptHere;  // the games this page kept since it was opened
   std::vector<Stored> games;
   std::unique_ptr<keep::KeptCheck> check;
   std::string checking;   // the name being checked
@@ -94,7 +95,8 @@ void tell() {
   if (!k.lastKept.empty())
     for (const KeptEntry& entry : list)
       if (entry.name == k.lastKept) k.overlay.setRankLine(keep::rankLine(list, k.lastKept));
-  for (const std::string& name : keep::namesToDelete(list)) {
+  for (const std::string& name :
+       keep::namesToDelete(list, keep::Recency{unixMilliseconds(), k.keptHere})) {
     pageKeptDelete(name.c_str());
     std::erase_if(k.games, [&](const Stored& game) { return game.entry.name == name; });
   }
@@ -163,6 +165,7 @@ void keepNow(const Session& session) {
   std::string name = keep::keptName(unixMilliseconds(), k.tag);
   if (name == k.lastKept) name = keep::keptName(unixMilliseconds() + 1, k.tag);
   k.lastKept = name;
+  k.keptHere.push_back(name);
   pageKeepGame(name.c_str(), text.c_str(), static_cast<int>(text.size()));
   add(std::move(name), std::move(text));
 }

@@ -77,17 +77,22 @@ window.VendraControls = (function () {
     }
     const states = [];
     for (const pad of pads) {
-      if (!pad || pad.connected === false) continue;
-      let buttons = 0;
-      const list = pad.buttons || [];
-      for (const [index, bit] of STANDARD) {
-        const button = list[index];
-        const held = typeof button === "object" && button !== null
-          ? button.pressed === true || Number(button.value) > 0.5 : Number(button) > 0.5;
-        if (held) buttons |= 1 << bit;
+      // A pad whose fields cannot be read (a getter that throws) is no pad.
+      try {
+        if (!pad || pad.connected === false) continue;
+        let buttons = 0;
+        const list = pad.buttons || [];
+        for (const [index, bit] of STANDARD) {
+          const button = list[index];
+          const held = typeof button === "object" && button !== null
+            ? button.pressed === true || Number(button.value) > 0.5 : Number(button) > 0.5;
+          if (held) buttons |= 1 << bit;
+        }
+        const axes = pad.axes || [];
+        states.push({ buttons, x: Number(axes[0]), y: Number(axes[1]), touch: false });
+      } catch (e) {
+        continue;
       }
-      const axes = pad.axes || [];
-      states.push({ buttons, x: Number(axes[0]), y: Number(axes[1]), touch: false });
     }
     return states;
   }

@@ -14,6 +14,19 @@ window.vendraKeep = (function () {
   let complained = false;
   let listed = [];
   let leaving = false;
+  let refused = "";  // why the browser's storage cannot be had, once known
+
+  // The site's localStorage, or null where the browser refuses it (cookies
+  // blocked for the site: the very reading throws): the game plays all the
+  // same, and the setting is not remembered.
+  const local = (() => {
+    try {
+      const storage = window.localStorage;
+      return storage && typeof storage.getItem === "function" ? storage : null;
+    } catch (e) {
+      return null;
+    }
+  })();
 
   function complain(what, error) {
     if (complained) return;  // one message; the game goes on
@@ -22,9 +35,23 @@ window.vendraKeep = (function () {
                    "; the game goes on");
   }
 
+  // Said once, in the panel and on the console: no game is kept.
+  function notKept(why) {
+    refused = why;
+    console.warn("Vendra: games are not kept: " + why + "; the game goes on");
+    render();
+  }
+
   function open() {
     return new Promise((resolve, reject) => {
-      const request = indexedDB.open(DATABASE, 1);
+      let idb = null;
+      try {
+        idb = window.indexedDB;
+      } catch (e) {
+        // refused, as localStorage is
+      }
+      if (!idb || typeof idb.open !== "function") throw new Error("this browser has no IndexedDB here");
+      const request = idb.open(DATABASE, 1);
       request.onupgradeneeded = () => request.result.createObjectStore(STORE, { keyPath: "name" });
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
@@ -106,7 +133,8 @@ window.vendraKeep = (function () {
     table.textContent = "";
     const best = listed.filter((g) => g.rank > 0).sort((a, b) => a.rank - b.rank);
     const rest = listed.filter((g) => !(g.rank > 0)).sort((a, b) => b.time - a.time);
-    if (!listed.length) cell(table.insertRow(), "No game kept yet.", "kept-none");
+    if (refused) cell(table.insertRow(), "Games are not kept: " + refused + ".", "kept-none");
+    else if (!listed.length) cell(table.insertRow(), "No game kept yet.", "kept-none");
     for (const game of best.concat(rest)) {
       const row = table.insertRow();
       row.dataset.name = game.name;
@@ -148,14 +176,15 @@ window.vendraKeep = (function () {
   // that may undo it); the page marks it, for its tests.
   // The games kept as an earlier visit was left, into the browser's storage.
   async function takeLeftOver() {
+    if (!local) return;
     const names = [];
-    for (let i = 0; i < localStorage.length; ++i)
-      if (localStorage.key(i).startsWith(LEFT_OVER)) names.push(localStorage.key(i));
+    for (let i = 0; i < local.length; ++i)
+      if (local.key(i).startsWith(LEFT_OVER)) names.push(local.key(i));
     for (const key of names) {
       const name = key.slice(LEFT_OVER.length);
-      const text = localStorage.getItem(key);
+      const text = local.getItem(key);
       await transaction("readwrite", (store) => store.put({ name, text }))
-        .then(() => localStorage.removeItem(key), (e) => complain("cannot keep " + name, e));
+        .then(() => local.removeItem(key), (e) => complain("cannot keep " + name, e));
     }
   }
 
@@ -176,10 +205,14 @@ window.vendraKeep = (function () {
       document.body.appendChild(panel);
       document.getElementById("tools").prepend(button);
       const on = panel.querySelector("#kept-on");
-      on.checked = localStorage.getItem(SETTING) !== "off";
+      on.checked = !local || local.getItem(SETTING) !== "off";
       Module._vendraKeepGames(on.checked ? 1 : 0);
       on.addEventListener("change", () => {
-        localStorage.setItem(SETTING, on.checked ? "on" : "off");
+        try {
+          local.setItem(SETTING, on.checked ? "on" : "off");
+        } catch (e) {
+          // not remembered: this visit's choice all the same
+        }
         Module._vendraKeepGames(on.checked ? 1 : 0);
       });
       panel.querySelector("#kept-close").addEventListener("click", () => { panel.hidden = true; });
@@ -197,6 +230,9 @@ window.vendraKeep = (function () {
         const records = await transaction("readonly", (store) => store.getAll());
         for (const record of records) {
           if (typeof record.name !== "string" || typeof record.text !== "string") continue;
+          // A NUL would end the name in the game, where it would stand for
+          // another game of the first part's name: no kept game's name has one.
+          if (record.name.includes("\0")) continue;
           const [name] = toGame(record.name);
           const [body, size] = toGame(record.text);
           Module._vendraKeptAdd(body, size, name);  // takes `body` over
@@ -204,7 +240,12 @@ window.vendraKeep = (function () {
         }
         document.body.dataset.kept = "loaded";
       }).catch((e) => {
-        complain("the browser's storage cannot be opened", e);
+        // Refused (cookies blocked for the site), or none: said once, and
+        // the game goes on keeping nothing.
+        Module._vendraKeepGames(0);
+        on.checked = false;
+        on.disabled = true;
+        notKept("the browser gives this page no storage (" + (e && e.message ? e.message : e) + ")");
         document.body.dataset.kept = "failed";
       });
     },
@@ -215,13 +256,13 @@ window.vendraKeep = (function () {
       // the next visit to store it.
       if (leaving) {
         try {
-          localStorage.setItem(LEFT_OVER + name, text);
+          local.setItem(LEFT_OVER + name, text);
         } catch (e) {
           // too large for localStorage, or none: this game is not kept
         }
         return;
       }
-      if (!database) return complain("cannot keep " + name, "no storage");
+      if (!database) return refused ? undefined : complain("cannot keep " + name, "no storage");
       transaction("readwrite", (store) => store.put({ name, text }))
         .then(() => {
           console.log("Vendra: kept " + name + " in " + (performance.now() - started).toFixed(1) + " ms");

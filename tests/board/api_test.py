@@ -8,6 +8,7 @@ usage: api_test.py --engine sqlite|postgresql BOARD AUTOPLAY SIM DATA"""
 
 import argparse
 import os
+import subprocess
 import socket
 import sys
 import tempfile
@@ -315,6 +316,87 @@ class Cases:
         expect(self.s.request("DELETE", "/v1/board"), 405)
         expect(self.s.request("GET", "/healthz"), 200)
 
+    def ranks_agree_everywhere(self):
+        # Many games share a score (the dives score alike): a game's own
+        # rank, its entry's and the player's own are the same, ties included.
+        entries = expect(self.s.request("GET", "/v1/board?limit=100"), 200).json["entries"]
+        scores = [e["score"] for e in entries]
+        assert len(set(scores)) < len(scores), "no two games share a score: ties untested"
+        boards = {"all": entries}
+        for e in entries:
+            game = expect(self.s.request("GET", f"/v1/games/{e['game']}"), 200).json
+            # A ranked game of the day tells its rank on the day's board.
+            if game["period"] not in boards:
+                boards[game["period"]] = expect(self.s.request(
+                    "GET", f"/v1/board?limit=100&period={game['period']}"), 200).json["entries"]
+            ranks = [d["rank"] for d in boards[game["period"]] if d["game"] == e["game"]]
+            assert ranks == [game["rank"]], (game, boards[game["period"]])
+
+    def operator_commands(self):
+        def board(*args):
+            return subprocess.run([self.t.board, *args], capture_output=True, text=True,
+                                  timeout=120)
+        db = ["--database", self.database]
+        version = board("--version")
+        assert version.returncode == 0 and version.stdout.startswith("vendra-board "), version
+        assert board("--help").returncode == 0 and "recheck-all" in board("--help").stdout
+        for bad in [["dance"], ["serve", "--database", "mysql://x"], ["remove-game", *db],
+                    ["hide-name", *db, "x"], ["serve", "--listen", "nowhere"]]:
+            r = board(*bad)
+            assert r.returncode == 2 and r.stderr.count("\n") == 1, (bad, r)
+        entries = expect(self.s.request("GET", "/v1/board?limit=100"), 200).json["entries"]
+        top, second = entries[0], entries[1]
+        named = [e for e in entries if e["name"] not in ("anonymous", "deleted player")][0]
+        r = board("hide-name", *db, str(named["game"]))
+        assert r.returncode == 0, r
+        assert self.entry_of(named["game"])["name"] == "anonymous", named
+        r = board("remove-game", *db, str(top["game"]))
+        assert r.returncode == 0, r
+        expect(self.s.request("GET", f"/v1/games/{top['game']}"), 404)
+        expect(self.s.request("GET", f"/v1/games/{top['game']}/replay"), 404)
+        assert self.entry_of(second["game"])["rank"] == 1
+        assert expect(self.s.request("GET", f"/v1/games/{second['game']}"), 200).json["rank"] == 1
+        assert board("remove-game", *db, "99999999").returncode == 1
+        r = board("flagged", *db)
+        assert r.returncode == 0 and r.stdout == "", r  # nothing came late
+        r = board("recheck-all", *db, "--data", self.t.data)
+        assert r.returncode == 0 and r.stdout.strip().endswith(" 0 differ"), r
+
+    def sql(self, statement):
+        """A statement run on the server's database beside it, as an
+        operator's tool would: to age a session, or to spoil a stored score."""
+        if self.database.startswith("sqlite:"):
+            import sqlite3
+            with sqlite3.connect(self.database[len("sqlite:"):], timeout=30) as db:
+                db.execute(statement)
+        else:
+            subprocess.run(["psql", "-q", "-v", "ON_ERROR_STOP=1", self.database, "-c", statement],
+                           check=True, capture_output=True, timeout=60)
+
+    def late_games_flagged_old_sessions_refused(self):
+        key = new_key()
+        late, game = self.s.bot_session(key)
+        # Issued an hour ago: the game came long after its ticks' time.
+        self.sql(f"UPDATE sessions SET issued_ms = issued_ms - 3600000 WHERE id = {late['session']}")
+        r = expect(self.s.submit(late, game, key), 201).json
+        assert r["flagged"] is True, r
+        listed = subprocess.run([self.t.board, "flagged", "--database", self.database],
+                                capture_output=True, text=True, timeout=60)
+        assert listed.returncode == 0 and f"game {r['game']}:" in listed.stdout, listed
+        old, game = self.s.bot_session(key)
+        self.sql(f"UPDATE sessions SET issued_ms = issued_ms - 5 * 3600000 "
+                 f"WHERE id = {old['session']}")
+        expect(self.s.submit(old, game, key), 410, "expired")
+
+    def recheck_finds_a_spoiled_score(self):
+        entries = expect(self.s.request("GET", "/v1/board?limit=100"), 200).json["entries"]
+        spoiled = entries[-1]["game"]
+        self.sql(f"UPDATE games SET score = score + 1000 WHERE id = {spoiled}")
+        r = subprocess.run([self.t.board, "recheck-all", "--database", self.database, "--data",
+                            self.t.data], capture_output=True, text=True, timeout=300)
+        assert r.returncode == 1 and f"game {spoiled}: replays to score" in r.stdout, r
+        assert r.stdout.strip().endswith(" 1 differ"), r
+
     # ---- abuse and faults ------------------------------------------------------
 
     def body_over_the_cap_refused_unread(self):
@@ -454,7 +536,8 @@ ORDER = [
     "games_refused", "file_must_have_reached_game_over", "edited_inputs_give_the_replayed_score",
     "later_games_begin_with_the_earlier_file", "too_early_refused",
     "daily_ranked_once_and_copies_refused", "real_games_ordered_on_the_board",
-    "deleted_player_shown_so", "board_refusals", "body_over_the_cap_refused_unread",
+    "deleted_player_shown_so", "ranks_agree_everywhere", "operator_commands",
+    "late_games_flagged_old_sessions_refused", "recheck_finds_a_spoiled_score", "board_refusals", "body_over_the_cap_refused_unread",
     "slow_client_cut_off", "malformed_requests_refused", "full_queue_busy",
     "rate_limits_by_address_and_proxy", "web_folder_served",
 ]

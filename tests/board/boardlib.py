@@ -213,8 +213,10 @@ class Postgres:
         if not os.path.exists(os.path.join(PG_BIN, "initdb")):
             raise AssertionError(f"PostgreSQL is not installed: no {PG_BIN}/initdb "
                                  "(Debian's postgresql package)")
-        self.root = tempfile.mkdtemp(prefix="vendra-board-pg-")
         self.user = None
+        # Under /tmp when run by root: the unprivileged user must reach it.
+        self.root = tempfile.mkdtemp(prefix="vendra-board-pg-",
+                                     dir="/tmp" if os.getuid() == 0 else None)
         if os.getuid() == 0:
             self.user = "nobody"
             entry = pwd.getpwnam(self.user)

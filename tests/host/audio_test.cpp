@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -67,10 +68,18 @@ TEST(SoundFiles, EachBadOneIsToldInOneLineAndStaysSilent) {
       {"gun_shell.wav", wav(48000, 1, 8, 480), "not 16-bit mono PCM at 48 kHz"},
       {"plane_hit.wav", "RIFF\x10\0\0\0WAVEjunk", ""},
       {"crate_destroyed.wav", wav(48000, 1, 16, 0), "no samples"},
+      {"gun_destroyed.wav", "fifo", "not a file"},            // a read would wait for ever
+      {"oil_tank_destroyed.wav", "/dev/zero", "not a file"},  // a read would never end
   };
   for (const auto& row : rows) {
-    fs::remove(dir.path() / row.file);
-    if (!row.bytes.empty()) write(dir.path() / row.file, row.bytes);
+    const fs::path file = dir.path() / row.file;
+    fs::remove(file);
+    if (row.bytes == "fifo")
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else if (row.bytes == "/dev/zero")
+      fs::create_symlink(row.bytes, file);
+    else if (!row.bytes.empty())
+      write(file, row.bytes);
   }
   // Larger than any sound may be: refused before it is read.
   std::ofstream(dir.path() / "engine.wav", std::ios::binary).seekp(9 << 20).put('\0');

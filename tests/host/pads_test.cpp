@@ -5,7 +5,11 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -145,6 +149,61 @@ TEST(PadMappingsFile, APlayersFileIsReadAndABadOneIsNoHarm) {
   std::ofstream(folder.path() / kPadMappingsFile) << std::string(1000, '\xff');
   const Pads pads(folder.path());
   EXPECT_EQ(pads.count(), 0u);
+}
+
+// The file SDL_GAMECONTROLLERCONFIG_FILE names is checked as the player's
+// own is, before SDL reads it whole: one line for one it cannot use, and the
+// memory of a file never read.
+TEST(PadMappingsFile, TheFileSdlIsToldOfIsCheckedFirst) {
+  testing::TempDir folder;
+  const char* guid = "03000000de2800000012000001000000";
+  const std::filesystem::path good = folder.path() / "good.txt";
+  std::ofstream(good) << guid << ",Named Pad,a:b0,b:b1,platform:Linux,\n";
+  const std::filesystem::path huge = folder.path() / "huge.txt";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);  // sparse: no disk taken
+  const std::filesystem::path fifo = folder.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path empty = folder.path() / "empty.txt";
+  std::ofstream(empty).close();
+  std::ofstream(folder.path() / kPadMappingsFile).close();  // the player's, empty
+  struct Case {
+    std::filesystem::path file;
+    const char* said;  // the end of the one line on stderr; none when empty
+    bool read;
+  };
+  const Case cases[] = {
+      {good, "", true},
+      {huge, "huge.txt' is not read: larger than 8 MiB\n", false},
+      {fifo, "fifo' is not read: not a file\n", false},
+      {empty, "", false},
+      {folder.path() / "none", "none' is not read: No such file or directory\n", false},
+  };
+  for (const Case& c : cases) {
+    ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", c.file.c_str(), 1);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    ::testing::internal::CaptureStderr();
+    bool read = false;
+    {
+      const Pads pads(folder.path());
+      const std::unique_ptr<char, decltype(&SDL_free)> mapping(
+          SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid)), &SDL_free);
+      read = mapping != nullptr;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(read, c.read) << c.file;
+    if (*c.said) {
+      EXPECT_TRUE(said.ends_with(c.said)) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    } else {
+      EXPECT_EQ(said, "") << c.file;
+    }
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.file << ": KiB more";
+  }
+  ::unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "keep/check.h"
 #include "keep/game_watch.h"
 #include "keep/index.h"
+#include "keep/keeper.h"
 #include "keep/overlay.h"
+#include "keep/remembered.h"
 #include "keep/table.h"
+#include "play/null_ports.h"
 #include "session/session.h"
 #include "support/test_support.h"
 
@@ -33,12 +37,18 @@ struct Played {
   GameWatch watch;
   std::string text;
   std::vector<GameWatch::Change> changes;
+  Keeper* keeper = nullptr;  // handed the session as a front end does, when set
 
   Played() { session->record("test", 7); }
   void tick(int count = 1) {
     for (int i = 0; i < count; ++i) {
       session->tick();
-      text += session->takeRecorded();
+      const std::string more = session->takeRecorded();
+      text += more;
+      if (keeper) {
+        keeper->recorded(more);
+        keeper->afterTick(*session);
+      }
       const auto change = watch.observe(static_cast<std::uint32_t>(session->ticks()),
                                         session->events(), session->game());
       if (change != GameWatch::Change::none) changes.push_back(change);
@@ -218,7 +228,7 @@ TEST(KeepTable, TheTenBestAndTheTwentyLatestStay) {
   const auto list = entries(scores);
   // The best ten: games 0 and 30 and eight of the twenty latest (score 50,
   // the earlier first). Games 1..10 are neither: deleted.
-  EXPECT_EQ(indicesOf(list, namesToDelete(list)),
+  EXPECT_EQ(indicesOf(list, namesToDelete(list, {})),
             (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(bestRank(list, list[0].name), 1u);
   EXPECT_EQ(bestRank(list, list[30].name), 2u);
@@ -229,11 +239,49 @@ TEST(KeepTable, TheTenBestAndTheTwentyLatestStay) {
   auto mixed = entries({5, 4, 3});
   mixed[0].state = KeptEntry::State::bad;
   mixed[1].state = KeptEntry::State::unchecked;
-  EXPECT_TRUE(namesToDelete(mixed).empty());
+  EXPECT_TRUE(namesToDelete(mixed, {}).empty());
   EXPECT_EQ(bestRank(mixed, mixed[0].name), 0u);
   EXPECT_EQ(bestRank(mixed, mixed[2].name), 1u);
-  EXPECT_EQ(namesToDelete(entries(std::vector<int>(30, 1))).size(), 0u);
-  EXPECT_EQ(namesToDelete(entries(std::vector<int>(31, 1))).size(), 1u);
+  EXPECT_EQ(namesToDelete(entries(std::vector<int>(30, 1)), {}).size(), 0u);
+  EXPECT_EQ(namesToDelete(entries(std::vector<int>(31, 1)), {}).size(), 1u);
+}
+
+TEST(KeepTable, AWrongClockNeverCostsTheGameJustPlayed) {
+  // Ten old best games, five recent ones, twenty dated a year ahead (a
+  // clock once set ahead, files from another machine), and the game just
+  // kept, which ranks among none of them.
+  std::vector<int> scores(10, 500);
+  scores.resize(35, 5);
+  scores.push_back(1);
+  auto list = entries(scores);
+  const std::int64_t now = list.back().time;
+  for (std::size_t i = 15; i < 35; ++i) {
+    list[i].time += 365LL * 86'400'000;
+    list[i].name = keptName(list[i].time, "2");
+  }
+  const KeptEntry& played = list.back();
+  const std::vector<std::size_t> future = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                           25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+  struct Case {
+    const char* what;
+    Recency recency;
+    std::size_t deleted;  // of the future-dated ones, the latest four stay
+  };
+  const Case cases[] = {
+      {"kept by this program", {now, {played.name}}, 16},
+      {"kept by an earlier one", {now, {}}, 16},
+  };
+  for (const Case& c : cases) {
+    const auto deleted = indicesOf(list, namesToDelete(list, c.recency));
+    EXPECT_EQ(deleted, std::vector<std::size_t>(future.begin(), future.begin() + 16)) << c.what;
+    EXPECT_EQ(latestFirst(list, c.recency).front(), &played) << c.what;
+  }
+  // The games this program kept come first in the order it kept them, even
+  // where its clock went back between them.
+  const Recency twice{now, {list[14].name, list[13].name}};
+  EXPECT_EQ(latestFirst(list, twice)[0], &list[13]);
+  EXPECT_EQ(latestFirst(list, twice)[1], &list[14]);
+  EXPECT_EQ(latestFirst(list, twice)[2], &played);
 }
 
 TEST(KeepTable, RanksAndLengthsReadAsWords) {
@@ -299,7 +347,7 @@ TEST(KeepIndex, ReadsBackWhatItWroteAndNamesWhatIsWrong) {
   const std::string good = indexText(entries({12}));
   const std::pair<std::string, const char*> damaged[] = {
       {"", "empty"},
-      {"vendra-kept 2\n", "does not begin"},
+      {"vendra-kept 3\n", "does not begin"},
       {good.substr(0, good.size() - 1), "line 2 has no end"},
       {good + "x good 1 1 1 1 1\n", "line 3"},
       {good + list[0].name + " good 1 1 9 1 1\n", "line 3"},  // starts after its end
@@ -323,6 +371,238 @@ TEST(KeepIndex, ReadsBackWhatItWroteAndNamesWhatIsWrong) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("the index said score 12"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("its replay gives score 11"), std::string::npos) << lines[0];
+}
+
+// A check remembered in the index is taken again only for the same bytes,
+// the same game and pictures, and the verdict as it was sealed: anything
+// else is replayed.
+TEST(KeepRemembered, OnlyAnUnchangedFileSkipsItsReplay) {
+  Played played;
+  played.tick(30);
+  const std::string text = played.playGame();
+  testing::TempDir folder;
+  const std::filesystem::path file = folder.path() / keptName(1'700'000'000'000, "1");
+  std::ofstream(file, std::ios::binary) << text;
+  ASSERT_EQ(fileHash(file, text.size()), contentHash(text));
+  EXPECT_FALSE(fileHash(file, text.size() + 1));
+
+  const std::string checker = checkerId("1.0", fakePictures());
+  EXPECT_EQ(checkerId("1.0", fakePictures()), checker);
+  EXPECT_NE(checkerId("1.1", fakePictures()), checker);
+  EXPECT_NE(checkerId("1.0",
+                      [](const std::string& name) {
+                        gfx::Bitmap picture = fakePictures()(name);
+                        picture.setPixel(0, 0, picture.pixel(0, 0) ^ 1);
+                        return picture;
+                      }),
+            checker);
+
+  const Verdict verdict = checkKept(file, fakePictures());
+  ASSERT_TRUE(verdict.good) << verdict.problem;
+  const std::int64_t mtime = 1'700'000'000'123'456'789;
+  KeptEntry good{
+      file.filename().string(), 1'700'000'000'000, KeptEntry::State::good, verdict.game, {}};
+  fingerprint(good, text.size(), mtime, contentHash(text), checker);
+  KeptEntry bad{keptName(1'700'000'060'000, "1"),
+                1'700'000'060'000,
+                KeptEntry::State::bad,
+                {},
+                "x.replay: line 1: not a replay file\x01"};
+  fingerprint(bad, 1, mtime, contentHash("x"), checker);
+  const std::string index = indexText({good, bad});
+
+  std::string edited = text;
+  edited[edited.rfind(' ') + 1] ^= 1;  // a digit of the end line's checksum
+  struct Case {
+    const char* what;
+    std::string index;
+    std::string checker;
+    std::string bytes;  // hashed
+    std::int64_t mtime;
+    bool recalled;
+  };
+  std::string scored = index;
+  scored.replace(scored.find(" good ") + 6, std::to_string(verdict.game.score).size(), "9999");
+  const Case cases[] = {
+      {"unchanged", index, checker, text, mtime, true},
+      {"a byte changed, size and time kept", index, checker, edited, mtime, false},
+      {"written since", index, checker, text, mtime + 1, false},
+      {"the score in the index edited", scored, checker, text, mtime, false},
+      {"another version of the game", index, checkerId("1.1", fakePictures()), text, mtime, false},
+      {"an index that remembers no fingerprints",
+       "vendra-kept 1\n" + good.name + " good 0 1 1 2 1\n", checker, text, mtime, false},
+  };
+  for (const Case& c : cases) {
+    const IndexRead read = parseIndex(c.index);
+    ASSERT_FALSE(read.damage) << c.what << ": " << *read.damage;
+    const auto said = read.entries.find(good.name);
+    ASSERT_NE(said, read.entries.end()) << c.what;
+    const auto recalled = recall(
+        said->second, c.bytes.size(), c.mtime, [&] { return std::optional(contentHash(c.bytes)); },
+        c.checker);
+    EXPECT_EQ(recalled.has_value(), c.recalled) << c.what;
+    if (recalled) {
+      EXPECT_EQ(recalled->game, verdict.game) << c.what;
+      EXPECT_EQ(recalled->print, good.print) << c.what;
+    }
+  }
+  // A bad file is remembered with its problem, as a line of the index holds it.
+  const IndexRead read = parseIndex(index);
+  const auto recalled = recall(
+      read.entries.at(bad.name), 1, mtime, [] { return std::optional(contentHash("x")); }, checker);
+  ASSERT_TRUE(recalled);
+  EXPECT_EQ(recalled->state, KeptEntry::State::bad);
+  EXPECT_EQ(recalled->problem, "x.replay: line 1: not a replay file?");
+  EXPECT_EQ(indexText({*recalled}), "vendra-kept 2\n" + index.substr(index.find(bad.name)));
+}
+
+TEST(KeepRemembered, FilesThatDoNotReplayAreToldInOneLine) {
+  EXPECT_FALSE(notListedLine(entries({1, 2})));
+  std::vector<KeptEntry> junk(5000);
+  for (std::size_t i = 0; i < junk.size(); ++i) {
+    junk[i].name = keptName(static_cast<std::int64_t>(i) * 1000, "1");
+    junk[i].state = KeptEntry::State::bad;
+    junk[i].problem = junk[i].name + ": line 1: not a replay file";
+  }
+  const std::string one = *notListedLine({junk[0]});
+  EXPECT_EQ(one, "a kept game is not listed: " + junk[0].problem + " (the file is left as it is)");
+  const std::string all = *notListedLine(junk);
+  EXPECT_EQ(all.find('\n'), std::string::npos);
+  EXPECT_NE(all.find("5000 kept games are not listed"), std::string::npos) << all;
+  EXPECT_NE(all.find(junk[0].problem), std::string::npos) << all;
+}
+
+// ---- the keeper: what a start checks, remembers and keeps -------------------
+
+// 2026-05-01 12:00:00 UTC.
+constexpr std::int64_t kNoon = 1'777'636'800'000;
+constexpr std::int64_t kDay = 86'400'000;
+
+// A kept file of a Start click and `ticks` ticks of play after it, the
+// plane flying on: a long game, quick to make.
+std::string longGame(std::uint32_t ticks) {
+  Session session(startedGame(7));
+  session.drawPixels(false);
+  session.record("test", 7);
+  session.input(Input::mouseMove(kStartButton.left + 5, kStartButton.top + 5));
+  session.tick();
+  session.input(Input::click());
+  std::string text;
+  while (session.ticks() < ticks) {
+    session.tick();
+    text += session.takeRecorded();
+  }
+  return text + endLine(ticks, session.game());
+}
+
+// One start of a front end: the store holds `found` from earlier runs.
+struct Start {
+  play::MemoryStore store;
+  std::vector<std::string> said;
+  Keeper keeper;
+  Session idle{startedGame(7)};
+
+  Start(std::vector<FoundGame> found, std::uint64_t startTicks = kStartTicks)
+      : keeper(
+            store, fakePictures(),
+            [this](Tell, const std::string& message) { said.push_back(message); },
+            options(startTicks)) {
+    store.found = std::move(found);
+    keeper.afterTick(idle);  // the store's news taken in
+  }
+  static Keeper::Options options(std::uint64_t startTicks) {
+    Keeper::Options options;
+    options.tag = "t";
+    options.clock = [] { return kNoon; };
+    options.version = "test";
+    options.startTicks = startTicks;
+    return options;
+  }
+  std::size_t count(KeptEntry::State state) const {
+    return static_cast<std::size_t>(
+        std::count_if(keeper.entries().begin(), keeper.entries().end(),
+                      [state](const KeptEntry& entry) { return entry.state == state; }));
+  }
+};
+
+TEST(KeepKeeper, LongGamesAreReplayedOnceAndListedAsTheyAreChecked) {
+  const std::string text = longGame(20'000);
+  std::vector<FoundGame> found;
+  for (int i = 0; i < 200; ++i) found.push_back({keptName(kNoon - kDay + i * 60'000, "1"), text});
+  // A budget of ten such games before the list settles.
+  Start first(found, 200'000);
+  // The menu lists the first game checked while the others go on.
+  while (first.keeper.overlay().bestLines().empty() && first.keeper.step()) {
+  }
+  EXPECT_EQ(first.keeper.overlay().bestLines().size(), 1u);
+  EXPECT_FALSE(first.keeper.settled());
+  while (!first.keeper.settled() && first.keeper.step()) {
+  }
+  EXPECT_EQ(first.count(KeptEntry::State::good), 10u);
+  ASSERT_EQ(first.said.size(), 1u);
+  EXPECT_EQ(first.said[0].find("190 kept games are not checked yet"), 0u) << first.said[0];
+  // The rest are checked after, as the game runs; ten best and twenty
+  // latest stay.
+  while (first.keeper.step()) {
+  }
+  EXPECT_EQ(first.store.removed.size(), 170u);
+  ASSERT_EQ(first.store.lastListed.size(), 30u);
+
+  // The next start takes every verdict from the index: one slice lists
+  // them all, with no replay.
+  const IndexRead index = parseIndex(indexText(first.store.lastListed));
+  std::vector<FoundGame> again;
+  for (const auto& [name, entry] : index.entries) again.push_back({name, text, entry});
+  Start second(again, 0);
+  EXPECT_FALSE(second.keeper.step());
+  EXPECT_TRUE(second.keeper.settled());
+  EXPECT_EQ(second.count(KeptEntry::State::good), 30u);
+  EXPECT_EQ(second.keeper.entries()[0].game, first.store.lastListed[0].game);
+  EXPECT_TRUE(second.said.empty());
+  // A file changed since is checked again, and found to be what it now is.
+  again.resize(1);
+  std::get<std::string>(again[0].content).replace(0, 6, "xendra");
+  Start changed(again, 0);
+  while (changed.keeper.step()) {
+  }
+  EXPECT_EQ(changed.count(KeptEntry::State::bad), 1u);
+}
+
+TEST(KeepKeeper, AFolderOfJunkIsToldInOneLine) {
+  std::vector<FoundGame> found;
+  for (int i = 0; i < 5000; ++i)
+    found.push_back({keptName(kNoon - kDay + i * 1000, "1"), std::string("x")});
+  Start junk(found);
+  while (junk.keeper.step()) {
+  }
+  EXPECT_TRUE(junk.keeper.settled());
+  EXPECT_EQ(junk.count(KeptEntry::State::bad), 5000u);
+  ASSERT_EQ(junk.said.size(), 1u);
+  EXPECT_EQ(junk.said[0].find("5000 kept games are not listed"), 0u) << junk.said[0];
+}
+
+TEST(KeepKeeper, TheGameJustPlayedStaysWhateverTheDatesOfTheOthers) {
+  Played source;
+  source.tick(30);
+  const std::string text = source.playGame();
+  // Ten games of a week ago as good as the one to be played, and twenty
+  // dated a year ahead.
+  std::vector<FoundGame> found;
+  for (int i = 0; i < 10; ++i) found.push_back({keptName(kNoon - 7 * kDay + i, "1"), text});
+  for (int i = 0; i < 20; ++i) found.push_back({keptName(kNoon + 365 * kDay + i, "2"), text});
+  Start start(found);
+  Played played;
+  played.keeper = &start.keeper;
+  played.tick(30);
+  played.playGame();
+  while (start.keeper.step()) {
+  }
+  ASSERT_TRUE(start.keeper.settled());
+  const std::string kept = keptName(kNoon, "t");
+  ASSERT_TRUE(start.store.games.contains(kept));
+  EXPECT_EQ(std::count(start.store.removed.begin(), start.store.removed.end(), kept), 0);
+  EXPECT_EQ(start.store.removed.size(), 11u);  // of the twenty dated ahead
+  EXPECT_EQ(bestRank(start.keeper.entries(), kept), 0u);
 }
 
 TEST(KeepOverlay, WritesOnACopyOnlyOnTheMenuAndTheGameOverScreen) {

@@ -76,14 +76,14 @@ endforeach()
 
 # The page in headless Chromium (Debian's), driven by playwright-core from
 # tests/web/node_modules (`make web-test-deps` installs it from the lock file).
-foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad keep keep-any-time)
+foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad keep keep-any-time keep-refused)
   add_test(NAME web.page.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} ${check} ${VENDRA_NATIVE_SIM}
                    ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/vendra-autoplay)
   set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
 # The page's touch controls on a phone, pads, pause and scaling.
-foreach(check touch pads pause)
+foreach(check touch pads pause words)
   add_test(NAME web.page.controls.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_controls_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
@@ -93,6 +93,15 @@ foreach(check screens sweep)
   add_test(NAME web.page.layout.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_layout_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.layout.${check} PROPERTIES LABELS web TIMEOUT 180 RUN_SERIAL TRUE)
+endforeach()
+# The page installed (its manifest and icons) and offline (its service
+# worker): kept after one visit, played with the server gone, a new version
+# announced and run whole (page_offline_test.js).
+foreach(check manifest offline update)
+  add_test(NAME web.page.offline.${check}
+           COMMAND ${NODE} ${WEB_DIR}/page_offline_test.js ${PROJECT_BINARY_DIR} ${check} ${CMAKE_COMMAND}
+                   ${VENDRA_PACK_TOOL})
+  set_tests_properties(web.page.offline.${check} PROPERTIES LABELS web TIMEOUT 180 RUN_SERIAL TRUE)
 endforeach()
 # The recorded games kept as fixtures, once there are any, replayed in the page.
 file(GLOB REPLAY_FIXTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.replay)

@@ -15,6 +15,10 @@
 //            the d-pad and the stick steer, B drops the bomb, a pad that
 //            goes lets go, two pads pressing one button press once, odd pads
 //            do no harm, Start pauses and goes on
+//   words    on a touch screen, what to tap over the controls panel's keys
+//            on the menu and over game over's "Click or press Enter"; the
+//            game's picture unchanged under them; none on a desktop, nor
+//            once a keyboard is used
 //   pause    P pauses (no tick, the notice over the picture) and goes on;
 //            the page hidden or without the focus pauses and stays paused
 //            until a click; fit and whole scaling of the picture
@@ -23,7 +27,9 @@
 // Every check also fails when anything reached the console as an error.
 "use strict";
 
-const { WIDTH, START, runCheck, openPage, canvasPixels, pagePoint, expect, ticksTo } = require("./page_test.js");
+const path = require("path");
+const { WIDTH, START, runCheck, openPage, canvasPixels, pagePoint, expect, ticksTo, readPack, spriteFaults,
+        startGame, playToGameOver } = require("./page_test.js");
 
 const PHONE = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 const DESKTOP = { viewport: { width: 1280, height: 800 } };
@@ -191,6 +197,77 @@ async function checkTouch(port, failures) {
   }
 }
 
+// The words laid over the picture: [text, picture rectangle] of each.
+async function words(page) {
+  await frames(page);  // the page lays them with the next frame
+  return page.evaluate(() => {
+    const layer = document.getElementById("touch-words");
+    if (!layer || layer.hidden) return [];
+    const c = document.getElementById("screen").getBoundingClientRect();
+    const k = c.width / 800;
+    return Array.from(layer.children, (w) => {
+      const r = w.getBoundingClientRect();
+      return [w.textContent, [(r.left - c.left) / k, (r.top - c.top) / k, (r.right - c.left) / k, (r.bottom - c.top) / k]
+        .map((v) => Math.round(v))];
+    });
+  });
+}
+
+// Inside [l, t, r, b] (picture pixels), a pixel of leeway.
+const within = ([l, t, r, b], [L, T, R, B]) => l >= L - 1 && t >= T - 1 && r <= R + 1 && b <= B + 1;
+
+async function checkWords(port, pictures, failures) {
+  const { page, cdp, problems, close } = await open(port, "?seed=16&clock=manual", PHONE);
+  const touch = fingers(page, cdp);
+  try {
+    await tick(page, 3);
+    const menu = await words(page);
+    const help = pictures["bg_help.bmp"];
+    const keys = [600, 20, 600 + 60, 20 + 120];  // the controls panel's key caps
+    expect(failures, "on the menu, what to tap over the controls panel's keys",
+           menu.map((w) => w[0]).join("|") === "FIRE|BOMB|\u25B2 \u25BC|\u25C0 \u25B6" &&
+           menu.every((w) => within(w[1], keys)) ? "" : JSON.stringify(menu));
+    expect(failures, "the game's own picture as it is under them",
+           spriteFaults(await canvasPixels(page), help, 600, 20, false));
+    if (process.env.KEEP_SHOTS) await page.screenshot({ path: path.join(process.env.KEEP_SHOTS, "words-menu.png") });
+    // A replay of the menu: the recording plays, no tap would do what they say.
+    await page.setInputFiles("#replay-file", path.join(__dirname, "..", "replays", "menu.replay"));
+    await page.waitForFunction(() => document.body.dataset.replay === "playing", null, { timeout: 10000 });
+    await tick(page, 3);
+    expect(failures, "none while a replay plays", (await words(page)).length ? JSON.stringify(await words(page)) : "");
+    await page.keyboard.press("Escape");
+    await touch.down([[2, 2, 1]]);
+    await touch.up();
+    await tick(page, 3);
+    expect(failures, "back on the menu after it, again", (await words(page)).length === 4 ? "" : "none");
+    await startGame(page);
+    expect(failures, "none in play", (await words(page)).length ? JSON.stringify(await words(page)) : "");
+    await playToGameOver(page);  // by the keyboard, which hides the touch controls
+    await touch.down([[2, 2, 1]]);  // a touch beside the picture brings them back
+    await touch.up();
+    await tick(page, 2);  // the game-over screen drawn
+    const over = await words(page);
+    expect(failures, "on game over, \"Tap to go on\" over its panel's line",
+           (await game(page)).state === 2 && over.length === 1 && over[0][0] === "Tap to go on" &&
+           within(over[0][1], [300, 250, 500, 280]) ? "" : JSON.stringify([await game(page), over]));
+    if (process.env.KEEP_SHOTS) await page.screenshot({ path: path.join(process.env.KEEP_SHOTS, "words-game-over.png") });
+    await page.keyboard.press("ArrowLeft");
+    expect(failures, "a keyboard used: the game's own words again", (await words(page)).length ? "still shown" : "");
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+  // A desktop has none.
+  const desktop = await open(port, "?seed=16&clock=manual", DESKTOP);
+  try {
+    await tick(desktop.page, 3);
+    expect(failures, "a desktop shows the game's own words", (await words(desktop.page)).length ? "it does not" : "");
+    failures.push(...desktop.problems);
+  } finally {
+    await desktop.close();
+  }
+}
+
 // A stand-in for the browser's gamepads: window.pads, as the test sets it.
 async function standInPads(page) {
   await page.addInitScript(() => {
@@ -241,10 +318,12 @@ async function checkPads(port, failures) {
     const shots = now.score;
     await set(() => { window.pads = [makePad(0), makePad(1)]; });
     expect(failures, "two pads pressing A fire once", shots === s0 - 11 ? "" : `${s0} -> ${shots}`);
-    // Odd pads: buttons and axes missing or of no number, and a browser whose
-    // pads cannot be read at all.
+    // Odd pads: buttons and axes missing or of no number, fields that throw
+    // when read, and a browser whose pads cannot be read at all.
     await set(() => { window.pads = [{ index: 0 }, { buttons: [1, null, "x"], axes: [NaN, undefined] },
-                                     { buttons: null, axes: null, connected: true }]; });
+                                     { buttons: null, axes: null, connected: true },
+                                     { get connected() { throw new Error("field refused"); } },
+                                     { buttons: [{ get pressed() { throw new Error("field refused"); } }] }]; });
     await set(() => { navigator.getGamepads = () => { throw new Error("no pads here"); }; });
     await set(() => { navigator.getGamepads = () => window.pads; window.pads = []; });
     now = await game(page);
@@ -377,6 +456,7 @@ runCheck(process.argv[2], async (root, port, failures) => {
   if (check === "touch") await checkTouch(port, failures);
   else if (check === "pads") await checkPads(port, failures);
   else if (check === "pause") await checkPause(port, failures);
+  else if (check === "words") await checkWords(port, readPack(path.join(root, "Data", "pictures.pack")), failures);
   else if (check === "figures") await figures(port);
   else failures.push("unknown check " + check);
 });

@@ -10,9 +10,10 @@
 //              level panel, Space changes the score; the arrows and Space do
 //              nothing of the page's own; held keys are let go on blur
 //   exit       Exit on the menu ends the game with a message; Play again
-//   errors     a damaged picture pack, a gzipped pack that does not
-//              decompress (a byte changed, cut short), no pack on the server
-//              and a network failure: a box captioned "Vendra" says which
+//   errors     a damaged picture pack, a gzipped pack with a byte changed
+//              or cut short (none of them the file the page was built with),
+//              no pack on the server and a network failure: a box captioned
+//              "Vendra" says which
 //   same-as-sim  the page's picture equals vendra-sim's BackBuffer for the same
 //              seed and inputs (NATIVE_SIM: the desktop build's runner; its
 //              BMP file is read back by the desktop's loader through PACK_TOOL)
@@ -31,6 +32,8 @@
 //   keep       a game played to its game over is kept in IndexedDB and listed
 //              after a reload; its download replays with NATIVE_SIM to the
 //              listed score; Watch plays it to its end; Delete removes it
+//   keep-refused  the browser refuses the site its storage, or has no
+//              IndexedDB: the page plays and says once that nothing is kept
 //   replay-fixtures  every recorded game in FIXTURES (tests/replays) replays
 //              in the page to its end, its last picture vendra-sim's
 // Every check also fails when anything reached the console as an error.
@@ -54,16 +57,19 @@ const BUTTONS = Object.fromEntries(
                                         inside: [Math.floor((b.left + b.right) / 2), Math.floor((b.top + b.bottom) / 2)] }]));
 const START = BUTTONS.Start;
 const EXIT = BUTTONS.Exit;
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".webmanifest": "application/manifest+json", ".png": "image/png" };
 
 // ---- a static file server for the build folder ------------------------------
 
+// `root` may be a function: the folder served at each request.
 function serve(root) {
   const server = http.createServer((request, response) => {
+    const base = typeof root === "function" ? root() : root;
     const url = new URL(request.url, "http://127.0.0.1");
-    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)));
+    const file = path.join(base, path.normalize(decodeURIComponent(url.pathname)));
     const target = file.endsWith(path.sep) ? path.join(file, "index.html") : file;
-    if (!target.startsWith(root) || !fs.existsSync(target) || !fs.statSync(target).isFile()) {
+    if (!target.startsWith(base) || !fs.existsSync(target) || !fs.statSync(target).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -111,8 +117,15 @@ function readPack(file) {
 // ---- the page ---------------------------------------------------------------
 
 // `device` adds to the browser's settings (touch, a phone's pixels).
-async function openPage(port, query, viewport = { width: 1000, height: 700 }, prepare = null, device = {}) {
+// `preferences` go into the profile's Preferences file before the browser
+// starts, as the browser's own settings page writes them.
+async function openPage(port, query, viewport = { width: 1000, height: 700 }, prepare = null, device = {},
+                        preferences = null) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-chromium-"));
+  if (preferences) {
+    fs.mkdirSync(path.join(profile, "Default"));
+    fs.writeFileSync(path.join(profile, "Default", "Preferences"), JSON.stringify(preferences));
+  }
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
     headless: true,
@@ -568,10 +581,11 @@ async function checkErrors(port, root, failures) {
   const packed = fs.readFileSync(path.join(root, "Data", "pictures.pack.gz"));
   const flipped = Buffer.from(packed);
   flipped[packed.length >> 1] ^= 0xff;
-  const damagedGzip = /^the game cannot start: Data\/pictures\.pack\.gz is damaged \(it does not decompress\): \S/;
+  // The page knows the pack's hash (the build stamps it): any change to
+  // the file is caught before it is unpacked or read.
+  const damagedGzip = /^the game cannot start: Data\/pictures\.pack\.gz is not the file of this page's version \(\w{16}\): damaged, or of another version; reload the page$/;
   const cases = [
-    { what: "a damaged picture pack", body: Buffer.from("VNDRPAK2\xff\xff\xff\xff", "latin1"),
-      message: /Data\/pictures\.pack: too many entries/ },
+    { what: "a damaged picture pack", body: Buffer.from("VNDRPAK2\xff\xff\xff\xff", "latin1"), message: damagedGzip },
     { what: "a flipped byte in the gzipped pack", body: flipped, message: damagedGzip },
     { what: "the gzipped pack cut in half", body: packed.subarray(0, packed.length >> 1), message: damagedGzip },
     // Real network failures still read as such.
@@ -686,18 +700,20 @@ async function checkKeep(port, tools, failures) {
     await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
     const name = await page.evaluate(() => document.body.dataset.keptLast);
     console.log(logged.filter((m) => m.includes("kept ")).join("\n"));
-    // A kept file that is no replay, beside it.
+    // A kept file that is no replay, beside it; and a record whose name
+    // holds a NUL, which hides no game of the name before it.
     const bad = "20270103-064956-000-page.replay";
-    await page.evaluate((n) => new Promise((done, fail) => {
+    await page.evaluate(([n, nul]) => new Promise((done, fail) => {
       const open = indexedDB.open("vendra", 1);
       open.onsuccess = () => {
         const t = open.result.transaction("kept", "readwrite");
         t.objectStore("kept").put({ name: n, text: "not a replay\n" });
+        t.objectStore("kept").put({ name: nul + "\0", text: "not a replay\n" });
         t.oncomplete = () => { open.result.close(); done(); };
         t.onerror = () => fail(t.error);
       };
       open.onerror = () => fail(open.error);
-    }), bad);
+    }), [bad, name]);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
     await tickBy(page, 20);
@@ -791,6 +807,50 @@ async function checkKeepAnyTime(port, tools, failures) {
   }
 }
 
+// The browser refuses the site its storage (cookies blocked for it, the
+// browser's own setting), or has no IndexedDB: the page starts and plays a
+// game to its end, and says once that games are not kept.
+async function checkKeepRefused(port, failures) {
+  const cases = [
+    { what: "site storage refused", preferences: { profile: { default_content_setting_values: { cookies: 2 } } } },
+    { what: "no IndexedDB", prepare: (page) => page.addInitScript(() => { delete window.indexedDB; }) },
+  ];
+  for (const c of cases) {
+    const logged = [];
+    const { page, problems, close } = await openPage(port, "?seed=11&clock=manual", undefined, async (p) => {
+      p.on("console", (m) => logged.push(m.type() + ": " + m.text()));
+      if (c.prepare) await c.prepare(p);
+    }, {}, c.preferences);
+    try {
+      const state = await page.evaluate(() => document.body.dataset.state);
+      expect(failures, c.what + ": the game starts", state === "running" ? "" : state + "; " + problems.join("; "));
+      if (state !== "running") continue;
+      await page.waitForFunction(() => document.body.dataset.kept === "failed", null, { timeout: 10000 });
+      if (c.preferences)
+        expect(failures, c.what + ": the browser does refuse it", await page.evaluate(() => {
+          try {
+            return "localStorage read: " + localStorage.length;
+          } catch (e) {
+            return "";
+          }
+        }));
+      await startGame(page);
+      await playToGameOver(page);
+      const over = await page.evaluate(() => Module._vendraGameState());
+      expect(failures, c.what + ": a game is played to its end", over === 2 ? "" : `state ${over}`);
+      await page.click("#kept-open");
+      const said = logged.filter((m) => m.includes("games are not kept"));
+      const panel = await page.evaluate(() => document.getElementById("kept-list").innerText);
+      expect(failures, c.what + ": said once, on the console and in the panel",
+             said.length === 1 && said[0].startsWith("warning: ") && panel.startsWith("Games are not kept")
+               ? "" : JSON.stringify(said) + " " + panel);
+      failures.push(...problems.map((p) => c.what + ": " + p));
+    } finally {
+      await close();
+    }
+  }
+}
+
 // Serves BUILD_WEB, runs `check(root, port, failures)` and ends the
 // program: exit code 1 with the failures, or with what was thrown.
 function runCheck(buildWeb, check) {
@@ -814,6 +874,18 @@ function runCheck(buildWeb, check) {
   });
 }
 
+// Runs `run` (which gives the failures) and ends the program as runCheck does.
+function report(run) {
+  run().then(
+    (failures) => {
+      if (failures.length) console.log(failures.join("\n"));
+      process.exitCode = failures.length ? 1 : 0;
+    },
+    (e) => {
+      console.log(e.stack || String(e));
+      process.exitCode = 1;
+    });
+}
 
 async function main(root, port, failures) {
   const [, check, nativeSim, packTool, autoplay, fixtures] = process.argv.slice(2);
@@ -828,6 +900,7 @@ async function main(root, port, failures) {
   else if (check === "replay-bad") await checkReplayBad(port, failures);
   else if (check === "keep") await checkKeep(port, tools, failures);
   else if (check === "keep-any-time") await checkKeepAnyTime(port, tools, failures);
+  else if (check === "keep-refused") await checkKeepRefused(port, failures);
   else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
   else if (check === "clock") await checkClock(port, failures);
   else if (check === "exit") await checkExit(port, failures);
@@ -837,6 +910,6 @@ async function main(root, port, failures) {
 
 // The helpers, for the other page tests (page_controls_test.js, sound_test.js).
 module.exports = { WIDTH, HEIGHT, START, EXIT, runCheck, serve, openPage, canvasPixels, pagePoint, expect,
-                   ticksTo, clickStart };
+                   ticksTo, clickStart, readPack, spriteFaults, report, startGame, playToGameOver };
 
 if (require.main === module) runCheck(process.argv[2], main);

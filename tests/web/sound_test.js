@@ -19,7 +19,7 @@
 
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { serve, openPage, expect, ticksTo, pagePoint, clickStart } = require("./page_test.js");
+const { serve, openPage, expect, ticksTo, pagePoint, clickStart, report } = require("./page_test.js");
 
 const FIXTURE = "damage-and-crash.replay";
 
@@ -175,12 +175,4 @@ async function run() {
   return failures;
 }
 
-run().then(
-  (failures) => {
-    if (failures.length) console.log(failures.join("\n"));
-    process.exitCode = failures.length ? 1 : 0;
-  },
-  (e) => {
-    console.log(e.stack || String(e));
-    process.exitCode = 1;
-  });
+report(run);

@@ -108,12 +108,17 @@ grep -qxF "  1. $score  level $level  "*"  $first" <(sed 's/  [0-9]*:[0-9][0-9] 
 
 # ---- better games take first place; the eleventh best stays while recent ----
 # Thirteen older games of the bot, each better than the one played.
+# YEAR "now": a millisecond apart, a second ago (a time to come would count
+# for less than any gone by).
 seed_games() {  # FIRST_SEED COUNT YEAR: COUNT games from the seeds that crash, one a day
-  local seed=$1 made=0
+  local seed=$1 made=0 second
+  second=$(date -u -d "@$(($(date +%s) - 1))" +%Y%m%d-%H%M%S)
   while ((made < $2)); do
     ((seed < $1 + 3 * $2)) || fail "the bot crashed with too few seeds from $1"
+    local name="${3}01$(printf '%02d' $((made + 1)))-120000-000-9.replay"
+    [[ $3 == now ]] && name="$second-$(printf '%03d' $((made + 1)))-8.replay"
     if "$AUTOPLAY" --data "$SOURCE/Data" --seed "$seed" --until crash-with-damage \
-      --out "$KEPT/${3}01$(printf '%02d' $((made + 1)))-120000-000-9.replay" >/dev/null 2>&1; then
+      --out "$KEPT/$name" >/dev/null 2>&1; then
       made=$((made + 1))
     fi
     seed=$((seed + 1))
@@ -147,14 +152,14 @@ wait_for_game_exit
   fail "--watch 1: exit code $GAME_STATUS: $(cat "$WORK/game.err")"
 # Twenty later ones push it out of the latest too: it goes, and so do the
 # older ones that are neither among the best nor the latest.
-seed_games 100 20 2099
+seed_games 100 20 now
 best
 [[ ! -e $KEPT/$first ]] || fail "$first stays, neither among the best nor the latest"
 [[ $(kept_files | wc -l) -le 30 ]] || fail "more than 30 kept: $(kept_files | wc -l)"
 [[ $(grep -c "^ *[0-9]*\. " "$WORK/best.out") == 10 ]] || fail "not ten best: $(cat "$WORK/best.out")"
 
 # ---- two games at once both keep theirs --------------------------------------
-rm "$KEPT"/2099*.replay  # games of today are among the latest again
+rm "$KEPT"/*-8.replay  # the games played here are among the latest again
 before=$(kept_files)
 open_game
 one=$GAME_PID one_id=$ID
@@ -194,7 +199,7 @@ check_all_listed "index missing"
 head -c 40 /dev/urandom >"$KEPT/index.txt"
 best
 grep -q "was damaged" "$WORK/best.err" || fail "a damaged index is not told: $(cat "$WORK/best.err")"
-head -n1 "$KEPT/index.txt" | grep -qx "vendra-kept 1" || fail "the damaged index was not made anew"
+head -n1 "$KEPT/index.txt" | grep -qx "vendra-kept 2" || fail "the damaged index was not made anew"
 check_all_listed "index damaged"
 good=$(kept_files)
 rm "$KEPT/index.txt" && mkdir "$KEPT/index.txt"

@@ -252,6 +252,13 @@ def check_reproducible(data, report):
             same = os.path.isfile(path) and Image.open(path).mode == "RGBA" and \
                 made.tobytes() == Image.open(path).convert("RGBA").tobytes()
             report.check(same, path, f"is the icon drawing at {size} x {size}")
+        icon.write_web(tmp)
+        for name, size, _navy, _scale in icon.WEB_ICONS:
+            path = os.path.join(generate.WEB_ICON_DIR, name)
+            made = Image.open(os.path.join(tmp, name))
+            same = os.path.isfile(path) and Image.open(path).size == (size, size) and \
+                made.tobytes() == Image.open(path).convert("RGBA").tobytes()
+            report.check(same, path, f"is the page's icon made from the drawing at {size} x {size}")
 
 
 def main(argv):

@@ -28,6 +28,7 @@ from pixels import FUCHSIA, bmp_bytes, font  # noqa: E402
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ICON_DIR = os.path.join(REPO, "desktop", "icons")
 ICON_SOURCE = os.path.join(REPO, "src", "app", "icon_art.inc")
+WEB_ICON_DIR = os.path.join(REPO, "src", "web", "icons")
 
 # file name -> builder, one for each file of the game's catalogue.  Builders
 # that need other pictures (the help panel shows the targets) run last.
@@ -168,8 +169,9 @@ def main():
         contact_sheet(pictures, args.sheet)
     glyphs.write(args.glyphs)
     icon.write_all(ICON_DIR, ICON_SOURCE)
+    icon.write_web(WEB_ICON_DIR)
     print(f"wrote {len(pictures)} pictures to {args.out}, the text face to {args.glyphs}, "
-          f"the icon to {ICON_DIR} and {ICON_SOURCE}")
+          f"the icon to {ICON_DIR}, {WEB_ICON_DIR} and {ICON_SOURCE}")
 
 
 if __name__ == "__main__":

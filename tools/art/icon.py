@@ -100,6 +100,43 @@ def at_size(size):
     return big.resize((size, size), Image.BOX).convert("RGBA")
 
 
+# The page's icons (src/web/icons/): the drawing on a clear ground at the
+# sizes a browser asks for, and "maskable" on the game's navy, the plane
+# inside the middle circle that any mask a phone cuts keeps; the favicon
+# and Apple's home-screen icon (which has no clear pixels).
+WEB_NAVY = (32, 44, 66, 255)
+WEB_ICONS = [
+    # file, size, on navy, scale of the drawing (0: the whole drawing fills it)
+    ("icon-192.png", 192, False, 0),
+    ("icon-512.png", 512, False, 0),
+    ("maskable-192.png", 192, True, 4),
+    ("maskable-512.png", 512, True, 10),
+    ("apple-touch-icon.png", 180, True, 4),
+    ("favicon-32.png", 32, False, 0),
+]
+
+
+def on_navy(size, scale):
+    """The drawing's plane, SCALE times enlarged, in the middle of a navy square."""
+    img = drawing()
+    plane = img.crop(img.getbbox())
+    plane = plane.resize((plane.width * scale, plane.height * scale), Image.NEAREST)
+    square = Image.new("RGBA", (size, size), WEB_NAVY)
+    square.alpha_composite(plane, ((size - plane.width) // 2, (size - plane.height) // 2))
+    return square
+
+
+def web_icon(size, navy, scale):
+    return on_navy(size, scale) if navy else at_size(size)
+
+
+def write_web(folder):
+    """Writes the page's icons into FOLDER."""
+    os.makedirs(folder, exist_ok=True)
+    for name, size, navy, scale in WEB_ICONS:
+        web_icon(size, navy, scale).save(os.path.join(folder, name), optimize=False)
+
+
 def cpp_table():
     """The drawing as the C++ source the program builds its window icon from."""
     lines = [

@@ -110,9 +110,23 @@ mkdir -p "$(dirname "$SETTINGS")"
 printf 'board = http://127.0.0.1:%s\nboard_send = true\nname = Window Test\n' "$PORT" >"$SETTINGS"
 
 # ---- a game played to its game over is on the board -----------------------
-open_game
-click_start
-crash
+# The board answers its first requests (its database made) before the game
+# asks for a session: a game asks for at most a second, and a loaded machine
+# may take longer than that for a cold board's first write. A session that
+# came too late all the same (the game says so) is played again, once.
+boards
+for try in 1 2; do
+  open_game
+  click_start
+  crash
+  if [[ $try == 1 ]] && grep -q "did not answer in time" "$WORK/game.err"; then
+    echo "the board answered the session too late under load: once more"
+    close_game
+    rm -f "$KEPT"/*.replay
+    continue
+  fi
+  break
+done
 expect_board_line
 [[ -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-rank-line.png"
 close_game

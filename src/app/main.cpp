@@ -200,9 +200,9 @@ int main(int argc, char** argv) try {
   });
   std::string problem;
   const bool display = startDisplay(problem);
-  // The window and its clock exist before the pictures are in, as the
-  // game's form is built before it loads them: the first tick's wait passes
-  // while they load. The window shows once they are all there.
+  // The window exists before the pictures are in, as the game's form is
+  // built before it loads them. The window shows once they are all there,
+  // and the first tick runs as it shows: its picture is the window's first.
   std::optional<GameWindow> window;
   std::string windowProblem;
   if (display) {
@@ -213,7 +213,6 @@ int main(int argc, char** argv) try {
       windowProblem = error.what();
     }
   }
-  const TickClock::time_point firstTick = TickClock::now() + vendra::kTickPeriod;
   if (window) window->prepare();
   try {
     loading.get();
@@ -273,8 +272,10 @@ int main(int argc, char** argv) try {
     if (board) board->attach(play);
     window->show();
     played = true;
+    // The 15 ms grid starts here, with the first tick: nothing is waited
+    // for between the window's showing and its first picture.
     exitCode = vendra::host::playInWindow(
-        play, *window, firstTick, recording.get(),
+        play, *window, TickClock::now(), recording.get(),
         board ? std::function<bool()>([&board] { return board->frame(); })
               : std::function<bool()>());
     if (board) board->detach(play);

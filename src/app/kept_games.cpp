@@ -51,14 +51,26 @@ std::optional<std::string> writeWhole(const std::filesystem::path& file, const s
   return std::nullopt;
 }
 
-// A kept file's temporary name (".NAME.part") left for an hour: a program
-// that was writing it stopped. A younger one may be another program's write
-// under way.
-bool isStalePart(const std::filesystem::directory_entry& entry) {
-  const std::string name = entry.path().filename().string();
-  if (!name.starts_with('.') || !name.ends_with(".part") ||
-      !keep::keptTime(name.substr(1, name.size() - 1 - std::string_view(".part").size())))
-    return false;
+constexpr std::string_view kPart = ".part";
+
+// The kept game whose temporary name (".NAME.part") this is, or nothing.
+std::optional<std::string> partOf(const std::string& name) {
+  if (!name.starts_with('.') || !name.ends_with(kPart)) return std::nullopt;
+  std::string kept = name.substr(1, name.size() - 1 - kPart.size());
+  if (!keep::keptTime(kept)) return std::nullopt;
+  return kept;
+}
+
+// The index's temporary names: ".index.txt-TAG", which a program renames
+// to index.txt, and "..index.txt-TAG.part", which it writes that from.
+bool isIndexTemporary(const std::string& name) {
+  const std::string mine = "." + std::string(keep::kIndexName) + "-";
+  return name.starts_with(mine) || (name.starts_with("." + mine) && name.ends_with(kPart));
+}
+
+// A temporary file left for an hour: a program that was writing it
+// stopped. A younger one may be another program's write under way.
+bool isStale(const std::filesystem::directory_entry& entry) {
   std::error_code error;
   if (!entry.is_regular_file(error)) return false;
   const auto written = entry.last_write_time(error);
@@ -72,9 +84,11 @@ struct IndexFile {
 };
 
 IndexFile readIndex(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // A link is not followed: the index is never written through one either.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return {std::nullopt, "there was none"};
+    if (errno == ELOOP) return {std::nullopt, "it is a symbolic link; it is left as it is"};
     return {std::nullopt, "it cannot be read (" + gfx::errnoText(errno) + ")"};
   }
   const gfx::FileCloser closer(fd);
@@ -140,6 +154,14 @@ void KeptFolder::remove(const std::string& name) {
   wake_.notify_all();
 }
 
+void KeptFolder::leftover(const std::string& name, bool whole) {
+  {
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(Job{whole ? Job::Kind::keepLeftover : Job::Kind::dropLeftover, name, {}});
+  }
+  wake_.notify_all();
+}
+
 keep::StoreNews KeptFolder::takeNews() {
   const std::lock_guard lock(mutex_);
   keep::StoreNews news = std::move(news_);
@@ -156,7 +178,7 @@ void KeptFolder::listed(const std::vector<KeptEntry>& entries, bool settled) {
     const std::string index =
         "the index of kept games '" + (folder_ / keep::kIndexName).string() + "'";
     if (!indexText_) {
-      if (indexProblem_ != "there was none" || !entries.empty())
+      if (!noFolder_ && (indexProblem_ != "there was none" || !entries.empty()))
         news_.messages.push_back(index + ": " + indexProblem_ +
                                  "; the games are listed from their replay files");
     } else {
@@ -184,7 +206,19 @@ void KeptFolder::tell(std::string message) {
 
 void KeptFolder::run() {
   try {
-    IndexFile index = readIndex(folder_ / keep::kIndexName);
+    // A file in the folder's place: said once, and nothing kept meanwhile.
+    std::error_code error;
+    const auto status = std::filesystem::status(folder_, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+      {
+        const std::lock_guard lock(mutex_);
+        noFolder_ = true;
+      }
+      tell("the kept games' folder '" + folder_.string() +
+           "' is not a folder; the game goes on, and its games are not kept while this lasts");
+    }
+    IndexFile index = noFolder_ ? IndexFile{std::nullopt, "there was none"}
+                                : readIndex(folder_ / keep::kIndexName);
     {
       const std::lock_guard lock(mutex_);
       indexText_ = std::move(index.text);
@@ -209,6 +243,10 @@ void KeptFolder::run() {
           break;
         case Job::Kind::index:
           writeIndex(job.text);
+          break;
+        case Job::Kind::keepLeftover:
+        case Job::Kind::dropLeftover:
+          doLeftover(job);
           break;
       }
     }
@@ -236,6 +274,13 @@ void KeptFolder::listFolder() {
     news_.found = std::move(found);
     news_.foundAll = true;
   };
+  {
+    const std::lock_guard lock(mutex_);
+    if (noFolder_) {
+      news_.foundAll = true;
+      return;
+    }
+  }
   std::error_code error;
   std::filesystem::directory_iterator it(folder_, error), end;
   if (error) {
@@ -259,11 +304,22 @@ void KeptFolder::listFolder() {
       break;
     }
     const std::string name = it->path().filename().string();
-    if (isStalePart(*it)) {
-      // What a program stopped in the middle of a write leaves: never a
-      // whole game (the file is renamed into place only once written).
+    if (isIndexTemporary(name)) {
+      if (isStale(*it)) {
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+      }
+      continue;
+    }
+    if (const std::optional<std::string> kept = partOf(name)) {
+      if (!isStale(*it)) continue;
+      // A program stopped in the middle of a write: between its sync and
+      // its rename the game is whole, and kept if it replays.
       std::error_code ignored;
-      std::filesystem::remove(it->path(), ignored);
+      if (std::filesystem::exists(folder_ / *kept, ignored))
+        std::filesystem::remove(it->path(), ignored);
+      else
+        found.push_back(keep::FoundGame{*kept, it->path(), std::nullopt, true});
       continue;
     }
     if (!keep::keptTime(name)) continue;
@@ -281,6 +337,13 @@ void KeptFolder::listFolder() {
 }
 
 void KeptFolder::doWrite(const Job& job) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (noFolder_) {
+      news_.failed.push_back({job.name, {}});  // said at start
+      return;
+    }
+  }
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   std::optional<std::string> failure;
@@ -298,6 +361,18 @@ void KeptFolder::doRemove(const Job& job) {
   std::filesystem::remove(folder_ / job.name, error);
   if (error && error != std::errc::no_such_file_or_directory)
     tell("cannot delete the kept game '" + (folder_ / job.name).string() + "': " + error.message());
+}
+
+void KeptFolder::doLeftover(const Job& job) {
+  const std::filesystem::path part = folder_ / ("." + job.name + std::string(kPart));
+  const std::filesystem::path kept = folder_ / job.name;
+  std::error_code error;
+  if (job.kind == Job::Kind::keepLeftover && !std::filesystem::exists(kept, error))
+    std::filesystem::rename(part, kept, error);
+  else
+    std::filesystem::remove(part, error);
+  if (error && error != std::errc::no_such_file_or_directory)
+    tell("cannot tidy '" + part.string() + "': " + error.message());
 }
 
 void KeptFolder::writeIndex(const std::string& text) {

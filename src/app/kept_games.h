@@ -53,6 +53,8 @@ class KeptFolder : public keep::KeptStore {
 
   void write(const std::string& name, std::string text) override;
   void remove(const std::string& name) override;
+  // A leftover ".NAME.part" that replays becomes NAME; one that does not goes.
+  void leftover(const std::string& name, bool whole) override;
   keep::StoreNews takeNews() override;
   // Writes the index (the latest list only, when several wait) and, the
   // first time every game is checked, says where the index read at start
@@ -61,7 +63,7 @@ class KeptFolder : public keep::KeptStore {
 
  private:
   struct Job {
-    enum class Kind { write, remove, index } kind;
+    enum class Kind { write, remove, index, keepLeftover, dropLeftover } kind;
     std::string name;
     std::string text;
   };
@@ -69,6 +71,7 @@ class KeptFolder : public keep::KeptStore {
   void listFolder();
   void doWrite(const Job& job);
   void doRemove(const Job& job);
+  void doLeftover(const Job& job);
   void writeIndex(const std::string& text);
   void tell(std::string message);
 
@@ -84,6 +87,7 @@ class KeptFolder : public keep::KeptStore {
   std::optional<std::string> indexText_;  // the index read at start, or why not
   std::string indexProblem_;
   bool indexChecked_ = false;  // its disagreements said
+  bool noFolder_ = false;      // the folder's name is taken by a file: nothing is kept
   std::thread thread_;
 };
 

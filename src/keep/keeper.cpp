@@ -142,7 +142,7 @@ void Keeper::takeNews() {
     changed = true;
   }
   for (const WriteFailure& failure : news.failed) {
-    if (!writeFailed_)
+    if (!writeFailed_ && !failure.problem.empty())
       say_(Tell::failure,
            failure.problem + "; the game goes on, and its games are not kept while this lasts");
     writeFailed_ = true;
@@ -230,7 +230,7 @@ bool Keeper::work(bool onlyMine) {
       } catch (const std::exception& error) {
         // The pictures the check's game starts with could not be read.
         current_->read.reset();  // not remembered: the next start tries again
-        verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
+        verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0}, false);
         ++verdicts;
         continue;
       }
@@ -241,7 +241,7 @@ bool Keeper::work(bool onlyMine) {
       done = check_->step(slice);
     } catch (const std::exception& error) {
       current_->read.reset();
-      verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0});
+      verdict(Verdict{false, checking_ + ": cannot be checked: " + error.what(), {}, 0}, false);
       ++verdicts;
       continue;
     }
@@ -306,8 +306,19 @@ const std::string& Keeper::checker() {
   return *checker_;
 }
 
-void Keeper::verdict(const Verdict& verdict) {
+void Keeper::verdict(const Verdict& verdict, bool ran) {
   budget_.replayed(verdict.ticks);
+  // A leftover write is a kept game when it replays, else nothing at all.
+  if (ran && current_ && current_->game.leftover) {
+    store_.leftover(checking_, verdict.good);
+    if (!verdict.good) {
+      std::erase_if(entries_, [&](const KeptEntry& entry) { return entry.name == checking_; });
+      check_.reset();
+      current_.reset();
+      checking_.clear();
+      return;
+    }
+  }
   for (KeptEntry& entry : entries_) {
     if (entry.name != checking_) continue;
     if (verdict.good) {

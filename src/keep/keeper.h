@@ -124,7 +124,8 @@ class Keeper {
   void add(FoundGame game, bool first);
   bool work(bool onlyMine);
   bool isMine(const std::string& name) const;
-  void verdict(const Verdict& verdict);
+  // `ran`: the check ran to its verdict (not stopped by missing pictures).
+  void verdict(const Verdict& verdict, bool ran = true);
   bool recalled();
   void fingerprintCurrent();
   const std::string& checker();

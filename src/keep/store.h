@@ -24,9 +24,13 @@ struct FoundGame {
   // with its fingerprint's size, time and seal: taken instead of a replay
   // while the bytes are still those (keep/remembered.h).
   std::optional<KeptEntry> remembered = std::nullopt;
+  // A write stopped between its sync and its rename left it under its
+  // temporary name: kept if it replays, deleted if not (leftover()).
+  bool leftover = false;
 };
 
-// A write that did not happen, and why, in one line.
+// A write that did not happen, and why, in one line (empty when the store
+// has said why already).
 struct WriteFailure {
   std::string name;
   std::string problem;
@@ -48,6 +52,12 @@ class KeptStore {
   virtual void write(const std::string& name, std::string text) = 0;
   // Deletes the game `name`.
   virtual void remove(const std::string& name) = 0;
+  // The leftover found as `name` replays (`whole`: it is kept under that
+  // name) or does not (it is deleted).
+  virtual void leftover(const std::string& name, bool whole) {
+    (void)name;
+    (void)whole;
+  }
   // The games found, the writes that failed and what else there is to say,
   // since the last call. The keeper asks after every tick.
   virtual StoreNews takeNews() = 0;

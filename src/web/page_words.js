@@ -40,8 +40,10 @@ window.VendraWords = (function () {
     let place = "";
 
     function frame() {
-      const touch = document.body.dataset.controls === "touch" && document.body.dataset.state === "running" &&
-                    !canvas.hidden;
+      // Not while a replay plays or shows its end: the recording plays then.
+      const body = document.body;
+      const replaying = body.dataset.replay !== undefined && body.dataset.replay !== "stopped";
+      const touch = body.dataset.controls === "touch" && body.dataset.state === "running" && !replaying;
       const screen = touch ? module._vendraGameState() : -1;
       const words = WORDS[screen] || null;
       if (words !== shown) {

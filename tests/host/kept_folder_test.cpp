@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "game/key_codes.h"
 #include "game/menu_buttons.h"
 #include "game/world.h"
+#include "keep/check.h"
 #include "keep/keeper.h"
 #include "play/null_ports.h"
 #include "play/play.h"
@@ -59,11 +61,6 @@ TEST(KeptFolder, FindsTheKeptFilesAtStartAndLeavesTheRest) {
   writeFile(dir.path() / good, "vendra-replay 1\n");
   writeFile(dir.path() / "notes.txt", "mine");
   std::filesystem::create_directory(dir.path() / keep::keptName(kNoon + 1, "a"));
-  // What a program stopped in the middle of a write left, an hour ago.
-  const std::filesystem::path stale = dir.path() / ("." + keep::keptName(kNoon + 2, "a") + ".part");
-  writeFile(stale, "half");
-  std::filesystem::last_write_time(
-      stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
   std::vector<std::string> said;
   KeptFolder store(
       dir.path(), [&](const std::string& m) { said.push_back(m); }, "t");
@@ -74,7 +71,6 @@ TEST(KeptFolder, FindsTheKeptFilesAtStartAndLeavesTheRest) {
   EXPECT_EQ(std::get<std::filesystem::path>(news.found[0].content), dir.path() / good);
   ASSERT_EQ(news.messages.size(), 1u);
   EXPECT_NE(news.messages[0].find("is named like a kept game but is no file"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "notes.txt"));
 }
 
@@ -103,11 +99,11 @@ TEST(KeptFolder, WritesWholeDeletesAndKeepsTheIndexBeside) {
 
 TEST(KeptFolder, AWriteThatFailsIsToldWithItsName) {
   TempDir dir;
-  writeFile(dir.path() / "vendra", "a file where the folder should be");
+  writeFile(dir.path() / "share", "a file where a folder should be");
   std::vector<std::string> said;
   {
     KeptFolder store(
-        dir.path() / "vendra", [&](const std::string& m) { said.push_back(m); }, "t");
+        dir.path() / "share" / "vendra", [&](const std::string& m) { said.push_back(m); }, "t");
     allFound(store);
     store.write(keep::keptName(kNoon, "t"), "the game\n");
     keep::StoreNews news;
@@ -143,6 +139,117 @@ TEST(KeptFolder, TheIndexReadAtStartIsComparedOnceEveryGameIsChecked) {
   EXPECT_TRUE(store.takeNews().messages.empty()) << "said once";
 }
 
+// An index that is a link (to a file or to nothing) is left as it is and
+// said once as such; a file in the folder's place is said once, games kept
+// or not.
+TEST(KeptFolder, AnIndexLinkOrAFileForTheFolderIsToldOnceForWhatItIs) {
+  TempDir dir;
+  const std::filesystem::path target = dir.path() / "elsewhere.txt";
+  writeFile(target, "vendra-kept 1\n");
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a link to a file",
+       [&](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder);
+         std::filesystem::create_symlink(target, folder / keep::kIndexName);
+       },
+       "index.txt': it is a symbolic link; it is left as it is"},
+      {"a link to nothing",
+       [&](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder);
+         std::filesystem::create_symlink(dir.path() / "none", folder / keep::kIndexName);
+       },
+       "index.txt': it is a symbolic link; it is left as it is"},
+      {"a file for the folder",
+       [&](const std::filesystem::path& folder) { writeFile(folder, "x"); },
+       "' is not a folder; the game goes on, and its games are not kept while this lasts"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::filesystem::path folder = dir.path() / std::to_string(++number);
+    c.make(folder);
+    std::vector<std::string> messages;
+    {
+      KeptFolder store(
+          folder, [&](const std::string& m) { messages.push_back(m); }, "t");
+      keep::StoreNews news = allFound(store);
+      store.write(keep::keptName(kNoon, "t"), "the game\n");
+      keep::KeptEntry entry{
+          keep::keptName(kNoon, "t"), kNoon, keep::KeptEntry::State::good, {}, {}};
+      store.listed({entry}, true);
+      messages.insert(messages.end(), news.messages.begin(), news.messages.end());
+      for (int i = 0; i < 50; ++i) {
+        news = store.takeNews();
+        messages.insert(messages.end(), news.messages.begin(), news.messages.end());
+        for (const auto& failure : news.failed)
+          if (!failure.problem.empty()) messages.push_back(failure.problem);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+    ASSERT_EQ(messages.size(), 1u) << c.what << ": " << ::testing::PrintToString(messages);
+    EXPECT_TRUE(messages[0].ends_with(c.said) || messages[0].find(c.said) != std::string::npos)
+        << c.what << ": " << messages[0];
+  }
+  EXPECT_EQ(readFile(target), "vendra-kept 1\n");  // never written through the link
+}
+
+// What a program stopped in the middle of a write leaves: a game synced but
+// not yet renamed is kept when it replays, a game cut short goes, and the
+// index's temporaries are tidied; all only an hour after, since a younger
+// one may be another program's write under way.
+TEST(KeptFolder, WhatAWriteCutShortLeavesIsKeptOrTidied) {
+  TempDir dir;
+  auto session = std::make_unique<Session>(vendra::testing::startedGame(3));
+  session->drawPixels(false);
+  session->record("test", 3);
+  session->input(Input::mouseMove(kStartButton.left + 5, kStartButton.top + 5));
+  session->tick();
+  session->input(Input::click());
+  for (int i = 0; i < 300; ++i) session->tick();
+  const std::string whole =
+      session->takeRecorded() +
+      keep::endLine(static_cast<std::uint32_t>(session->ticks()), session->game());
+  const auto part = [](const std::string& name) { return "." + name + ".part"; };
+  const std::string synced = keep::keptName(kNoon, "a"), cut = keep::keptName(kNoon + 1, "a"),
+                    young = keep::keptName(kNoon + 2, "a");
+  const std::string oldIndex = ".index.txt-77", oldIndexPart = "..index.txt-77.part",
+                    youngIndex = ".index.txt-78";
+  const std::pair<std::string, std::string> files[] = {
+      {part(synced), whole},         {part(cut), whole.substr(0, whole.size() / 2)},
+      {part(young), whole},          {oldIndex, "vendra-kept 2\n"},
+      {oldIndexPart, "vendra-kept"}, {youngIndex, "vendra-kept 2\n"}};
+  for (const auto& [name, text] : files) {
+    writeFile(dir.path() / name, text);
+    if (name != part(young) && name != youngIndex)
+      std::filesystem::last_write_time(
+          dir.path() / name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  std::vector<std::string> said;
+  {
+    KeptFolder store(
+        dir.path(), [&](const std::string& m) { said.push_back(m); }, "t");
+    keep::Keeper keeper(
+        store, vendra::testing::fakePictures(),
+        [&](keep::Tell, const std::string& m) { said.push_back(m); }, keep::Keeper::Options("t"));
+    keeper.checkAll();
+    while (keeper.step()) {
+    }
+    ASSERT_EQ(keeper.entries().size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(keeper.entries()[0].name, synced);
+    EXPECT_EQ(keeper.entries()[0].state, keep::KeptEntry::State::good);
+  }
+  EXPECT_EQ(readFile(dir.path() / synced), whole);
+  for (const std::string& gone : {part(synced), part(cut), oldIndex, oldIndexPart})
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / gone)) << gone;
+  for (const std::string& stays : {part(young), youngIndex})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / stays)) << stays;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / cut));
+}
+
 // The window's flow with its real store: a game kept at its game over is
 // written, checked on the window's thread, ranked, and in the index.
 TEST(KeptFolder, UnderTheKeeperAGameIsKeptCheckedAndIndexed) {
@@ -175,7 +282,8 @@ TEST(KeptFolder, UnderTheKeeperAGameIsKeptCheckedAndIndexed) {
   played.end();
   ASSERT_EQ(played.keeper()->entries().size(), 1u);
   const std::string name = played.keeper()->entries()[0].name;
-  EXPECT_EQ(played.keeper()->overlay().rankLine(), keep::rankLine(played.keeper()->entries(), name));
+  EXPECT_EQ(played.keeper()->overlay().rankLine(),
+            keep::rankLine(played.keeper()->entries(), name));
   // Written behind the window's back, the index after the game.
   const auto indexed = [&] { return readFile(dir.path() / keep::kIndexName).find(name + " good"); };
   for (int i = 0; i < 500 && indexed() == std::string::npos; ++i)

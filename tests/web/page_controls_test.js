@@ -230,6 +230,16 @@ async function checkWords(port, pictures, failures) {
     expect(failures, "the game's own picture as it is under them",
            spriteFaults(await canvasPixels(page), help, 600, 20, false));
     if (process.env.KEEP_SHOTS) await page.screenshot({ path: path.join(process.env.KEEP_SHOTS, "words-menu.png") });
+    // A replay of the menu: the recording plays, no tap would do what they say.
+    await page.setInputFiles("#replay-file", path.join(__dirname, "..", "replays", "menu.replay"));
+    await page.waitForFunction(() => document.body.dataset.replay === "playing", null, { timeout: 10000 });
+    await tick(page, 3);
+    expect(failures, "none while a replay plays", (await words(page)).length ? JSON.stringify(await words(page)) : "");
+    await page.keyboard.press("Escape");
+    await touch.down([[2, 2, 1]]);
+    await touch.up();
+    await tick(page, 3);
+    expect(failures, "back on the menu after it, again", (await words(page)).length === 4 ? "" : "none");
     await startGame(page);
     expect(failures, "none in play", (await words(page)).length ? JSON.stringify(await words(page)) : "");
     await playToGameOver(page);  // by the keyboard, which hides the touch controls

@@ -7,7 +7,8 @@
 //   manifest  the page names its manifest, which parses and names its icons
 //             (plain and maskable, 192 and 512 pixels), each there at its
 //             size; the favicon and Apple's icon are there; the manifest asks
-//             for a landscape screen of its own and the theme's colour
+//             for a landscape screen of its own and the theme's colour;
+//             Chromium finds the page installable
 //   offline   after one visit the service worker is active and keeps every
 //             file; with the server gone a reload shows the menu, its
 //             pictures at their places, and a game starts
@@ -77,6 +78,10 @@ async function checkManifest(root, failures) {
     const read = await cdp.send("Page.getAppManifest");
     expect(failures, "Chromium reads the manifest without a fault",
            read.errors.length === 0 && read.data ? "" : JSON.stringify(read.errors));
+    await installed(page);
+    const installable = await cdp.send("Page.getInstallabilityErrors");
+    expect(failures, "Chromium finds the page installable once its service worker runs",
+           installable.installabilityErrors.length === 0 ? "" : JSON.stringify(installable.installabilityErrors));
     failures.push(...problems);
   } finally {
     await close();

@@ -246,7 +246,8 @@ void writeOnStderr(const std::string& message) {
 }  // namespace
 
 int playInWindow(play::Play& play, play::Menus& menus, GameWindow& window,
-                 TickClock::time_point firstTick, RecordingFile* recording) {
+                 TickClock::time_point firstTick, RecordingFile* recording,
+                 const std::function<bool()>& look) {
   // Restart and Quit to menu put a fresh session in place: always ask.
   const auto session = [&play]() -> Session& { return play.session(); };
   const auto showError = [&window](const std::string& message) {
@@ -283,6 +284,7 @@ int playInWindow(play::Play& play, play::Menus& menus, GameWindow& window,
   };
   const auto closed = [&] { return session().closed() && !session().replaying(); };
   for (;;) {
+    if (look && look() && (session().paused() || session().replayOver())) play.redraw();
     const TickClock::time_point now = TickClock::now();
     const std::optional<TickClock::time_point> wake = play.wakeAt();
     if (wake && now >= *wake) {

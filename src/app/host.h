@@ -128,7 +128,10 @@ class RecordingFile;
 // - Keys, the pointer and the pads go through `menus` (Escape, P, a pad's
 //   Start and the focus lost open the pause menu), F11 and M stay the
 //   window's; M's choice and the window's size are kept in the settings.
+// `look`, when given, runs at every look of the loop (the board's answers
+// taken in); when it says so, a picture that no tick redraws is drawn again.
 int playInWindow(play::Play& play, play::Menus& menus, GameWindow& window,
-                 TickClock::time_point firstTick, RecordingFile* recording = nullptr);
+                 TickClock::time_point firstTick, RecordingFile* recording = nullptr,
+                 const std::function<bool()>& look = {});
 
 }  // namespace vendra::host

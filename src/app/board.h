@@ -23,6 +23,13 @@ namespace vendra::host {
 // settings' `board`; the exit code.
 int printBoards(const std::optional<std::string>& address);
 
+// Before anything else reads the settings: when a board is named (the
+// settings' `board`, or `address`) and no key the game made is kept, one is
+// made and written into the settings file, so that whatever reads the file
+// afterwards (the menus, which write it back) has it.
+void prepareBoardKey(const std::optional<std::string>& address,
+                     const std::function<void(const std::string&)>& say);
+
 class DesktopBoard {
  public:
   using Say = std::function<void(const std::string& message)>;

@@ -135,6 +135,11 @@ std::optional<std::uint32_t> DesktopBoard::sessionSeed(bool daily) {
   }
 }
 
+std::optional<std::uint32_t> DesktopBoard::freshSeed() {
+  if (board_->link().beginSessionNow(now()) != board::Link::Start::online) return std::nullopt;
+  return board_->seed();
+}
+
 void DesktopBoard::attach(play::Play& play) {
   board_->attach(play);
   board_->dailyStart(play);

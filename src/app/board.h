@@ -44,6 +44,9 @@ class DesktopBoard {
   // nothing: the session is played offline, from the clock's seed. Called
   // once, on the thread that starts the game, before anything else here.
   std::optional<std::uint32_t> sessionSeed(bool daily);
+  // A game session that begins at once (Restart, Quit to menu): the seed
+  // of the session asked for ahead, when one is there; nothing: offline.
+  std::optional<std::uint32_t> freshSeed();
   // The store Play keeps its games through.
   keep::KeptStore& store() { return board_->store(); }
   void attach(play::Play& play);

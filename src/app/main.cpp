@@ -182,6 +182,7 @@ int main(int argc, char** argv) try {
     }
   }
   std::uint32_t seed = replay ? replay->seed : clockSeed();
+  if (!replay) vendra::host::prepareBoardKey(line.boardAddress, vendra::host::sayOnStderr);
   // The player's settings, the command line's choices over them for this run.
   SettingsFile settingsFile(
       vendra::menus::settingsPath([](const char* name) { return std::getenv(name); }));
@@ -338,7 +339,9 @@ int main(int argc, char** argv) try {
           recordingFailed = true;
         }
       }
-      const std::uint32_t freshSeed = clockSeed();
+      // The board's session when it has one at hand, else the clock.
+      const std::uint32_t freshSeed =
+          (board ? board->freshSeed() : std::nullopt).value_or(clockSeed());
       auto fresh = std::make_unique<vendra::Game>();
       fresh->FormCreate(freshSeed, vendra::pictureFolder(data.string()));
       auto next = std::make_unique<vendra::Session>(

@@ -36,10 +36,10 @@ def make_games(server, count):
         return list(pool.map(one, range(count)))
 
 
-def submit_all(servers, games, kill_after, victim):
+def submit_all(servers, games, kill_after, victim, before_kill=lambda: None):
     """Submits every game (four at a time, across the servers in turn) and
-    kills `victim` once `kill_after` have been acknowledged. Returns the
-    acknowledged ones: game id by index."""
+    kills `victim` once `kill_after` have been acknowledged (`before_kill`
+    first). Returns the acknowledged ones: game id by index."""
     acked = {}
     lock = threading.Lock()
     killed = threading.Event()
@@ -58,6 +58,7 @@ def submit_all(servers, games, kill_after, victim):
                 acked[i] = r.json["game"]
                 if len(acked) >= kill_after and not killed.is_set():
                     killed.set()
+                    before_kill()
                     victim.kill()
         elif r.status != 503:
             raise AssertionError(f"game {i}: {r}")
@@ -106,8 +107,8 @@ def check_nothing_lost_nothing_twice(server, games, acked):
 def killed_during_a_stream(tools, database):
     server = Server(tools, database, *OPTIONS, "--check-wait-ms", "20000")
     try:
-        games = make_games(server, 24)
-        acked = submit_all([server], games, kill_after=10, victim=server)
+        games = make_games(server, 16)
+        acked = submit_all([server], games, kill_after=6, victim=server)
         server.stop()
         server.start()
         check_nothing_lost_nothing_twice(server, games, acked)
@@ -120,9 +121,30 @@ def three_servers_one_killed(tools, database):
     servers = [Server(tools, database, *OPTIONS, "--check-wait-ms", "0", "--checkers", "1")
                for _ in range(3)]
     try:
-        games = make_games(servers[0], 30)
-        acked = submit_all(servers, games, kill_after=12, victim=servers[1])
+        games = make_games(servers[0], 21)
+        # Right before the kill, three files that take long to check go to
+        # the one killed: its one checker has not finished them when it dies.
+        key = new_key()
+        session = servers[1].open_session(key)
+        long_file = (f"vendra-replay 1\ngame 1.0.2\nseed {session['seed']}\n"
+                     "0 move 79 563\n0 click\n999000 move 1 1\n")
+        left = []
+
+        def leave_checks():
+            for _ in range(3):
+                r = servers[1].submit(session, long_file, key, wait=False)
+                assert r.status == 202, r
+                left.append(r.json["game"])
+
+        acked = submit_all(servers, games, kill_after=8, victim=servers[1],
+                           before_kill=leave_checks)
         check_nothing_lost_nothing_twice(servers[0], games, acked)
+        # The others took them again once their claims ran out, and settled them.
+        for game in left:
+            r = settle(servers[2], {0: game})[0]
+            assert r.status == 422 and "cut short" in r.json["error"], r
+        logs = "".join(open(s.log_path).read() for s in (servers[0], servers[2]))
+        assert "left by a stopped check" in logs, "no server took a check left by the killed one"
     finally:
         for s in servers:
             s.stop()

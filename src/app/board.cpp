@@ -33,7 +33,28 @@ menus::Settings keptSettings() {
   return path.empty() ? menus::Settings{} : menus::readSettingsFile(path).settings;
 }
 
+void keepBoardKey(const std::string& settingsPath, const std::string& key,
+                  const std::function<void(const std::string&)>& say) {
+  if (settingsPath.empty()) return;
+  menus::KeptSettings settings(menus::readSettingsFile(settingsPath), {});
+  menus::Settings changed = settings.current();
+  changed.boardKey = key;
+  settings.change(changed);
+  const std::string error = menus::writeSettingsFile(settingsPath, settings.text());
+  if (!error.empty()) say("the board's key cannot be kept in the settings: " + error);
+}
+
 }  // namespace
+
+void prepareBoardKey(const std::optional<std::string>& address,
+                     const std::function<void(const std::string&)>& say) {
+  const std::string path = menus::settingsPath([](const char* name) { return std::getenv(name); });
+  if (path.empty()) return;
+  const menus::Settings settings = menus::readSettingsFile(path).settings;
+  if ((!address && settings.board.empty()) || board::validPlayerKey(settings.boardKey)) return;
+  const std::string key = board::makePlayerKey();
+  if (!key.empty()) keepBoardKey(path, key, say);
+}
 
 int printBoards(const std::optional<std::string>& address) {
   const menus::Settings settings = keptSettings();
@@ -81,13 +102,7 @@ std::unique_ptr<DesktopBoard> DesktopBoard::open(const std::optional<std::string
   // The key goes into the settings file, and out of it on leaving; neither
   // says the key in any message.
   const auto keepKey = [settingsPath, say](const std::string& key) {
-    if (settingsPath.empty()) return;
-    menus::KeptSettings settings(menus::readSettingsFile(settingsPath), {});
-    menus::Settings changed = settings.current();
-    changed.boardKey = key;
-    settings.change(changed);
-    const std::string error = menus::writeSettingsFile(settingsPath, settings.text());
-    if (!error.empty()) say("the board's key cannot be kept in the settings: " + error);
+    keepBoardKey(settingsPath, key, say);
   };
   ports.forgetKey = [keepKey] { keepKey({}); };
   board::BoardChoices choices{file.settings.boardSend, file.settings.boardKey, file.settings.name};
@@ -118,6 +133,11 @@ std::optional<std::uint32_t> DesktopBoard::sessionSeed(bool daily) {
         return std::nullopt;
     }
   }
+}
+
+std::optional<std::uint32_t> DesktopBoard::freshSeed() {
+  if (board_->link().beginSessionNow(now()) != board::Link::Start::online) return std::nullopt;
+  return board_->seed();
 }
 
 void DesktopBoard::attach(play::Play& play) {

@@ -23,6 +23,13 @@ namespace vendra::host {
 // settings' `board`; the exit code.
 int printBoards(const std::optional<std::string>& address);
 
+// Before anything else reads the settings: when a board is named (the
+// settings' `board`, or `address`) and no key the game made is kept, one is
+// made and written into the settings file, so that whatever reads the file
+// afterwards (the menus, which write it back) has it.
+void prepareBoardKey(const std::optional<std::string>& address,
+                     const std::function<void(const std::string&)>& say);
+
 class DesktopBoard {
  public:
   using Say = std::function<void(const std::string& message)>;
@@ -37,6 +44,9 @@ class DesktopBoard {
   // nothing: the session is played offline, from the clock's seed. Called
   // once, on the thread that starts the game, before anything else here.
   std::optional<std::uint32_t> sessionSeed(bool daily);
+  // A game session that begins at once (Restart, Quit to menu): the seed
+  // of the session asked for ahead, when one is there; nothing: offline.
+  std::optional<std::uint32_t> freshSeed();
   // The store Play keeps its games through.
   keep::KeptStore& store() { return board_->store(); }
   void attach(play::Play& play);

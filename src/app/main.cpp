@@ -159,6 +159,7 @@ int main(int argc, char** argv) try {
     }
   }
   std::uint32_t seed = replay ? replay->seed : clockSeed();
+  if (!replay) vendra::host::prepareBoardKey(line.boardAddress, vendra::host::sayOnStderr);
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/game.h"
 #include "game/menu_buttons.h"
 #include "game/world.h"
 #include "session/session.h"

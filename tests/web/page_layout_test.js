@@ -118,10 +118,10 @@ async function resized(page, width, height) {
 async function replayNotes(page) {
   await page.evaluate(() => {
     document.getElementById("sound-hint").hidden = true;
-    const line = document.getElementById("replay-line");
-    line.textContent = "Replay of 2027-01-03-064956.replay: finished at tick 4180, every checksum matched " +
-                       "(Escape: a new game)";
-    line.hidden = false;
+    document.getElementById("replay-text").textContent =
+      "Replay of 2027-01-03-064956.replay: finished at tick 4180, every checksum matched";
+    document.getElementById("replay-stop").textContent = "New game";
+    document.getElementById("replay-line").hidden = false;
   });
 }
 

@@ -199,7 +199,7 @@ void writeOnStderr(const std::string& message) {
 }  // namespace
 
 int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point firstTick,
-                 RecordingFile* recording) {
+                 RecordingFile* recording, const std::function<bool()>& look) {
   Session& session = play.session();
   const auto showError = [&window](const std::string& message) {
     reportError(message, true, window.handle(), [&window] { window.refresh(); });
@@ -226,6 +226,7 @@ int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point fir
     play.command({kind, Device::keyboard});
   };
   for (;;) {
+    if (look && look() && (session.paused() || session.replayOver())) play.redraw();
     const TickClock::time_point now = TickClock::now();
     const std::optional<TickClock::time_point> wake = play.wakeAt();
     if (wake && now >= *wake) {

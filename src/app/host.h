@@ -104,7 +104,9 @@ class RecordingFile;
 //   box. Returns 0, 4 when the replay parted ways with the game, or 2 when
 //   the file turned out to break the format's rules part way.
 // - M turns sound off and on.
+// `look`, when given, runs at every look of the loop (the board's answers
+// taken in); when it says so, a picture that no tick redraws is drawn again.
 int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point firstTick,
-                 RecordingFile* recording = nullptr);
+                 RecordingFile* recording = nullptr, const std::function<bool()>& look = {});
 
 }  // namespace vendra::host

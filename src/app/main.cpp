@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/audio.h"
+#include "app/board.h"
 #include "app/errors.h"
 #include "app/host.h"
 #include "app/kept_games.h"
@@ -125,15 +126,7 @@ int main(int argc, char** argv) try {
       return vendra::host::printKeptGames(
           parsed.dataFolder ? *parsed.dataFolder : vendra::findDataFolder(vendra::programFolder()));
     case CommandLine::Action::boardTop:
-      if (!parsed.boardAddress) {
-        std::fprintf(stderr, "vendra: --board-top: no board's address (give --board URL)\n");
-        return 2;
-      }
-      return vendra::board::printBoardTop(*parsed.boardAddress, {},
-                                          std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count(),
-                                          stdout, stderr);
+      return vendra::host::printBoards(parsed.boardAddress);
     case CommandLine::Action::run:
       break;
   }
@@ -165,9 +158,34 @@ int main(int argc, char** argv) try {
       return 2;
     }
   }
-  const std::uint32_t seed = replay ? replay->seed : clockSeed();
+  std::uint32_t seed = replay ? replay->seed : clockSeed();
+  if (!replay) vendra::host::prepareBoardKey(line.boardAddress, vendra::host::sayOnStderr);
   setHints();
   vendra::host::tolerateLateWakeupErrors();
+
+  // Every game played is kept, unless asked not to; a replay is not played.
+  std::optional<vendra::host::KeptFolder> kept;
+  const std::string tag = std::to_string(::getpid());
+  if (line.keep && !replay) {
+    if (const auto folder = vendra::host::gameDataFolder())
+      kept.emplace(*folder, vendra::host::sayOnStderr, tag);
+    else
+      vendra::host::sayOnStderr(
+          "games are not kept: neither XDG_DATA_HOME nor HOME is set (--no-keep says it)");
+  }
+  // The board, when it has an address: games are sent as they are kept, so
+  // neither a replay nor a run that keeps nothing has one.
+  std::unique_ptr<vendra::host::DesktopBoard> board;
+  if (kept)
+    board = vendra::host::DesktopBoard::open(line.boardAddress, *kept, kept->folder(),
+                                             vendra::host::sayOnStderr);
+  if (line.daily && !board) {
+    std::fprintf(
+        stderr,
+        "vendra: --daily: the day's challenge needs the board (board = URL in the settings, "
+        "or --board URL) and kept games\n");
+    return 2;
+  }
 
   // The pictures need no display: they load while SDL's video starts and
   // the window is made, and a file that cannot be loaded is reported the
@@ -175,7 +193,10 @@ int main(int argc, char** argv) try {
   auto game = std::make_unique<vendra::Game>();
   const std::filesystem::path data =
       line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder());
-  std::future<void> loading = std::async(std::launch::async, [&game, &data, seed] {
+  // The board's seed is asked for on the same thread, before the pictures
+  // load: at most a second, while SDL's video starts.
+  std::future<void> loading = std::async(std::launch::async, [&game, &data, &seed, &board, &line] {
+    if (board) seed = board->sessionSeed(line.daily).value_or(seed);
     game->FormCreate(seed, vendra::pictureFolder(data.string()));
   });
   std::string problem;
@@ -226,16 +247,6 @@ int main(int argc, char** argv) try {
     }
   }
 
-  // Every game played is kept, unless asked not to; a replay is not played.
-  std::optional<vendra::host::KeptFolder> kept;
-  const std::string tag = std::to_string(::getpid());
-  if (line.keep && !replay) {
-    if (const auto folder = vendra::host::gameDataFolder())
-      kept.emplace(*folder, vendra::host::sayOnStderr, tag);
-    else
-      vendra::host::sayOnStderr(
-          "games are not kept: neither XDG_DATA_HOME nor HOME is set (--no-keep says it)");
-  }
   // Heard from the first tick: the sounds are read and the device opened
   // (or one line says why not) before the window shows.
   std::optional<vendra::host::GameSound> sound(std::in_place, data, line.sound);
@@ -257,13 +268,18 @@ int main(int argc, char** argv) try {
       options.keep =
           vendra::play::Options::Keep{vendra::pictureFolder(data.string()), vendra::host::sayKept,
                                       vendra::keep::Keeper::Options(tag)};
-    vendra::play::Play play(std::move(session),
-                            {*window, *sound, kept ? &*kept : nullptr, recording.get()}, options);
+    vendra::keep::KeptStore* store = board ? &board->store() : kept ? &*kept : nullptr;
+    vendra::play::Play play(std::move(session), {*window, *sound, store, recording.get()}, options);
+    if (board) board->attach(play);
     window->show();
     played = true;
     // The 15 ms grid starts here, with the first tick: nothing is waited
     // for between the window's showing and its first picture.
-    exitCode = vendra::host::playInWindow(play, *window, TickClock::now(), recording.get());
+    exitCode = vendra::host::playInWindow(
+        play, *window, TickClock::now(), recording.get(),
+        board ? std::function<bool()>([&board] { return board->frame(); })
+              : std::function<bool()>());
+    if (board) board->detach(play);
   } catch (const vendra::replay::ReplayError& error) {
     // The file changed since it was checked.
     window.reset();

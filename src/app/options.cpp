@@ -140,6 +140,8 @@ constexpr OptionRow kOptions[] = {
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::best; }},
     {"watch", "N", "play the Nth best kept game back (as --replay does)", setWatch},
     {"board", "URL", "the board's address for this run (http://HOST:PORT)", setBoard},
+    {"daily", nullptr, "play the day's challenge: the board's seed of the day, the same for all",
+     [](CommandLine& line, const char*) { line.daily = true; }},
     {"board-top", nullptr, "print the day's board and the all-time board and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::boardTop; }},
     {"help", nullptr, "show this help and end",

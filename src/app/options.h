@@ -1,6 +1,6 @@
 // The program's command line: --help, --version, --fullscreen, --scale N,
 // --scale-mode MODE, --data DIR, --record FILE, --replay FILE, --no-keep, --best, --watch N,
-// --mute, --volume N, --board URL, --board-top.
+// --mute, --volume N, --board URL, --board-top, --daily.
 #pragma once
 
 #include <filesystem>
@@ -32,6 +32,8 @@ struct CommandLine {
   // The board's address for this run (`--board URL`); --board-top prints
   // its boards.
   std::optional<std::string> boardAddress;
+  // --daily: the day's challenge, from the board's seed of the day.
+  bool daily = false;
   std::string error;  // for Action::error: one line naming the option
 };
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "game/game.h"
 #include "replay/replay.h"
 #include "session/session.h"
 

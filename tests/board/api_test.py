@@ -47,8 +47,12 @@ class Cases:
         self.s = Server(tools, database, "--play-time-factor", "0", "--rate-limit", "100000",
                         "--player-rate-limit", "100000", "--max-body", "262144",
                         "--request-timeout", "2", "--check-wait-ms", "20000")
-        self.key = new_key()
-        self.session, self.game1 = self.s.bot_session(self.key)
+        try:
+            self.key = new_key()
+            self.session, self.game1 = self.s.bot_session(self.key)
+        except BaseException:
+            self.s.stop()
+            raise
 
     def close(self):
         self.s.stop()

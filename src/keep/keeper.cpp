@@ -179,7 +179,13 @@ void Keeper::add(FoundGame game, bool first) {
 // ---- the checks ------------------------------------------------------------------
 
 bool Keeper::step() {
-  return work(false);
+  if (options_.stepTime.count() <= 0) return work(false);
+  const auto until = std::chrono::steady_clock::now() + options_.stepTime;
+  bool more = false;
+  do {
+    more = work(false);
+  } while (more && std::chrono::steady_clock::now() < until);
+  return more;
 }
 
 bool Keeper::isMine(const std::string& name) const {

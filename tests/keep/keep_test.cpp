@@ -516,6 +516,7 @@ struct Start {
     options.clock = [] { return kNoon; };
     options.version = "test";
     options.startTicks = startTicks;
+    options.stepTime = {};  // a slice a step
     return options;
   }
   std::size_t count(KeptEntry::State state) const {

@@ -32,6 +32,7 @@
 //   keep       a game played to its game over is kept in IndexedDB and listed
 //              after a reload; its download replays with NATIVE_SIM to the
 //              listed score; Watch plays it to its end; Delete removes it
+//   keep-junk  2,000 junk records beside a kept game: the game is listed at once
 //   keep-refused  the browser refuses the site its storage, or has no
 //              IndexedDB: the page plays and says once that nothing is kept
 //   replay-fixtures  every recorded game in FIXTURES (tests/replays) replays
@@ -807,6 +808,52 @@ async function checkKeepAnyTime(port, tools, failures) {
   }
 }
 
+// 2,000 records that are no replays beside a kept game: after a reload the
+// good game is listed within a few ticks, and the junk is listed too.
+async function checkKeepJunk(port, failures) {
+  const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
+  try {
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await startGame(page);
+    await playToGameOver(page);
+    const score = await page.evaluate(() => Module._vendraScore());
+    await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
+    const name = await page.evaluate(() => document.body.dataset.keptLast);
+    await page.evaluate(() => new Promise((done, fail) => {
+      const open = indexedDB.open("vendra", 1);
+      open.onsuccess = () => {
+        const t = open.result.transaction("kept", "readwrite");
+        for (let i = 0; i < 2000; ++i) {
+          const n = String(i).padStart(4, "0");
+          t.objectStore("kept").put({ name: `20250101-00${n.slice(0, 2)}${n.slice(2)}-000-junk.replay`, text: "junk\n" });
+        }
+        t.oncomplete = () => { open.result.close(); done(); };
+        t.onerror = () => fail(t.error);
+      };
+      open.onerror = () => fail(open.error);
+    }));
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 30000 });
+    const started = Date.now();
+    let ticks = 0;
+    let row = null;
+    for (; ticks < 3000; ticks += 5) {
+      row = await keptRow(page, name);
+      if (row && row[2] === String(score)) break;
+      await tickBy(page, 5);
+    }
+    console.log(`the good game listed after ${ticks} ticks, ${Date.now() - started} ms`);
+    expect(failures, "with 2,000 junk records the good game is listed at once",
+           ticks <= 20 ? "" : `after ${ticks} ticks: ${JSON.stringify(row)}`);
+    await tickBy(page, 100);
+    const junk = await page.evaluate(() => document.querySelectorAll("#kept-list tr[data-name$='junk.replay']").length);
+    expect(failures, "and the junk is listed as such", junk === 2000 ? "" : `${junk} rows`);
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
 // The browser refuses the site its storage (cookies blocked for it, the
 // browser's own setting), or has no IndexedDB: the page starts and plays a
 // game to its end, and says once that games are not kept.
@@ -901,6 +948,7 @@ async function main(root, port, failures) {
   else if (check === "keep") await checkKeep(port, tools, failures);
   else if (check === "keep-any-time") await checkKeepAnyTime(port, tools, failures);
   else if (check === "keep-refused") await checkKeepRefused(port, failures);
+  else if (check === "keep-junk") await checkKeepJunk(port, failures);
   else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
   else if (check === "clock") await checkClock(port, failures);
   else if (check === "exit") await checkExit(port, failures);

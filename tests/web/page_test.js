@@ -690,16 +690,22 @@ async function playToGameOver(page) {
   }
 }
 
+// Once the stored games are loaded, a game played to its game over and
+// kept: its score and its name.
+async function keptGameOver(page) {
+  await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+  await startGame(page);
+  await playToGameOver(page);
+  const score = await page.evaluate(() => Module._vendraScore());
+  await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
+  return { score, name: await page.evaluate(() => document.body.dataset.keptLast) };
+}
+
 async function checkKeep(port, tools, failures) {
   const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
   const logged = watchConsole(page);
   try {
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
-    await startGame(page);
-    await playToGameOver(page);
-    const score = await page.evaluate(() => Module._vendraScore());
-    await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
-    const name = await page.evaluate(() => document.body.dataset.keptLast);
+    const { score, name } = await keptGameOver(page);
     console.log(logged.filter((m) => m.includes("kept ")).join("\n"));
     // A kept file that is no replay, beside it; and a record whose name
     // holds a NUL, which hides no game of the name before it.
@@ -813,12 +819,7 @@ async function checkKeepAnyTime(port, tools, failures) {
 async function checkKeepJunk(port, failures) {
   const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
   try {
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
-    await startGame(page);
-    await playToGameOver(page);
-    const score = await page.evaluate(() => Module._vendraScore());
-    await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
-    const name = await page.evaluate(() => document.body.dataset.keptLast);
+    const { score, name } = await keptGameOver(page);
     await page.evaluate(() => new Promise((done, fail) => {
       const open = indexedDB.open("vendra", 1);
       open.onsuccess = () => {

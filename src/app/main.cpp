@@ -180,9 +180,9 @@ int main(int argc, char** argv) try {
   });
   std::string problem;
   const bool display = startDisplay(problem);
-  // The window and its clock exist before the pictures are in, as the
-  // game's form is built before it loads them: the first tick's wait passes
-  // while they load. The window shows once they are all there.
+  // The window exists before the pictures are in, as the game's form is
+  // built before it loads them. The window shows once they are all there,
+  // and the first tick runs as it shows: its picture is the window's first.
   std::optional<GameWindow> window;
   std::string windowProblem;
   if (display) {
@@ -193,7 +193,6 @@ int main(int argc, char** argv) try {
       windowProblem = error.what();
     }
   }
-  const TickClock::time_point firstTick = TickClock::now() + vendra::kTickPeriod;
   if (window) window->prepare();
   try {
     loading.get();
@@ -262,7 +261,9 @@ int main(int argc, char** argv) try {
                             {*window, *sound, kept ? &*kept : nullptr, recording.get()}, options);
     window->show();
     played = true;
-    exitCode = vendra::host::playInWindow(play, *window, firstTick, recording.get());
+    // The 15 ms grid starts here, with the first tick: nothing is waited
+    // for between the window's showing and its first picture.
+    exitCode = vendra::host::playInWindow(play, *window, TickClock::now(), recording.get());
   } catch (const vendra::replay::ReplayError& error) {
     // The file changed since it was checked.
     window.reset();

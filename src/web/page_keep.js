@@ -35,6 +35,12 @@ window.vendraKeep = (function () {
                    "; the game goes on");
   }
 
+  // A game the browser's storage refused: the game says so, once.
+  function failed(name, error) {
+    const why = "cannot keep " + name + ": " + (error && error.message ? error.message : error);
+    withName(name, (n) => withName(why, (w) => Module._vendraKeptFailed(n, w)));
+  }
+
   // Said once, in the panel and on the console: no game is kept.
   function notKept(why) {
     refused = why;
@@ -131,11 +137,9 @@ window.vendraKeep = (function () {
   function render() {
     const table = panel.querySelector("#kept-list");
     table.textContent = "";
-    const best = listed.filter((g) => g.rank > 0).sort((a, b) => a.rank - b.rank);
-    const rest = listed.filter((g) => !(g.rank > 0)).sort((a, b) => b.time - a.time);
     if (refused) cell(table.insertRow(), "Games are not kept: " + refused + ".", "kept-none");
     else if (!listed.length) cell(table.insertRow(), "No game kept yet.", "kept-none");
-    for (const game of best.concat(rest)) {
+    for (const game of listed) {  // in the game's order: the best, then the latest
       const row = table.insertRow();
       row.dataset.name = game.name;
       cell(row, game.rank > 0 ? game.rank + "." : "", "kept-rank");
@@ -238,6 +242,7 @@ window.vendraKeep = (function () {
           Module._vendraKeptAdd(body, size, name);  // takes `body` over
           Module._free(name);
         }
+        Module._vendraKeptLoaded();
         document.body.dataset.kept = "loaded";
       }).catch((e) => {
         // Refused (cookies blocked for the site), or none: said once, and
@@ -246,6 +251,7 @@ window.vendraKeep = (function () {
         on.checked = false;
         on.disabled = true;
         notKept("the browser gives this page no storage (" + (e && e.message ? e.message : e) + ")");
+        Module._vendraKeptLoaded();
         document.body.dataset.kept = "failed";
       });
     },
@@ -258,17 +264,19 @@ window.vendraKeep = (function () {
         try {
           local.setItem(LEFT_OVER + name, text);
         } catch (e) {
-          // too large for localStorage, or none: this game is not kept
+          // Too large for localStorage, or none: said where it can still be read.
+          console.warn("Vendra: " + name + " cannot be kept as the page is left: " +
+                       (e && e.message ? e.message : e));
         }
         return;
       }
-      if (!database) return refused ? undefined : complain("cannot keep " + name, "no storage");
+      if (!database) return refused ? undefined : failed(name, "no storage");
       transaction("readwrite", (store) => store.put({ name, text }))
         .then(() => {
           console.log("Vendra: kept " + name + " in " + (performance.now() - started).toFixed(1) + " ms");
           document.body.dataset.keptLast = name;
         })
-        .catch((e) => complain("cannot keep " + name, e));
+        .catch((e) => failed(name, e));
     },
     remove,
     show(list) {

@@ -12,6 +12,7 @@ window.VendraLayout = (function () {
   const HEIGHT = 600;
   const GAP = 8;  // between the controls, and from the screen's edges
   const NOTES_TWO_LINES = 44;  // a note of two lines (index.html's .note)
+  const NOTES_NARROWEST = 180;
 
   const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
   const box = (x, y, w, h) => ({ x, y, w, h });
@@ -50,15 +51,19 @@ window.VendraLayout = (function () {
             return { tools: t, form: "column", notes: box(t.x, t.y + t.h + GAP, t.w, H - t.y - t.h - 2 * GAP) };
           },
         });
-      // Above: the buttons in a row at the top right, the notes to their
-      // left (two lines of them).
+      // Above: the buttons in a row at the top right, the notes (two lines
+      // of them) to their left, or under them where the row leaves too
+      // little room.
       const row = tools(W - 2 * GAP);
-      const strip = Math.max(row.h, NOTES_TWO_LINES);
+      const beside = W - row.w - 3 * GAP >= NOTES_NARROWEST;
+      const strip = beside ? Math.max(row.h, NOTES_TWO_LINES) : row.h + GAP + NOTES_TWO_LINES;
       found.push({
         name: "above", room: box(0, strip + 2 * GAP, W, H - strip - 2 * GAP),
         place: () => {
           const t = box(W - GAP - row.w, GAP, row.w, row.h);
-          return { tools: t, form: "row", notes: box(GAP, GAP, Math.max(0, t.x - 2 * GAP), strip) };
+          const notes = beside ? box(GAP, GAP, t.x - 2 * GAP, strip)
+                               : box(GAP, t.y + t.h + GAP, W - 2 * GAP, NOTES_TWO_LINES);
+          return { tools: t, form: "row", notes };
         },
       });
       return found;
@@ -97,7 +102,7 @@ window.VendraLayout = (function () {
       const inStrip = !upright && middle >= column.w ? tools(middle) : null;
       const onTop = upright || !inStrip || inStrip.h > strip - 2 * GAP ? tools(W - 2 * GAP) : null;
       const top = onTop ? onTop.h + 2 * GAP : 0;
-      const reserve = upright ? hintHeight + 2 * GAP : 0;
+      const reserve = upright ? hintHeight + NOTES_TWO_LINES + 3 * GAP : 0;
       found.push({
         name: upright ? "upright" : "below", top: upright,
         room: box(0, top, W, H - top - strip - reserve),
@@ -118,7 +123,9 @@ window.VendraLayout = (function () {
           if (upright) {
             const gapTop = picture.y + picture.h + GAP;
             const gap = box(GAP, gapTop, W - 2 * GAP, H - strip - gapTop - GAP);
-            placed.hint = box(gap.x, gap.y + Math.max(0, (gap.h - hintHeight) / 2 - hintHeight), gap.w, hintHeight);
+            // The hint and the notes under it, together in the gap's middle.
+            const both = hintHeight + GAP + NOTES_TWO_LINES;
+            placed.hint = box(gap.x, gap.y + Math.max(0, (gap.h - both) / 2), gap.w, hintHeight);
             placed.notes = box(gap.x, placed.hint.y + hintHeight + GAP, gap.w,
                                Math.max(0, gap.y + gap.h - placed.hint.y - hintHeight - GAP));
           } else if (onTop) {
@@ -136,20 +143,31 @@ window.VendraLayout = (function () {
 
   // The way that leaves the largest picture (the first among equals), with
   // the picture placed and every box in screen coordinates.
+  // On a small screen the touch controls shrink (to two thirds at most)
+  // before the layout gives up.
   function arrange(screen, touch, widthFor, tools, column, hintHeight) {
-    const sizes = touchSizes(Math.min(screen.w, screen.h));
-    let best = null;
-    for (const way of ways(screen, touch, sizes, tools, column, hintHeight)) {
-      if (way.room.w <= 0 || way.room.h <= 0) continue;
-      const picture = pictureIn(way.room, screen, widthFor, way.top);
-      if (!best || picture.w > best.picture.w + 0.5) best = { name: way.name, picture, way };
+    const full = touchSizes(Math.min(screen.w, screen.h));
+    for (const k of touch ? [1, 0.85, 0.7] : [1]) {
+      const sizes = Object.fromEntries(Object.entries(full).map(([name, size]) => [name, Math.round(size * k)]));
+      let best = null;
+      for (const way of ways(screen, touch, sizes, tools, column, hintHeight)) {
+        if (way.room.w <= 0 || way.room.h <= 0) continue;
+        const picture = pictureIn(way.room, screen, widthFor, way.top);
+        if (!best || picture.w > best.picture.w + 0.5) best = { name: way.name, picture, way };
+      }
+      if (best) return { name: best.name, picture: best.picture, placed: best.way.place(best.picture), sizes };
     }
-    if (!best) {  // a screen too small for any of them: the picture alone, the buttons over it
-      const picture = pictureIn(box(0, 0, screen.w, screen.h), screen, widthFor, false);
-      return { name: "over", picture, sizes,
-               placed: { tools: box(screen.w - GAP - column.w, GAP, column.w, column.h), form: "column" } };
-    }
-    return { name: best.name, picture: best.picture, placed: best.way.place(best.picture), sizes };
+    // A screen too small for any of them: the picture alone, the controls
+    // over it in its corners.
+    const { w: W, h: H } = screen;
+    const { dpad, fire, bomb, pause } = full;
+    const f = box(W - GAP - fire, H - GAP - fire, fire, fire);
+    return {
+      name: "over", picture: pictureIn(box(0, 0, W, H), screen, widthFor, false), sizes: full,
+      placed: { tools: box(W - GAP - column.w, GAP, column.w, column.h), form: "column",
+                dpad: box(GAP, H - GAP - dpad, dpad, dpad), fire: f, pause: box(GAP, GAP, pause, pause),
+                bomb: box(f.x - GAP - bomb, H - GAP - bomb, bomb, bomb) },
+    };
   }
 
   function put(element, b) {
@@ -201,7 +219,7 @@ window.VendraLayout = (function () {
       const touch = body.dataset.controls === "touch";
       const hint = document.getElementById("turn-hint");
       const upright = touch && screen.h > screen.w;
-      const hintHeight = upright && hint ? 64 : 0;
+      const hintHeight = upright && hint ? 52 : 0;
       const column = measure("column");
       const rows = new Map();
       const tools_ = (maxWidth) => {

@@ -189,23 +189,30 @@ async function checkScreens(root, port, failures) {
 
 async function checkSweep(root, port, failures) {
   const clear = keepClear(root);
-  const widths = [568, 640, 720, 800, 900, 1000, 1024, 1100, 1280, 1366, 1600, 1920, 2560];
-  const heights = [320, 390, 480, 600, 700, 768, 800, 900, 1080, 1440];
+  // Windows and screens held sideways, then phones and tablets upright.
+  const sizes = [];
+  for (const width of [568, 640, 720, 800, 900, 1000, 1024, 1100, 1280, 1366, 1600, 1920, 2560])
+    for (const height of [320, 390, 480, 600, 700, 768, 800, 900, 1080, 1440]) sizes.push([width, height]);
+  for (const width of [320, 360, 390, 412, 430, 600, 768, 820])
+    for (const height of [568, 640, 740, 844, 915, 1024, 1180]) if (height > width) sizes.push([width, height]);
   for (const touch of [false, true]) {
     const { page, problems, close } = await openPage(port, "?seed=4", { width: 1000, height: 700 }, null,
                                                      touch ? TOUCH : {});
     try {
       await ticksTo(page, 3);
       await replayNotes(page);
+      const want = ["kept-open", "replay-choose", "scale-mode", "fullscreen", "sound", "replay-line"]
+        .concat(touch ? ["dpad", "fire", "bomb", "pause-control"] : []);
       const bad = [];
-      for (const width of widths)
-        for (const height of heights) {
-          await resized(page, width, height);
-          const fault = faults(await measure(page), clear);
-          if (fault) bad.push(`${width} x ${height}: ${fault}`);
-        }
-      expect(failures, `${widths.length * heights.length} window sizes ${touch ? "with" : "without"} touch`,
-             bad.join("\n"));
+      for (const [width, height] of sizes) {
+        await resized(page, width, height);
+        const m = await measure(page);
+        const names = m.controls.map((c) => c.name);
+        const missing = want.filter((n) => !names.includes(n)).join(", ");
+        const fault = faults(m, clear) + (missing ? `; not shown: ${missing}` : "");
+        if (fault || m.layout === "over") bad.push(`${width} x ${height}: ${m.layout} ${fault}`);
+      }
+      expect(failures, `${sizes.length} window sizes ${touch ? "with" : "without"} touch`, bad.join("\n"));
       failures.push(...problems);
     } finally {
       await close();

@@ -168,7 +168,8 @@ class Keeper {
 
 // The list as the page shows it, in the order shown (the best by rank, then
 // the rest latest first), as JSON: [{"name", "time", "rank", "score",
-// "level", "length"} or {"name", "time", "rank": 0, "problem"}].
+// "level", "length"}, {"name", "time", "rank": 0, "problem"} or, while it
+// is being checked, {"name", "time", "rank": 0, "unchecked": true}].
 std::string listJson(const std::vector<KeptEntry>& entries);
 
 }  // namespace vendra::keep

@@ -814,41 +814,85 @@ async function checkKeepAnyTime(port, tools, failures) {
   }
 }
 
-// 2,000 records that are no replays beside a kept game: after a reload the
-// good game is listed within a few ticks, and the junk is listed too.
-async function checkKeepJunk(port, failures) {
+// A day-long kept game: a Start click, and a click on the game-over screen
+// a day later, its end line's checksum as the desktop's vendra-sim gives it.
+function dayLongGame(tools) {
+  const file = path.join(os.tmpdir(), `vendra-day-${process.pid}.replay`);
+  const text = (end) => `vendra-replay 1\ngame 1.0.2\nseed 5\n0 move ${START.inside[0]} ${START.inside[1]}\n` +
+    `10 click\n5759990 click\n5760000 end ${end}\n`;
+  fs.writeFileSync(file, text("0000000000000000"));
+  let out = "";
+  try {
+    execFileSync(tools.nativeSim, ["--data", path.join(tools.buildWeb, "Data"), "--replay", file], { stdio: "pipe" });
+  } catch (e) {
+    out = e.stdout.toString();  // exit code 4: the end line's checksum differs
+  } finally {
+    fs.rmSync(file);
+  }
+  return text(JSON.parse(out).replay.first_mismatch.actual);
+}
+
+// A kept game, a day-long one and 2,000 records that are no replays: after
+// a reload the game just played is listed within a few ticks, the rest as
+// they are checked; after the next reload, all of them at once, since what
+// each check found is kept beside it.
+async function checkKeepJunk(port, tools, failures) {
   const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
   try {
     const { score, name } = await keptGameOver(page);
-    await page.evaluate(() => new Promise((done, fail) => {
+    const dayLong = "20260101-000100-000-1.replay";
+    await page.evaluate(([n, t]) => new Promise((done, fail) => {
       const open = indexedDB.open("vendra", 1);
       open.onsuccess = () => {
-        const t = open.result.transaction("kept", "readwrite");
+        const store = open.result.transaction("kept", "readwrite");
+        const two = (n) => String(n).padStart(2, "0");
         for (let i = 0; i < 2000; ++i) {
-          const n = String(i).padStart(4, "0");
-          t.objectStore("kept").put({ name: `20250101-00${n.slice(0, 2)}${n.slice(2)}-000-junk.replay`, text: "junk\n" });
+          const time = two(Math.floor(i / 3600)) + two(Math.floor(i / 60) % 60) + two(i % 60);
+          store.objectStore("kept").put({ name: `20250101-${time}-000-junk.replay`, text: "junk\n" });
         }
-        t.oncomplete = () => { open.result.close(); done(); };
-        t.onerror = () => fail(t.error);
+        store.objectStore("kept").put({ name: n, text: t });
+        store.oncomplete = () => { open.result.close(); done(); };
+        store.onerror = () => fail(store.error);
       };
       open.onerror = () => fail(open.error);
-    }));
+    }), [dayLong, dayLongGame(tools)]);
+    // Ticks until every row wanted shows: [name, text of its third cell].
+    const listedAfter = async (wanted, most) => {
+      await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 30000 });
+      const started = Date.now();
+      for (let ticks = 0; ticks <= most; ticks += 1) {
+        let all = true;
+        for (const [n, third] of wanted) {
+          const row = await keptRow(page, n);
+          if (!row || row[2] !== third) all = false;
+        }
+        if (all) return [ticks, Date.now() - started];
+        await tickBy(page, 1);
+      }
+      return [Infinity, Date.now() - started];
+    };
+    const junkRows = () => page.evaluate(() => document.querySelectorAll("#kept-list tr.kept-bad").length);
     await page.reload();
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 30000 });
-    const started = Date.now();
-    let ticks = 0;
-    let row = null;
-    for (; ticks < 3000; ticks += 5) {
-      row = await keptRow(page, name);
-      if (row && row[2] === String(score)) break;
-      await tickBy(page, 5);
-    }
-    console.log(`the good game listed after ${ticks} ticks, ${Date.now() - started} ms`);
-    expect(failures, "with 2,000 junk records the good game is listed at once",
-           ticks <= 20 ? "" : `after ${ticks} ticks: ${JSON.stringify(row)}`);
-    await tickBy(page, 100);
-    const junk = await page.evaluate(() => document.querySelectorAll("#kept-list tr[data-name$='junk.replay']").length);
-    expect(failures, "and the junk is listed as such", junk === 2000 ? "" : `${junk} rows`);
+    const [first, firstMs] = await listedAfter([[name, String(score)]], 3000);
+    console.log(`first visit: the game just played listed after ${first} ticks, ${firstMs} ms`);
+    expect(failures, "with 2,000 junk records the game just played is listed at once",
+           first <= 20 ? "" : `after ${first} ticks`);
+    const [day, dayMs] = await listedAfter([[dayLong, "0"]], 6000);
+    console.log(`the day-long game listed ${day} ticks, ${dayMs} ms later`);
+    expect(failures, "the day-long game is listed once checked", day < Infinity ? "" : "never");
+    const [rest] = await listedAfter([], 0);
+    for (let i = 0; i < 100 && (await junkRows()) < 2000; ++i) await tickBy(page, 1);
+    expect(failures, "and the junk is listed as such", (await junkRows()) === 2000 ? "" : `${await junkRows()} rows`);
+    // What each check found is stored beside its game (the junk and the
+    // day-long one; the game just played was, before the reload).
+    await page.waitForFunction(() => Number(document.body.dataset.keptRemembered) >= 2001, null, { timeout: 30000 });
+    await page.reload();
+    const [again, againMs] = await listedAfter([[name, String(score)], [dayLong, "0"]], 3000);
+    let allJunk = 0;
+    for (; allJunk < 50 && (await junkRows()) < 2000; ++allJunk) await tickBy(page, 1);
+    console.log(`next visit: both listed after ${again} ticks, ${againMs} ms; the junk after ${again + allJunk} ticks`);
+    expect(failures, "the next visit lists every game at once, none replayed",
+           again <= 2 && again + allJunk <= 20 ? "" : `after ${again} ticks, the junk after ${again + allJunk}`);
     failures.push(...problems);
   } finally {
     await close();
@@ -949,7 +993,7 @@ async function main(root, port, failures) {
   else if (check === "keep") await checkKeep(port, tools, failures);
   else if (check === "keep-any-time") await checkKeepAnyTime(port, tools, failures);
   else if (check === "keep-refused") await checkKeepRefused(port, failures);
-  else if (check === "keep-junk") await checkKeepJunk(port, failures);
+  else if (check === "keep-junk") await checkKeepJunk(port, tools, failures);
   else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
   else if (check === "clock") await checkClock(port, failures);
   else if (check === "exit") await checkExit(port, failures);

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "game/game.h"
 #include "replay/replay.h"
 #include "session/session.h"
 

@@ -89,7 +89,7 @@ foreach(check touch pads pause words)
   set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
 # The page's layout on every screen: nothing of the page's on the picture.
-foreach(check screens sweep)
+foreach(check screens sweep sound)
   add_test(NAME web.page.layout.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_layout_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.layout.${check} PROPERTIES LABELS web TIMEOUT 180 RUN_SERIAL TRUE)

@@ -25,8 +25,9 @@
 //              matched, while keys and the pointer are kept from it; the
 //              outcome in the page and the console; the last picture equals
 //              vendra-sim's BackBuffer after the same calls
-//   replay-stop  a replay whose checksum differs says where; Escape returns to
-//              a fresh game's menu, which hears the pointer again
+//   replay-stop  a replay whose checksum differs says where; Escape, or the
+//              Stop beside the replay's line, returns to a fresh game's menu,
+//              which hears the pointer again
 //   replay-bad bad files are refused with their messages, a file too large
 //              before it is read, and the running game goes on
 //   keep       a game played to its game over is kept in IndexedDB and listed
@@ -471,6 +472,15 @@ async function checkReplayStop(port, tools, failures) {
            state[0] === "stopped" && state[1] === 0 && state[2] ? "" : JSON.stringify(state));
     expect(failures, "the stop is told in the console",
            logged.some((m) => /^log: Vendra: replay stopped at tick \d+$/.test(m)) ? "" : logged.join("; "));
+    // The Stop beside the line does what Escape does, on a touch screen too.
+    await chooseReplay(page, "recorded.replay", recorded.text);
+    await replayStarted(page);
+    await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 20);
+    const word = await page.locator("#replay-stop").innerText();
+    await page.click("#replay-stop");
+    const stopped = await page.evaluate(() => [document.body.dataset.replay, Module._vendraGameState()]);
+    expect(failures, "Stop beside the replay's line stops it at a fresh game's menu",
+           word === "Stop" && stopped[0] === "stopped" && stopped[1] === 0 ? "" : JSON.stringify([word, stopped]));
     await clickStart(page);
     expect(failures, "the fresh game hears the pointer: Start", "");
     failures.push(...problems);

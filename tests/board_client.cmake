@@ -40,3 +40,12 @@ if(TARGET vendra_board_http AND TARGET vendra_play)
                          PROPERTIES LABELS board_client ENVIRONMENT VENDRA_BOARD=$<TARGET_FILE:vendra-board>)
   endif()
 endif()
+# The board in the real window under Xvfb, against a real vendra-board.
+if(TARGET vendra AND TARGET vendra-board)
+  add_test(NAME window.board
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/board.sh $<TARGET_FILE:vendra> ${PROJECT_SOURCE_DIR}
+                   $<TARGET_FILE:vendra-sim> $<TARGET_FILE:vendra-board>
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(window.board PROPERTIES LABELS "window;board_client" TIMEOUT 240 RESOURCE_LOCK window
+                       ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
+endif()

@@ -208,30 +208,23 @@ class ControlsTest : public ::testing::Test {
   }
 
   Session session{startedGame()};
-  std::vector<gfx::Bitmap> shown;
-  Controls controls{session, [this](const gfx::Bitmap& picture) { shown.push_back(picture); }};
+  int changes = 0;  // what the picture shows changed (paused or not)
+  Controls controls{session, [this] { ++changes; }};
 };
 
-TEST_F(ControlsTest, PauseShowsANoticeOverACopyAndHoldsTheClock) {
+TEST_F(ControlsTest, PauseHoldsTheClockAndSaysWhoPausedIt) {
   ticks(3);
-  const gfx::Bitmap before = session.game().BackBuffer;
   controls.togglePause(Device::keyboard);
   ASSERT_TRUE(session.paused());
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown.back().pixels(), before.pixels()) << "no notice";
-  EXPECT_EQ(shown.back().width(), before.width());
-  EXPECT_EQ(session.game().BackBuffer.pixels(), before.pixels()) << "drawn into the game";
-  EXPECT_EQ(controls.picture().pixels(), shown.back().pixels());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(controls.pausedBy(), Device::keyboard);
   EXPECT_FALSE(session.advance(TickClock::now() + std::chrono::hours(1)));
-  // Each device's notice says how to go on with it.
   controls.resume();
   controls.togglePause(Device::pad);
-  EXPECT_NE(shown.back().pixels(), shown.front().pixels());
-
+  EXPECT_EQ(controls.pausedBy(), Device::pad);
   controls.togglePause(Device::pad);
   EXPECT_FALSE(session.paused());
-  EXPECT_EQ(shown.back().pixels(), before.pixels()) << "the game's picture again";
-  EXPECT_EQ(&controls.picture(), &session.game().BackBuffer);
+  EXPECT_EQ(changes, 4);
   EXPECT_TRUE(session.advance(session.deadline()));
 }
 
@@ -287,7 +280,7 @@ TEST_F(ControlsTest, NothingToPauseOnceTheGameHasClosed) {
   controls.togglePause(Device::keyboard);
   controls.focusLost();
   EXPECT_FALSE(session.paused());
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(changes, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/audio.h"
+#include "app/board.h"
 #include "app/errors.h"
 #include "app/host.h"
 #include "app/kept_games.h"
@@ -25,8 +26,10 @@
 #include "board_client/board_top.h"
 #include "game/game.h"
 #include "keep/check.h"
+#include "menus/settings_file.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
+#include "play/menus.h"
 #include "play/play.h"
 #include "replay/replay.h"
 #include "session/session.h"
@@ -87,6 +90,27 @@ bool startDisplay(std::string& problem) {
   return true;
 }
 
+// The settings file of the desktop ($XDG_CONFIG_HOME/vendra/settings.ini).
+class SettingsFile : public vendra::play::SettingsStore {
+ public:
+  explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+  vendra::menus::SettingsText load() override {
+    if (path_.empty()) return {};
+    return vendra::menus::readSettingsFile(path_);
+  }
+  std::string save(const std::string& text) override {
+    return vendra::menus::writeSettingsFile(path_, text);
+  }
+
+ private:
+  std::string path_;
+};
+
+vendra::host::ScaleMode hostMode(vendra::menus::ScaleMode mode) {
+  return mode == vendra::menus::ScaleMode::whole ? vendra::host::ScaleMode::whole
+                                                 : vendra::host::ScaleMode::fit;
+}
+
 void setHints() {
   // The plain framebuffer path: far cheaper than a GL context for one
   // picture a tick, above all on software-rendered displays.
@@ -125,15 +149,7 @@ int main(int argc, char** argv) try {
       return vendra::host::printKeptGames(
           parsed.dataFolder ? *parsed.dataFolder : vendra::findDataFolder(vendra::programFolder()));
     case CommandLine::Action::boardTop:
-      if (!parsed.boardAddress) {
-        std::fprintf(stderr, "vendra: --board-top: no board's address (give --board URL)\n");
-        return 2;
-      }
-      return vendra::board::printBoardTop(*parsed.boardAddress, {},
-                                          std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count(),
-                                          stdout, stderr);
+      return vendra::host::printBoards(parsed.boardAddress);
     case CommandLine::Action::run:
       break;
   }
@@ -165,9 +181,49 @@ int main(int argc, char** argv) try {
       return 2;
     }
   }
-  const std::uint32_t seed = replay ? replay->seed : clockSeed();
+  std::uint32_t seed = replay ? replay->seed : clockSeed();
+  if (!replay) vendra::host::prepareBoardKey(line.boardAddress, vendra::host::sayOnStderr);
+  // The player's settings, the command line's choices over them for this run.
+  SettingsFile settingsFile(
+      vendra::menus::settingsPath([](const char* name) { return std::getenv(name); }));
+  vendra::menus::KeptSettings settings =
+      vendra::play::loadSettings(&settingsFile, line.override, vendra::host::sayOnStderr);
+  {
+    const vendra::menus::Settings& now = settings.current();
+    line.window.fullscreen = now.fullscreen;
+    line.window.scaleMode = hostMode(now.scaleMode);
+    line.window.keptWidth = now.windowWidth;
+    line.window.keptHeight = now.windowHeight;
+    line.sound.muted = now.muted;
+    line.sound.volume = now.volume;
+    line.keep = now.keepGames;
+  }
   setHints();
   vendra::host::tolerateLateWakeupErrors();
+
+  // Every game played is kept, unless asked not to; a replay is not played.
+  std::optional<vendra::host::KeptFolder> kept;
+  const std::string tag = std::to_string(::getpid());
+  if (line.keep && !replay) {
+    if (const auto folder = vendra::host::gameDataFolder())
+      kept.emplace(*folder, vendra::host::sayOnStderr, tag);
+    else
+      vendra::host::sayOnStderr(
+          "games are not kept: neither XDG_DATA_HOME nor HOME is set (--no-keep says it)");
+  }
+  // The board, when it has an address: games are sent as they are kept, so
+  // neither a replay nor a run that keeps nothing has one.
+  std::unique_ptr<vendra::host::DesktopBoard> board;
+  if (kept)
+    board = vendra::host::DesktopBoard::open(line.boardAddress, *kept, kept->folder(),
+                                             vendra::host::sayOnStderr);
+  if (line.daily && !board) {
+    std::fprintf(
+        stderr,
+        "vendra: --daily: the day's challenge needs the board (board = URL in the settings, "
+        "or --board URL) and kept games\n");
+    return 2;
+  }
 
   // The pictures need no display: they load while SDL's video starts and
   // the window is made, and a file that cannot be loaded is reported the
@@ -175,7 +231,10 @@ int main(int argc, char** argv) try {
   auto game = std::make_unique<vendra::Game>();
   const std::filesystem::path data =
       line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder());
-  std::future<void> loading = std::async(std::launch::async, [&game, &data, seed] {
+  // The board's seed is asked for on the same thread, before the pictures
+  // load: at most a second, while SDL's video starts.
+  std::future<void> loading = std::async(std::launch::async, [&game, &data, &seed, &board, &line] {
+    if (board) seed = board->sessionSeed(line.daily).value_or(seed);
     game->FormCreate(seed, vendra::pictureFolder(data.string()));
   });
   std::string problem;
@@ -226,16 +285,6 @@ int main(int argc, char** argv) try {
     }
   }
 
-  // Every game played is kept, unless asked not to; a replay is not played.
-  std::optional<vendra::host::KeptFolder> kept;
-  const std::string tag = std::to_string(::getpid());
-  if (line.keep && !replay) {
-    if (const auto folder = vendra::host::gameDataFolder())
-      kept.emplace(*folder, vendra::host::sayOnStderr, tag);
-    else
-      vendra::host::sayOnStderr(
-          "games are not kept: neither XDG_DATA_HOME nor HOME is set (--no-keep says it)");
-  }
   // Heard from the first tick: the sounds are read and the device opened
   // (or one line says why not) before the window shows.
   std::optional<vendra::host::GameSound> sound(std::in_place, data, line.sound);
@@ -247,6 +296,7 @@ int main(int argc, char** argv) try {
       });
   int exitCode = 0;
   bool played = false;
+  bool recordingFailed = false;  // finished early (Restart), and failed
   try {
     if (recording || kept) session->record(vendra::host::programVersion(), seed);
     if (replay) session->replay(std::make_unique<vendra::replay::Reader>(*line.replayFile));
@@ -257,13 +307,61 @@ int main(int argc, char** argv) try {
       options.keep =
           vendra::play::Options::Keep{vendra::pictureFolder(data.string()), vendra::host::sayKept,
                                       vendra::keep::Keeper::Options(tag)};
-    vendra::play::Play play(std::move(session),
-                            {*window, *sound, kept ? &*kept : nullptr, recording.get()}, options);
+    vendra::keep::KeptStore* store = board ? &board->store() : kept ? &*kept : nullptr;
+    vendra::play::Play play(std::move(session), {*window, *sound, store, recording.get()}, options);
+    if (board) board->attach(play);
+    vendra::play::MenuHooks hooks;
+    hooks.say = vendra::host::sayOnStderr;
+    hooks.apply = [&window, &sound](const vendra::menus::Settings& now) {
+      window->setFullscreen(now.fullscreen);
+      window->setScaleMode(hostMode(now.scaleMode));
+      sound->setVolume(now.volume);
+    };
+    // Restart and Quit to menu: a fresh game as at the program's start, the
+    // game under way kept as it stands.
+    hooks.freshSession = [&]() -> std::unique_ptr<vendra::Session> {
+      if (play.session().replaying()) return nullptr;
+      if (recording && !recording->finished()) {
+        // A replay file holds one session: it ends here, as at the program's
+        // end, and the fresh game is not recorded.
+        vendra::Session& old = play.session();
+        const std::string rest = old.takeRecorded();
+        if (play.keeper()) play.keeper()->recorded(rest);
+        recording->append(rest);
+        old.finishRecording();
+        recording->append(old.takeRecorded());
+        try {
+          recording->finish();
+          vendra::host::sayOnStderr("the session is recorded in '" + recording->file().string() +
+                                    "' up to here; the fresh game is not recorded");
+        } catch (const std::exception& error) {
+          vendra::host::sayOnStderr(error.what());
+          recordingFailed = true;
+        }
+      }
+      // The board's session when it has one at hand, else the clock.
+      const std::uint32_t freshSeed =
+          (board ? board->freshSeed() : std::nullopt).value_or(clockSeed());
+      auto fresh = std::make_unique<vendra::Game>();
+      fresh->FormCreate(freshSeed, vendra::pictureFolder(data.string()));
+      auto next = std::make_unique<vendra::Session>(
+          std::move(fresh), [&window](const std::string& message) {
+            reportError(message, true, window->handle(), [&window] { window->refresh(); });
+          });
+      if (kept) next->record(vendra::host::programVersion(), freshSeed);
+      return next;
+    };
+    vendra::play::Menus menus(play, &settingsFile, std::move(settings), hooks);
     window->show();
     played = true;
     // The 15 ms grid starts here, with the first tick: nothing is waited
     // for between the window's showing and its first picture.
-    exitCode = vendra::host::playInWindow(play, *window, TickClock::now(), recording.get());
+    exitCode = vendra::host::playInWindow(
+        play, menus, *window, TickClock::now(), recording.get(),
+        board ? std::function<bool()>([&board] { return board->frame(); })
+              : std::function<bool()>());
+    if (recordingFailed && exitCode == 0) exitCode = 1;
+    if (board) board->detach(play);
   } catch (const vendra::replay::ReplayError& error) {
     // The file changed since it was checked.
     window.reset();

@@ -1,6 +1,6 @@
 // The program's command line: --help, --version, --fullscreen, --scale N,
 // --scale-mode MODE, --data DIR, --record FILE, --replay FILE, --no-keep, --best, --watch N,
-// --mute, --volume N, --board URL, --board-top.
+// --mute, --volume N, --board URL, --board-top, --daily.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "app/host.h"
 #include "app/sound_settings.h"
+#include "menus/settings.h"
 
 namespace vendra::host {
 
@@ -32,7 +33,13 @@ struct CommandLine {
   // The board's address for this run (`--board URL`); --board-top prints
   // its boards.
   std::optional<std::string> boardAddress;
+  // --daily: the day's challenge, from the board's seed of the day.
+  bool daily = false;
   std::string error;  // for Action::error: one line naming the option
+  // What the options above asked for of the kept settings: for this run
+  // only, never written (--fullscreen, --scale-mode, --mute, --volume,
+  // --no-keep).
+  menus::SettingsOverride override;
 };
 
 // Reads the arguments after the program's name. No arguments: run as

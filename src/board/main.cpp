@@ -85,6 +85,10 @@ Command readCommand(int argc, char** argv) {
       const auto colon = value.rfind(':');
       if (colon == std::string::npos) throw std::invalid_argument("--listen takes ADDRESS:PORT");
       c.server.address = value.substr(0, colon);
+      // An IPv6 address is written in brackets: [::1]:8470.
+      if (c.server.address.size() > 2 && c.server.address.front() == '[' &&
+          c.server.address.back() == ']')
+        c.server.address = c.server.address.substr(1, c.server.address.size() - 2);
       c.server.port = number<unsigned short>(arg, value.substr(colon + 1));
     } else if (serving && arg == "--web") {
       c.server.web = value;

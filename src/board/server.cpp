@@ -485,13 +485,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
 void Server::accept() {
   acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code e, tcp::socket socket) {
     if (e == asio::error::operation_aborted) return;
-    if (!e) {
-      if (connections_.load() >= options_.maxConnections) {
-        beast::error_code ignored;
-        socket.close(ignored);  // full: the client may try again
-      } else {
-        std::make_shared<Connection>(*this, std::move(socket))->start();
-      }
+    if (e) {
+      // Out of descriptors, say: wait a little rather than spin on it.
+      auto pause = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(50));
+      pause->async_wait([this, pause](beast::error_code) { accept(); });
+      return;
+    }
+    if (connections_.load() >= options_.maxConnections) {
+      beast::error_code ignored;
+      socket.close(ignored);  // full: the client may try again
+    } else {
+      std::make_shared<Connection>(*this, std::move(socket))->start();
     }
     accept();
   });

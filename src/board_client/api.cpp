@@ -262,7 +262,8 @@ Request boardRequest(std::string_view period, int limit, std::string_view key, b
   std::string path = "/v1/board?period=" + std::string(period) + "&limit=" + std::to_string(limit);
   if (aroundMe) path += "&around=me";
   Request r = request(Request::Method::get, std::move(path));
-  if (aroundMe) r.bearer = key;
+  // With the key the board also gives the player's own best ("me").
+  r.bearer = key;
   return r;
 }
 

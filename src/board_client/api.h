@@ -94,7 +94,8 @@ Request submitRequest(std::string_view key, const BoardSession& session, std::st
 Request gameRequest(std::string_view gameId);
 Request replayRequest(std::string_view gameId);
 // `period` "all" or "YYYY-MM-DD"; `aroundMe`: the entries around the
-// player's own rank instead of the top (sent with the key).
+// player's own rank instead of the top. With a key, the board gives the
+// player's own best beside the entries.
 Request boardRequest(std::string_view period, int limit, std::string_view key, bool aroundMe);
 Request dailyRequest();
 Request nameRequest(std::string_view key, std::string_view name);

@@ -17,6 +17,8 @@ void Link::setSending(bool on) {
     asking_.drop();
     askedNow_ = false;
     session_.reset();
+    askingAhead_.drop();
+    ahead_.reset();
   }
 }
 
@@ -26,6 +28,7 @@ void Link::beginSession(bool daily, std::int64_t now) {
   session_.reset();
   rankLine_.clear();
   verdict_.reset();
+  nextAheadAt_ = now + kAheadDelayMilliseconds;
   if (!sending_ || watching_ || !client_.reachable() || !client_.hasKey()) return;
   asking_ = client_.openSession(daily);
   askedAt_ = now;
@@ -56,6 +59,20 @@ Link::Start Link::sessionStart(std::int64_t now) {
   return Start::offline;
 }
 
+Link::Start Link::beginSessionNow(std::int64_t now) {
+  asking_.drop();
+  askedNow_ = false;
+  session_.reset();
+  rankLine_.clear();
+  verdict_.reset();
+  nextAheadAt_ = now + kAheadDelayMilliseconds;
+  if (!sending_ || watching_ || !ahead_) return Start::offline;
+  const bool fresh = now - aheadAt_ < kSessionAheadMilliseconds;
+  if (fresh) session_ = std::move(ahead_);
+  ahead_.reset();
+  return fresh ? Start::online : Start::offline;
+}
+
 void Link::gameEnded(const std::string& keptName, std::string replay) {
   if (watching_ || !sending_ || !session_) return;
   rankLine_ = kSendingWords;
@@ -82,8 +99,10 @@ void Link::startNext() {
     std::optional<std::string> replay =
         ports_.readKept ? ports_.readKept(game.keptName) : std::nullopt;
     if (!replay) {
-      // The file is no longer among the kept games: nothing left to send.
-      outbox_.sent(game.keptName, true);
+      // The file is not there (yet: a folder written behind; or no more:
+      // the keeper let it go): a try spent, so that a file gone for good
+      // leaves the list.
+      outbox_.sent(game.keptName, false);
       saveOutbox();
       return;
     }
@@ -162,6 +181,21 @@ void Link::update(std::int64_t now) {
       nameSent_ = true;
       message_ = "The board did not take the name: " + outcome->failure.message;
     }
+  }
+  if (auto outcome = askingAhead_.poll()) {
+    if (outcome->ok()) {
+      ahead_ = std::move(*outcome->value);
+      aheadAt_ = now;
+    } else {
+      nextAheadAt_ = now + kAheadRetryMilliseconds;
+    }
+  }
+  // The next game session's, asked for while this one is played, so that a
+  // session that cannot wait still has one.
+  const bool aheadDue = !ahead_ || now - aheadAt_ >= kSessionAheadMilliseconds;
+  if (sending_ && !watching_ && !hidden_ && !askedNow_ && client_.reachable() && client_.hasKey() &&
+      aheadDue && !askingAhead_.waiting() && now >= nextAheadAt_) {
+    askingAhead_ = client_.openSession(false);
   }
   if (inFlight_) {
     if (auto outcome = submission_.poll()) {

@@ -18,6 +18,13 @@ namespace vendra::board {
 
 // How long a beginning game session waits for the board's session.
 inline constexpr std::int64_t kSessionWaitMilliseconds = 1000;
+// A session asked for ahead is used within this long of its issue (the
+// board flags a game that comes long after its session was issued).
+inline constexpr std::int64_t kSessionAheadMilliseconds = 15 * 60 * 1000;
+// The ask ahead waits this long after a game session began, beside it.
+inline constexpr std::int64_t kAheadDelayMilliseconds = 10 * 1000;
+// After a failed ask ahead, the next comes no sooner than this.
+inline constexpr std::int64_t kAheadRetryMilliseconds = 60 * 1000;
 // A game still being checked (202) is asked for again this often, so many times.
 inline constexpr std::int64_t kCheckingPollMilliseconds = 1000;
 inline constexpr int kCheckingPolls = 10;
@@ -54,6 +61,11 @@ class Link {
     offline,  // play as always, from the clock's seed
   };
   Start sessionStart(std::int64_t now);
+  // A game session that begins at once, with no time to ask (Restart and
+  // Quit to menu in the page, where nothing may wait): it takes the
+  // session asked for ahead, while the last one was played, when one came
+  // and is fresh; else it is played offline.
+  Start beginSessionNow(std::int64_t now);
   const std::optional<BoardSession>& session() const { return session_; }
 
   // A game of this session ended and was kept as `keptName`, the session
@@ -107,6 +119,11 @@ class Link {
   std::int64_t askedAt_ = 0;
   bool askedNow_ = false;  // a session is being asked for this game session
   std::optional<BoardSession> session_;
+  // The next game session's, asked for ahead.
+  Pending<BoardSession> askingAhead_;
+  std::optional<BoardSession> ahead_;
+  std::int64_t aheadAt_ = 0;
+  std::int64_t nextAheadAt_ = INT64_MAX;  // none before a game session began
 
   std::optional<Sending> justEnded_;  // waits for the one in flight
   std::optional<Sending> inFlight_;

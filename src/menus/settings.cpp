@@ -352,6 +352,9 @@ void KeptSettings::change(const Settings& wanted) {
   take(&Settings::windowWidth);
   take(&Settings::windowHeight);
   take(&Settings::bindings);
+  take(&Settings::board);
+  take(&Settings::boardSend);
+  take(&Settings::boardKey);
   current_ = wanted;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/game.h"
 #include "gfx/banner.h"
 #include "gfx/notice.h"
 #include "session/session.h"
@@ -21,7 +22,7 @@ class Play::PauseNotice : public Layer {
   explicit PauseNotice(const std::unique_ptr<Controls>& controls) : controls_(controls) {}
   bool shows(const LayerView& view) const override { return on && view.session.paused(); }
   void draw(gfx::Bitmap& picture, const LayerView&) const override {
-    gfx::drawNotice(picture, pausedNotice(controls_->lastDevice()));
+    gfx::drawNotice(picture, pausedNotice(controls_->pausedBy()));
   }
   bool on = true;
 
@@ -99,7 +100,7 @@ Play::~Play() = default;
 
 void Play::attach() {
   session_->onPicture([this](const gfx::Bitmap&) { presented_ = true; });
-  controls_ = std::make_unique<Controls>(*session_, [this](const gfx::Bitmap&) { compose(); });
+  controls_ = std::make_unique<Controls>(*session_, [this] { compose(); });
   replayEndTold_ = false;
   if (keeper_) keeper_->sessionStarted();
 }
@@ -146,11 +147,7 @@ void Play::startClock(TickClock::time_point firstTick) {
 Advanced Play::advance(TickClock::time_point now) {
   Advanced result;
   if (ended_) return result;
-  // A notice that ran out is taken off the picture.
-  if (muteNotice_->ends && now >= *muteNotice_->ends) {
-    muteNotice_->ends.reset();
-    presented_ = true;
-  }
+  expireLayers(now);
   result.ticked = session_->advance(now);
   afterTick(result);
   return result;
@@ -159,9 +156,18 @@ Advanced Play::advance(TickClock::time_point now) {
 Advanced Play::tick() {
   Advanced result;
   if (ended_) return result;
+  expireLayers(TickClock::now());
   if (!session_->paused()) result.ticked = session_->tick();
   afterTick(result);
   return result;
+}
+
+void Play::expireLayers(TickClock::time_point now) {
+  // A notice that ran out is taken off the picture.
+  if (muteNotice_->ends && now >= *muteNotice_->ends) {
+    muteNotice_->ends.reset();
+    presented_ = true;
+  }
 }
 
 void Play::afterTick(Advanced& result) {
@@ -260,7 +266,7 @@ void Play::end() {
   if (!keeper_) return;
   handOver();  // the inputs since the last tick belong to the game kept
   keeper_->sessionEnds(*session_);
-  keeper_->finish();
+  if (options_.keep->checkOwnGamesAtEnd) keeper_->finish();
 }
 
 }  // namespace vendra::play

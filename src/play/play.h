@@ -67,6 +67,9 @@ struct Options {
     PictureLoader pictures;
     keep::Keeper::Say say;
     keep::Keeper::Options keeper;
+    // At the end this run's own games are checked, for the store's summary
+    // (the desktop's index); the page, being left, has no time for it.
+    bool checkOwnGamesAtEnd = true;
   };
   std::optional<Keep> keep;
 };
@@ -136,6 +139,7 @@ class Play {
   class KeepLines;
   class MuteNotice;
 
+  void expireLayers(TickClock::time_point now);
   void afterTick(Advanced& result);
   void handOver();
   void compose();

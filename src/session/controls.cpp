@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/game.h"
 #include "game/key_codes.h"
 #include "game/menu_buttons.h"
 #include "game/world.h"
-#include "gfx/notice.h"
 
 namespace vendra {
 
@@ -148,8 +148,8 @@ void PadMapping::forget() {
   spaceSent_ = false;
 }
 
-Controls::Controls(Session& session, std::function<void(const gfx::Bitmap&)> show)
-    : session_(session), show_(std::move(show)) {}
+Controls::Controls(Session& session, std::function<void()> changed)
+    : session_(session), changed_(std::move(changed)) {}
 
 void Controls::input(const Input& input, Device device) {
   if (input.kind != Input::Kind::mouseMove) lastDevice_ = device;
@@ -183,16 +183,15 @@ void Controls::togglePause(Device device) {
 void Controls::pause(Device device) {
   if (session_.paused() || session_.closed() || session_.replayOver()) return;
   lastDevice_ = device;
+  pausedBy_ = device;
   session_.pause();
-  pausedPicture_ = gfx::withNotice(session_.game().BackBuffer, pausedNotice(device));
-  if (show_) show_(*pausedPicture_);
+  if (changed_) changed_();
 }
 
 void Controls::resume() {
   if (!session_.paused()) return;
   session_.resume(TickClock::now());
-  pausedPicture_.reset();
-  if (show_) show_(session_.game().BackBuffer);
+  if (changed_) changed_();
   // An arrow held through the pause is pressed now.
   applyPads();
 }
@@ -207,10 +206,6 @@ void Controls::keysLost() {
   session_.releaseKeys();
   mapping_.forget();
   applyPads();
-}
-
-const gfx::Bitmap& Controls::picture() const {
-  return pausedPicture_ ? *pausedPicture_ : session_.game().BackBuffer;
 }
 
 }  // namespace vendra

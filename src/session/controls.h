@@ -2,7 +2,7 @@
 // the window and the page: pads (and the page's touch controls, handed over
 // as one more pad) become the keys and clicks the game knows, and pause
 // (by key, by a pad's Start, by the window losing the focus) holds the
-// clock and shows a notice over a copy of the picture. Nothing here reaches
+// clock. Nothing here reaches
 // the game but its usual calls, so replays and checksums stay the same.
 #pragma once
 
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "game/input.h"
-#include "gfx/bitmap.h"
 #include "session/session.h"
 
 namespace vendra {
@@ -94,12 +93,12 @@ class PadMapping {
 };
 
 // What a front end does with its player's controls beside its routing of
-// keys and the pointer: pause and resume, the notice, the pads, and the
-// window or page losing the focus. It calls `show` with the picture to put
-// on the screen whenever pausing or resuming changes it.
+// keys and the pointer: pause and resume, the pads, and the window or page
+// losing the focus. It calls `changed` whenever pausing or resuming changes
+// what the picture shows (play/play.h writes the notice).
 class Controls {
  public:
-  Controls(Session& session, std::function<void(const gfx::Bitmap&)> show);
+  explicit Controls(Session& session, std::function<void()> changed = {});
 
   // A key or the pointer, already turned into the game's terms: a click
   // while paused resumes instead of reaching the game.
@@ -118,14 +117,12 @@ class Controls {
   // pads still hold is pressed again.
   void keysLost();
 
-  // The picture the front end shows now: the game's, or while paused a
-  // copy of it with the notice.
-  const gfx::Bitmap& picture() const;
-  Device lastDevice() const { return lastDevice_; }
+  // The device the game was paused with, for the words of the notice.
+  Device pausedBy() const { return pausedBy_; }
 
  private:
   Session& session_;
-  std::function<void(const gfx::Bitmap&)> show_;
+  std::function<void()> changed_;
   void applyPads();
 
   // The most pads looked at; more are left out.
@@ -133,7 +130,7 @@ class Controls {
   PadMapping mapping_;
   std::vector<PadState> lastPads_;  // as last seen
   Device lastDevice_ = Device::keyboard;
-  std::optional<gfx::Bitmap> pausedPicture_;
+  Device pausedBy_ = Device::keyboard;
 };
 
 }  // namespace vendra

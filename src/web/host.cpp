@@ -1,23 +1,28 @@
 // The browser host: starts the game on the picture pack the page fetched,
-// runs the 15 ms clock, hands keys to the game and its picture to the page,
+// runs the 15 ms clock, hands keys, the pointer and the pads to Play, fills
+// its ports (the canvas, the page's audio, IndexedDB through the page),
 // replays a recorded game the page hands over, and shows every error in the
-// page while the game goes on. The session does the rest.
+// page while the game goes on.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
+#include "keep/check.h"
 #include "pack/picture_pack.h"
+#include "play/play.h"
 #include "replay/replay.h"
 #include "session/controls.h"
 #include "session/session.h"
@@ -51,149 +56,177 @@ constexpr int kMaxPads = 16;
 static_assert(sizeof(PadState) == 16 && offsetof(PadState, stickX) == 4 &&
               offsetof(PadState, stickY) == 8 && offsetof(PadState, touch) == 12);
 
+void showError(const std::string& message) {
+  pageShowError(message.c_str());
+}
+
+// The canvas: the picture as RGBA bytes.
+class Canvas : public play::Screen {
+ public:
+  void show(const gfx::Bitmap& picture) override {
+    const std::size_t count = picture.pixels().size();
+    rgba_.resize(count * 4);
+    std::uint8_t* out = rgba_.data();
+    for (const gfx::Colour c : picture.pixels()) {
+      *out++ = static_cast<std::uint8_t>(c >> 16);
+      *out++ = static_cast<std::uint8_t>(c >> 8);
+      *out++ = static_cast<std::uint8_t>(c);
+      *out++ = 255;
+    }
+    pagePresent(rgba_.data(), picture.width(), picture.height());
+  }
+
+ private:
+  std::vector<std::uint8_t> rgba_;  // the last picture, as the canvas takes it
+};
+
+// What the keeper has to say: a game that could not be kept in the page,
+// what it found (a stored game that does not replay, also listed as such)
+// in the console's log.
+void sayKept(keep::Tell kind, const std::string& message) {
+  if (kind == keep::Tell::failure) {
+    showError("kept games: " + message);
+  } else {
+    std::printf("Vendra: %s\n", message.c_str());
+    std::fflush(stdout);
+  }
+}
+
 struct Host {
   PictureLoader pictures;  // kept for every fresh game
-  std::unique_ptr<Session> session;
-  std::unique_ptr<Controls> controls;     // the session's pause, pads and touch
+  Canvas canvas;
+  PageSpeaker speaker;
+  std::unique_ptr<play::Play> play;
   PadState pads[kMaxPads];                // the page writes them, vendraPads reads
-  bool timerRunning = false;              // a tick is scheduled (none while paused)
+  bool timerRunning = false;              // a look at the clock is scheduled
   Bytes replayText{nullptr, &std::free};  // the file a replaying session reads
-  bool replayShown = false;               // its end was told to the page
-  std::vector<std::uint8_t> rgba;         // the last picture, as the canvas takes it
+  std::string watchNext;                  // a kept game the next replay is of
   bool manualClock = false;
   bool ended = false;
   std::uint64_t ticks = 0;  // run since start, by every session
 };
 
 Host* host = nullptr;
+// The page's setting, which may come before the game starts.
+bool keepGamesOn = true;
 
-void showError(const std::string& message) {
-  pageShowError(message.c_str());
-}
-
-void present(const gfx::Bitmap& picture) {
-  const std::size_t count = picture.pixels().size();
-  host->rgba.resize(count * 4);
-  std::uint8_t* out = host->rgba.data();
-  for (const gfx::Colour c : picture.pixels()) {
-    *out++ = static_cast<std::uint8_t>(c >> 16);
-    *out++ = static_cast<std::uint8_t>(c >> 8);
-    *out++ = static_cast<std::uint8_t>(c);
-    *out++ = 255;
-  }
-  pagePresent(host->rgba.data(), picture.width(), picture.height());
-}
-
-// The picture of a tick, or of a pause, with the kept games' writing over it.
-void show(const gfx::Bitmap& picture) {
-  present(kept::overlay(*host->session, picture));
+Session& session() {
+  return host->play->session();
 }
 
 // Exit on the menu ends the game: no more ticks or keys, and the page says so.
 // A replayed game that closes ends only the replay.
 void endIfClosed() {
-  if (!host->session->closed() || host->ended || host->session->replaying()) return;
+  if (!session().closed() || host->ended || session().replaying()) return;
   host->ended = true;
   emscripten_html5_remove_all_event_listeners();
   pageEnded();
 }
 
-// A new session with a game from `seed` in place of the current one, at its
-// menu, its clock starting now.
-void startSession(std::uint32_t seed) {
-  if (host->session) kept::sessionEnds(*host->session);
+// A fresh session with a game from `seed`, at its menu, recorded from its
+// start whether keeping is on or not, so that the setting turned on keeps
+// the game being played.
+std::unique_ptr<Session> freshSession(std::uint32_t seed) {
   auto game = std::make_unique<Game>();
   game->FormCreate(seed, host->pictures);
   auto session = std::make_unique<Session>(std::move(game), showError);
-  session->onPicture(show);
-  kept::sessionStarted(*session, seed);
-  session->startClock(TickClock::now() + kTickPeriod);
-  host->controls = std::make_unique<Controls>(*session, show);
-  host->session = std::move(session);
-  host->replayText.reset();
-  host->replayShown = false;
+  session->record(VENDRA_VERSION, seed);
+  return session;
 }
 
-// After a tick: a replay that has just ended is told to the page.
-void afterTick() {
-  Session& session = *host->session;
-  kept::afterTick(session);
-  if (session.replaying() && session.replayOver() && !host->replayShown) {
-    host->replayShown = true;
+// `next` in place of the current session (a game under way is kept first),
+// its clock starting now; the first one starts Play.
+void install(std::unique_ptr<Session> next, std::uint32_t seed) {
+  next->startClock(TickClock::now() + kTickPeriod);
+  if (host->play) {
+    host->play->replaceSession(std::move(next));
+  } else {
+    play::Options options;
+    options.muted = soundMutedAtStart();
+    options.replayEndNotice = false;  // the page says it in its own line
+    options.keep = play::Options::Keep{host->pictures, sayKept,
+                                       keep::Keeper::Options(std::to_string(seed % 1000000))};
+    options.keep->checkOwnGamesAtEnd = false;
+    host->play = std::make_unique<play::Play>(
+        std::move(next), play::Ports{host->canvas, host->speaker, &pageStore()}, options);
+    host->play->keeper()->setOn(keepGamesOn);
+  }
+  host->replayText.reset();
+}
+
+// After a look at the clock: a replay that has just ended is told to the page.
+void afterTick(const play::Advanced& advanced) {
+  if (advanced.ticked) ++host->ticks;
+  if (advanced.replayEnded) {
     const std::string_view outcome =
-        session.replayFailure() ? "failed" : replay::outcomeName(session.player().outcome());
-    pageReplayEnded(std::string(outcome).c_str(), session.replayDescription().c_str());
+        session().replayFailure() ? "failed" : replay::outcomeName(session().player().outcome());
+    pageReplayEnded(std::string(outcome).c_str(), session().replayDescription().c_str());
   }
   endIfClosed();
 }
 
 // Escape during a replay: back to a fresh game's menu.
 void stopReplay() {
-  const std::string line =
-      host->session->replayOver()
-          ? std::string()
-          : "replay stopped at tick " + std::to_string(host->session->player().ticks());
+  const std::string line = session().replayOver() ? std::string()
+                                                  : "replay stopped at tick " +
+                                                        std::to_string(session().player().ticks());
   try {
-    startSession(pageFreshSeed());
+    const std::uint32_t seed = pageFreshSeed();
+    install(freshSession(seed), seed);
   } catch (const std::exception& error) {
     showError(std::string("a new game cannot start: ") + error.what());
   }
   pageReplayStopped(line.c_str());
 }
 
-// A tick ran: counted, and heard.
-void ticked() {
-  ++host->ticks;
-  soundAfterTick(*host->session);
-}
-
-void tick() {
-  if (host->session->paused()) return;
-  if (host->session->tick()) ticked();
-  afterTick();
-}
-
 void onTimer(void*);
 
-void scheduleTick() {
-  const Session& session = *host->session;
-  const TickClock::time_point now = TickClock::now();
-  // Nothing due while the clock stands (a replay over): look again a tick
-  // later rather than at once.
-  const int wait = session.due(now) || session.deadline() > now
-                       ? millisecondsUntil(session.deadline(), now)
-                       : static_cast<int>(kTickPeriod.count());
+// The next look at the clock, when Play asks for one: none while paused
+// with nothing to take off the picture (the player's input starts it
+// again); a tick later while the clock stands (a replay over).
+void schedule() {
+  if (host->ended || host->manualClock || host->timerRunning) return;
+  const std::optional<TickClock::time_point> wake = host->play->wakeAt();
+  if (!wake && session().paused()) return;
+  const int wait =
+      wake ? millisecondsUntil(*wake, TickClock::now()) : static_cast<int>(kTickPeriod.count());
   host->timerRunning = true;
   emscripten_set_timeout(onTimer, wait, nullptr);
 }
 
-// While paused no tick is due: the timer stops, and starts again on resume.
 void onTimer(void*) {
   host->timerRunning = false;
   if (host->ended) return;
-  if (host->session->advance(TickClock::now())) ticked();
-  afterTick();
-  if (!host->ended && !host->session->paused()) scheduleTick();
+  afterTick(host->play->advance(TickClock::now()));
+  schedule();
 }
 
 // After the player's input: the game may have closed, or gone on after a pause.
 void afterInput() {
   endIfClosed();
-  if (!host->ended && !host->manualClock && !host->timerRunning && !host->session->paused())
-    scheduleTick();
+  schedule();
+}
+
+void command(play::Command::Kind kind) {
+  host->play->command({kind, Device::keyboard});
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
-  if (takeSoundKey(type, event)) return EM_TRUE;  // M: the page's, also during a replay
+  // M: the page's, also during a replay.
+  if (bool toggle = false; isSoundKey(type, event, toggle)) {
+    if (toggle) command(play::Command::Kind::toggleMute);
+    afterInput();
+    return EM_TRUE;
+  }
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   const auto code = gameKeyCode(event->code, event->key, event->ctrlKey, event->altKey);
   // Departure: P and Pause pause the game (a replay too) and never reach it.
   if (code && isPauseKey(*code)) {
-    if (down && !event->repeat) host->controls->togglePause(Device::keyboard);
+    if (down && !event->repeat) command(play::Command::Kind::togglePause);
     afterInput();
     return EM_TRUE;
   }
-  if (host->session->replaying()) {  // the recording plays the game; only Escape is heard
+  if (session().replaying()) {  // the recording plays the game; only Escape is heard
     if (down && std::string_view(event->code) == "Escape") {
       stopReplay();
       afterInput();
@@ -203,7 +236,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
   }
   if (code) {
     // Auto-repeats too: the game acts on every key-down.
-    host->controls->input(down ? Input::keyDown(*code) : Input::keyUp(*code), Device::keyboard);
+    host->play->input(down ? Input::keyDown(*code) : Input::keyUp(*code), Device::keyboard);
     afterInput();
   }
   return keptFromThePage(event->code);
@@ -216,17 +249,15 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
 EM_BOOL onBlur(int, const EmscriptenFocusEvent* event, void*) {
   // An element of the page giving up the focus (a button, the file
   // chooser's input) only lets the keys go; the window's blur pauses.
-  if (std::string_view(event->nodeName) == "#window")
-    host->controls->focusLost();
-  else
-    host->controls->keysLost();
+  command(std::string_view(event->nodeName) == "#window" ? play::Command::Kind::focusLost
+                                                         : play::Command::Kind::keysLost);
   afterInput();
   return EM_FALSE;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   if (event->hidden) {
-    host->controls->focusLost();
+    command(play::Command::Kind::focusLost);
     afterInput();
   }
   return EM_FALSE;
@@ -251,8 +282,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraStart(std::uint8_t* pack, int size, st
     const std::string name = std::string(web::kPictureFolder) + "/" + pack::kPackFile;
     host->pictures = pack::packLoader(pack::readPack({pack, static_cast<std::size_t>(size)}, name),
                                       web::kPictureFolder);
-    web::kept::setPictures(host->pictures);
-    web::startSession(seed);
+    web::install(web::freshSession(seed), seed);
     web::loadSounds();
   } catch (const std::exception& error) {
     delete host;
@@ -265,7 +295,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraStart(std::uint8_t* pack, int size, st
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, web::onKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, web::onBlur);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, web::onVisibility);
-  if (!host->manualClock) web::scheduleTick();
+  web::schedule();
   return 1;
 }
 
@@ -290,9 +320,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraReplay(char* text, int size, const cha
     return 0;
   }
   try {
-    web::startSession(seed);
-    host->session->replay(std::make_unique<replay::Reader>(view, name));
-    web::kept::replayStarted(*host->session, name);
+    std::unique_ptr<Session> session = web::freshSession(seed);
+    session->replay(std::make_unique<replay::Reader>(view, name));
+    // A kept game asked to be watched starts shortly before its Start click.
+    if (name == host->watchNext)
+      if (const auto start = host->play->keeper()->startTick(name))
+        keep::runLeadIn(*session, keep::watchFrom(*start));
+    host->watchNext.clear();
+    web::install(std::move(session), seed);
     host->replayText = std::move(bytes);
   } catch (const std::exception& error) {
     web::showError(std::string("the replay cannot start: ") + error.what());
@@ -306,8 +341,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraReplay(char* text, int size, const cha
 // The page is being left (closed, reloaded, another address): a game under
 // way is kept as it stands.
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraPageLeft() {
-  if (vendra::web::host && !vendra::web::host->ended)
-    vendra::web::kept::sessionEnds(*vendra::web::host->session);
+  if (host && !host->ended) host->play->end();
+}
+
+// The page's Stop beside a replay's line, as Escape: back to a fresh
+// game's menu (a touch screen has no Escape).
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraStopReplay() {
+  if (!vendra::web::host || vendra::web::host->ended || !vendra::web::session().replaying()) return;
+  vendra::web::stopReplay();
+  vendra::web::afterInput();
 }
 
 // The largest replay file the page reads.
@@ -320,7 +362,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vendraReplayMaxFileSize() {
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraMouseMove(int x, int y, int touch) {
   using vendra::Device;
   if (!host || host->ended) return;
-  host->controls->input(vendra::Input::mouseMove(x, y), touch ? Device::touch : Device::keyboard);
+  host->play->input(vendra::Input::mouseMove(x, y), touch ? Device::touch : Device::keyboard);
   vendra::web::afterInput();
 }
 
@@ -328,7 +370,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraMouseMove(int x, int y, int touch) {
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraClick(int touch) {
   using vendra::Device;
   if (!host || host->ended) return;
-  host->controls->input(vendra::Input::click(), touch ? Device::touch : Device::keyboard);
+  host->play->input(vendra::Input::click(), touch ? Device::touch : Device::keyboard);
   vendra::web::afterInput();
 }
 
@@ -344,14 +386,53 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraMaxPads() {
 // The first `count` pads written, as they stand now.
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraPads(int count) {
   if (!host || host->ended) return;
-  host->controls->pads(
+  host->play->pads(
       {host->pads, static_cast<std::size_t>(std::clamp(count, 0, vendra::web::kMaxPads))});
   vendra::web::afterInput();
 }
 
 // Paused (the page shows it on its pause control).
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraPaused() {
-  return host && host->session->paused() ? 1 : 0;
+  return host && vendra::web::session().paused() ? 1 : 0;
+}
+
+// How the page writes PadState records and names the buttons' bits and the
+// arrows', as JSON: {"bytes", "stickX", "stickY", "touch", "buttons": {"a":
+// 0, ...}, "arrows": {"up": 1, ...}}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vendraPadLayout() {
+  using vendra::PadButton;
+  static const std::string layout = [] {
+    const std::pair<const char*, PadButton> buttons[] = {
+        {"a", PadButton::a},        {"b", PadButton::b},       {"x", PadButton::x},
+        {"y", PadButton::y},        {"back", PadButton::back}, {"start", PadButton::start},
+        {"up", PadButton::up},      {"down", PadButton::down}, {"left", PadButton::left},
+        {"right", PadButton::right}};
+    const std::pair<const char*, unsigned> arrows[] = {{"up", vendra::kArrowUp},
+                                                       {"down", vendra::kArrowDown},
+                                                       {"left", vendra::kArrowLeft},
+                                                       {"right", vendra::kArrowRight}};
+    std::string json = "{\"bytes\":" + std::to_string(sizeof(vendra::PadState)) +
+                       ",\"stickX\":" + std::to_string(offsetof(vendra::PadState, stickX)) +
+                       ",\"stickY\":" + std::to_string(offsetof(vendra::PadState, stickY)) +
+                       ",\"touch\":" + std::to_string(offsetof(vendra::PadState, touch)) +
+                       ",\"buttons\":{";
+    for (const auto& [name, button] : buttons)
+      json += std::string(json.back() == '{' ? "" : ",") + "\"" + name +
+              "\":" + std::to_string(static_cast<int>(button));
+    json += "},\"arrows\":{";
+    for (const auto& [name, bit] : arrows)
+      json +=
+          std::string(json.back() == '{' ? "" : ",") + "\"" + name + "\":" + std::to_string(bit);
+    return json + "}}";
+  }();
+  return layout.c_str();
+}
+
+// The page's sound button: as M.
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraToggleSound() {
+  if (!host || host->ended) return;
+  vendra::web::command(vendra::play::Command::Kind::toggleMute);
+  vendra::web::afterInput();
 }
 
 // The arrows a stick (or a finger on the page's d-pad, from its centre, 1
@@ -363,7 +444,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraStickArrows(float x, float y) {
 // One tick now, whatever the clock (none while paused); for tests.
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraTick() {
   if (!host || host->ended) return;
-  vendra::web::tick();
+  vendra::web::afterTick(host->play->tick());
 }
 
 // Ticks run since start, and a few of the game's fields, for tests and the
@@ -372,14 +453,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vendraTickCount() {
   return host ? static_cast<double>(host->ticks) : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraGameState() {
-  return host ? host->session->game().GameState : -1;
+  return host ? vendra::web::session().game().GameState : -1;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraScore() {
-  return host ? host->session->game().Score : 0;
+  return host ? vendra::web::session().game().Score : 0;
 }
 // The held arrows as bits: Up 1, Down 2, Left 4, Right 8.
 extern "C" EMSCRIPTEN_KEEPALIVE int vendraHeldArrows() {
   if (!host) return 0;
-  const vendra::Game& g = host->session->game();
+  const vendra::Game& g = vendra::web::session().game();
   return (g.UpHeld ? 1 : 0) | (g.DownHeld ? 2 : 0) | (g.LeftHeld ? 4 : 0) | (g.RightHeld ? 8 : 0);
+}
+
+// ---- kept games: what the page's panel asks ----------------------------------
+
+// The player deleted a kept game in the page (the page's storage did).
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraKeptForget(const char* name) {
+  if (host && host->play) host->play->keeper()->forget(name);
+}
+
+// Keeping on or off (the page's setting): the game being played too, since
+// the session is always recorded.
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraKeepGames(int on) {
+  vendra::web::keepGamesOn = on != 0;
+  if (host && host->play) host->play->keeper()->setOn(on != 0);
+}
+
+// The next replay is the kept game `name`: it starts shortly before its
+// Start click.
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraKeptWatchNext(const char* name) {
+  if (host) host->watchNext = name;
 }

@@ -1,36 +1,40 @@
-// Every game played in the page, kept: the session's recording up to each
-// game over goes to the page (page_keep.js), which stores it in IndexedDB;
-// the stored games come back at every start and are checked by replaying
-// them, a slice between ticks. The host calls these few hooks.
+// Every game played in the page, kept: the page's store of kept games
+// (keep/store.h) is the browser's IndexedDB, through the page's script
+// (page_keep.js). It hands the stored games over at every start, stores
+// each game the keeper keeps and deletes what it no longer keeps; the
+// keeper (keep/keeper.h, in Play) checks them a slice between ticks, and
+// the list it makes is shown in the page as JSON made in one place.
 #pragma once
 
-#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "game/game.h"
-#include "gfx/bitmap.h"
+#include "keep/store.h"
 
-namespace vendra {
-class Session;
-}
+namespace vendra::web {
 
-namespace vendra::web::kept {
+class PageStore : public keep::KeptStore {
+ public:
+  void write(const std::string& name, std::string text) override;
+  void remove(const std::string& name) override;
+  keep::StoreNews takeNews() override;
+  // The page's list, as far as it is known: the games being checked are
+  // listed as such. A verdict not yet stored beside its game is stored.
+  void listed(const std::vector<keep::KeptEntry>& entries, bool settled) override;
 
-// The pictures the checks' games start with.
-void setPictures(const PictureLoader& pictures);
-// A fresh session at its menu: recorded from its start while keeping is on.
-void sessionStarted(Session& session, std::uint32_t seed);
-// After each tick: the recorded text taken, a game that ended handed to
-// the page, and a slice of the checks run.
-void afterTick(Session& session);
-// The session is about to go (another replaces it, or the page is left): a
-// game under way is kept as it stands.
-void sessionEnds(Session& session);
-// A replay began in `session`: a kept game asked to be watched starts
-// shortly before its Start click.
-void replayStarted(Session& session, const std::string& name);
-// The picture to show: the menu's best scores and the game-over rank line
-// written over a copy.
-const gfx::Bitmap& overlay(const Session& session, const gfx::Bitmap& picture);
+  // What the page's script tells: a stored game, with the line its last
+  // check left beside it (the index's form, keep/index.h), if any.
+  void found(std::string name, std::string text, const std::string& remembered);
+  void foundAll() { news_.foundAll = true; }
+  void failed(std::string name, std::string problem);
 
-}  // namespace vendra::web::kept
+ private:
+  keep::StoreNews news_;
+  std::map<std::string, std::string> remembered_;  // what is stored beside each game
+};
+
+// The one store of the page.
+PageStore& pageStore();
+
+}  // namespace vendra::web

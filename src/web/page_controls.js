@@ -5,15 +5,14 @@
 // mapping turns them into its usual keys and clicks.
 "use strict";
 window.VendraControls = (function () {
-  // PadState as the game lays it out (src/session/controls.h): the buttons'
-  // bits, the stick's x and y, and whether it is the touch controls.
-  const PAD_BYTES = 16;
-  const BUTTON = { a: 0, b: 1, x: 2, y: 3, back: 4, start: 5, up: 6, down: 7, left: 8, right: 9 };
+  // PadState as the game lays it out, the buttons' bits and the arrows'
+  // bits: the game tells them (vendraPadLayout) when the controls start.
+  let LAYOUT = null;
+  let BUTTON = null;
+  let ARROWS = null;
   // The browser's standard gamepad layout: its button numbers for ours.
-  const STANDARD = [[0, BUTTON.a], [1, BUTTON.b], [2, BUTTON.x], [3, BUTTON.y], [8, BUTTON.back],
-                    [9, BUTTON.start], [12, BUTTON.up], [13, BUTTON.down], [14, BUTTON.left],
-                    [15, BUTTON.right]];
-  const ARROWS = { up: 1, down: 2, left: 4, right: 8 };
+  const STANDARD = [[0, "a"], [1, "b"], [2, "x"], [3, "y"], [8, "back"], [9, "start"], [12, "up"],
+                    [13, "down"], [14, "left"], [15, "right"]];
 
   // Their look; their places and sizes are the layout's (page_layout.js),
   // beside the picture, never on it.
@@ -82,7 +81,8 @@ window.VendraControls = (function () {
         if (!pad || pad.connected === false) continue;
         let buttons = 0;
         const list = pad.buttons || [];
-        for (const [index, bit] of STANDARD) {
+        for (const [index, name] of STANDARD) {
+          const bit = BUTTON[name];
           const button = list[index];
           const held = typeof button === "object" && button !== null
             ? button.pressed === true || Number(button.value) > 0.5 : Number(button) > 0.5;
@@ -98,6 +98,9 @@ window.VendraControls = (function () {
   }
 
   function start({ module, canvas, picturePoint, running }) {
+    LAYOUT = JSON.parse(module.UTF8ToString(module._vendraPadLayout()));
+    BUTTON = LAYOUT.buttons;
+    ARROWS = LAYOUT.arrows;
     const controls = makeControls();
     const body = document.body;
     const fingers = new Map();  // pointer id -> what it holds
@@ -144,12 +147,13 @@ window.VendraControls = (function () {
       lastSent = text;
       showPressed(touch);
       const at = module._vendraPadStates();
-      const view = new DataView(module.HEAPU8.buffer, at, all.length * PAD_BYTES);
+      const size = LAYOUT.bytes;
+      const view = new DataView(module.HEAPU8.buffer, at, all.length * size);
       all.forEach((pad, i) => {
-        view.setUint32(i * PAD_BYTES, pad.buttons >>> 0, true);
-        view.setFloat32(i * PAD_BYTES + 4, pad.x, true);
-        view.setFloat32(i * PAD_BYTES + 8, pad.y, true);
-        view.setUint32(i * PAD_BYTES + 12, pad.touch ? 1 : 0, true);
+        view.setUint32(i * size, pad.buttons >>> 0, true);
+        view.setFloat32(i * size + LAYOUT.stickX, pad.x, true);
+        view.setFloat32(i * size + LAYOUT.stickY, pad.y, true);
+        view.setUint8(i * size + LAYOUT.touch, pad.touch ? 1 : 0);
       });
       module._vendraPads(all.length);
     }

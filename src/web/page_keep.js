@@ -15,6 +15,7 @@ window.vendraKeep = (function () {
   let listed = [];
   let leaving = false;
   let refused = "";  // why the browser's storage cannot be had, once known
+  const memos = new Map();  // what checks found, to be stored beside their games
 
   // The site's localStorage, or null where the browser refuses it (cookies
   // blocked for the site: the very reading throws): the game plays all the
@@ -33,6 +34,12 @@ window.vendraKeep = (function () {
     complained = true;
     page.showError("kept games: " + what + ": " + (error && error.message ? error.message : error) +
                    "; the game goes on");
+  }
+
+  // A game the browser's storage refused: the game says so, once.
+  function failed(name, error) {
+    const why = "cannot keep " + name + ": " + (error && error.message ? error.message : error);
+    withName(name, (n) => withName(why, (w) => Module._vendraKeptFailed(n, w)));
   }
 
   // Said once, in the panel and on the console: no game is kept.
@@ -131,16 +138,16 @@ window.vendraKeep = (function () {
   function render() {
     const table = panel.querySelector("#kept-list");
     table.textContent = "";
-    const best = listed.filter((g) => g.rank > 0).sort((a, b) => a.rank - b.rank);
-    const rest = listed.filter((g) => !(g.rank > 0)).sort((a, b) => b.time - a.time);
     if (refused) cell(table.insertRow(), "Games are not kept: " + refused + ".", "kept-none");
     else if (!listed.length) cell(table.insertRow(), "No game kept yet.", "kept-none");
-    for (const game of best.concat(rest)) {
+    for (const game of listed) {  // in the game's order: the best, then the latest
       const row = table.insertRow();
       row.dataset.name = game.name;
       cell(row, game.rank > 0 ? game.rank + "." : "", "kept-rank");
       cell(row, dateText(game.time), "kept-date");
-      if (game.problem !== undefined) {
+      if (game.unchecked) {
+        cell(row, "Being checked…", "kept-checking");
+      } else if (game.problem !== undefined) {
         // Why it does not replay, in words a touch screen shows too.
         row.classList.add("kept-bad");
         cell(row, "Does not replay: " + game.problem, "kept-problem");
@@ -235,9 +242,13 @@ window.vendraKeep = (function () {
           if (record.name.includes("\0")) continue;
           const [name] = toGame(record.name);
           const [body, size] = toGame(record.text);
-          Module._vendraKeptAdd(body, size, name);  // takes `body` over
+          // What its last check found, so that it is not replayed again.
+          const [memo] = toGame(typeof record.memo === "string" ? record.memo : "");
+          Module._vendraKeptAdd(body, size, name, memo);  // takes `body` over
           Module._free(name);
+          Module._free(memo);
         }
+        Module._vendraKeptLoaded();
         document.body.dataset.kept = "loaded";
       }).catch((e) => {
         // Refused (cookies blocked for the site), or none: said once, and
@@ -246,6 +257,7 @@ window.vendraKeep = (function () {
         on.checked = false;
         on.disabled = true;
         notKept("the browser gives this page no storage (" + (e && e.message ? e.message : e) + ")");
+        Module._vendraKeptLoaded();
         document.body.dataset.kept = "failed";
       });
     },
@@ -258,19 +270,45 @@ window.vendraKeep = (function () {
         try {
           local.setItem(LEFT_OVER + name, text);
         } catch (e) {
-          // too large for localStorage, or none: this game is not kept
+          // Too large for localStorage, or none: said where it can still be read.
+          console.warn("Vendra: " + name + " cannot be kept as the page is left: " +
+                       (e && e.message ? e.message : e));
         }
         return;
       }
-      if (!database) return refused ? undefined : complain("cannot keep " + name, "no storage");
+      if (!database) return refused ? undefined : failed(name, "no storage");
       transaction("readwrite", (store) => store.put({ name, text }))
         .then(() => {
           console.log("Vendra: kept " + name + " in " + (performance.now() - started).toFixed(1) + " ms");
           document.body.dataset.keptLast = name;
         })
-        .catch((e) => complain("cannot keep " + name, e));
+        .catch((e) => failed(name, e));
     },
     remove,
+    // What a game's check found, beside it, for the next visit.
+    // Written together, in one transaction, with the others of the moment.
+    remember(name, memo) {
+      if (!database) return;
+      memos.set(name, memo);
+      if (memos.size > 1) return;
+      setTimeout(() => {
+        const lines = new Map(memos);
+        memos.clear();
+        transaction("readwrite", (store) => {
+          for (const [n, line] of lines) {
+            const request = store.get(n);
+            request.onsuccess = () => {
+              if (request.result && typeof request.result.text === "string")
+                store.put({ ...request.result, memo: line });
+            };
+          }
+          return {};
+        }).then(() => {
+          // How many are stored, for the page's tests.
+          document.body.dataset.keptRemembered = String(Number(document.body.dataset.keptRemembered || 0) + lines.size);
+        }).catch((e) => complain("cannot keep what the checks found", e));
+      }, 0);
+    },
     show(list) {
       listed = list;
       render();

@@ -2,8 +2,8 @@
 // wasm's calls in sound_library.js) with the browser's Web Audio, from the
 // same WAV files as the desktop's. Browsers let a page sound only after the
 // player's first click, key or touch: until then nothing plays and nothing
-// is kept. M (decided by the game) turns sound off and on with a small
-// notice; the page remembers the choice. A file that fails, or a browser
+// is kept. M and the sound button ask the game, which turns sound off and
+// on (and says so over its picture); the page remembers the choice. A file that fails, or a browser
 // without Web Audio, leaves the game silent, never stopped.
 "use strict";
 (function () {
@@ -12,7 +12,6 @@
   // The engine plays on this long after the game's last word (no ticks: a
   // pause, the end of a replay), then fades.
   const ENGINE_HOLD_MS = 100;
-  const NOTICE_MS = 1500;
   const LOG_LENGTH = 2000;
 
   const buffers = new Map();  // name -> AudioBuffer
@@ -23,7 +22,7 @@
   let master = null;
   let engineVoice = null;
   let engineTimer = 0;
-  let noticeTimer = 0;
+  let resumeRefused = false;
   let muted = (() => {
     try {
       return localStorage.getItem(STORE) === "off";
@@ -65,7 +64,13 @@
         master.connect(context.destination);
         context.addEventListener("statechange", told);
       }
-      if (context.state === "suspended") context.resume().catch(() => {});
+      if (context.state === "suspended")
+        context.resume().catch((e) => {
+          // Said once: the next gesture tries again.
+          if (resumeRefused) return;
+          resumeRefused = true;
+          console.warn("Vendra: the browser keeps the sound off (" + (e && e.message ? e.message : e) + ")");
+        });
     } catch (e) {
       context = null;  // no sound in this browser
     }
@@ -149,38 +154,10 @@
     engineTimer = setTimeout(stopEngine, ENGINE_HOLD_MS);
   }
 
-  // A small notice at the top of the game's picture, in the game's face.
-  const notice = document.createElement("div");
-  notice.id = "sound-notice";
-  notice.setAttribute("role", "status");
-  notice.hidden = true;
-  Object.assign(notice.style, {
-    position: "fixed", transform: "translateX(-50%)", background: "#fff", color: "#000",
-    border: "1px solid #000", whiteSpace: "nowrap", pointerEvents: "none", zIndex: 1,
-  });
-  document.body.appendChild(notice);
-
-  function showNotice(text) {
-    const picture = document.getElementById("screen").getBoundingClientRect();
-    const scale = picture.height / 600;
-    notice.style.left = picture.left + picture.width / 2 + "px";
-    notice.style.top = picture.top + 7 * scale + "px";
-    notice.style.font = `bold ${17 * scale}px "DejaVu Sans", sans-serif`;
-    notice.style.padding = `${3 * scale}px ${8 * scale}px`;
-    notice.textContent = text;
-    notice.hidden = false;
-    // Below the page's buttons where they lie over the picture's top.
-    const tools = document.getElementById("tools");
-    const shown = notice.getBoundingClientRect();
-    const over = tools && tools.getBoundingClientRect();
-    if (over && over.left < shown.right && over.right > shown.left && over.bottom > shown.top)
-      notice.style.top = over.bottom + 4 * scale + "px";
-    clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(() => { notice.hidden = true; }, NOTICE_MS);
-  }
-
-  function toggle() {
-    muted = !muted;
+  // Sound off or on as the game decided (M, the page's sound button); the
+  // game writes its notice over the picture. The page remembers the choice.
+  function setMuted(on) {
+    muted = on;
     try {
       localStorage.setItem(STORE, muted ? "off" : "on");
     } catch (e) {
@@ -188,12 +165,16 @@
     }
     if (master) master.gain.setTargetAtTime(muted ? 0 : 1, context.currentTime, 0.005);
     if (muted) stopEngine();
-    showNotice(muted ? "Sound off" : "Sound on");
     told();
   }
 
+  // The page's sound button asks the game, as M does.
+  function toggle() {
+    if (window.Module && window.Module._vendraToggleSound) window.Module._vendraToggleSound();
+  }
+
   window.VendraSound = {
-    load, cue, engine, toggle, started,
+    load, cue, engine, setMuted, toggle, started,
     get muted() { return muted; },
     get state() { return context ? context.state : "none"; },
     get loaded() { return buffers.size; },

@@ -11,7 +11,10 @@ mergeInto(LibraryManager.library, {
   pageSoundEngine: function (rate, gain) {
     if (window.VendraSound) window.VendraSound.engine(rate, gain);
   },
-  pageSoundToggle: function () {
-    if (window.VendraSound) window.VendraSound.toggle();
+  pageSoundMuted: function (muted) {
+    if (window.VendraSound) window.VendraSound.setMuted(muted !== 0);
+  },
+  pageSoundMutedAtStart: function () {
+    return window.VendraSound && window.VendraSound.muted ? 1 : 0;
   },
 });

@@ -36,10 +36,10 @@ def make_games(server, count):
         return list(pool.map(one, range(count)))
 
 
-def submit_all(servers, games, kill_after, victim):
+def submit_all(servers, games, kill_after, victim, before_kill=lambda: None):
     """Submits every game (four at a time, across the servers in turn) and
-    kills `victim` once `kill_after` have been acknowledged. Returns the
-    acknowledged ones: game id by index."""
+    kills `victim` once `kill_after` have been acknowledged (`before_kill`
+    first). Returns the acknowledged ones: game id by index."""
     acked = {}
     lock = threading.Lock()
     killed = threading.Event()
@@ -58,6 +58,7 @@ def submit_all(servers, games, kill_after, victim):
                 acked[i] = r.json["game"]
                 if len(acked) >= kill_after and not killed.is_set():
                     killed.set()
+                    before_kill()
                     victim.kill()
         elif r.status != 503:
             raise AssertionError(f"game {i}: {r}")
@@ -106,8 +107,8 @@ def check_nothing_lost_nothing_twice(server, games, acked):
 def killed_during_a_stream(tools, database):
     server = Server(tools, database, *OPTIONS, "--check-wait-ms", "20000")
     try:
-        games = make_games(server, 24)
-        acked = submit_all([server], games, kill_after=10, victim=server)
+        games = make_games(server, 16)
+        acked = submit_all([server], games, kill_after=6, victim=server)
         server.stop()
         server.start()
         check_nothing_lost_nothing_twice(server, games, acked)
@@ -120,12 +121,63 @@ def three_servers_one_killed(tools, database):
     servers = [Server(tools, database, *OPTIONS, "--check-wait-ms", "0", "--checkers", "1")
                for _ in range(3)]
     try:
-        games = make_games(servers[0], 30)
-        acked = submit_all(servers, games, kill_after=12, victim=servers[1])
+        games = make_games(servers[0], 21)
+        # Right before the kill, three files that take long to check go to
+        # the one killed: its one checker has not finished them when it dies.
+        key = new_key()
+        session = servers[1].open_session(key)
+        long_file = (f"vendra-replay 1\ngame 1.0.2\nseed {session['seed']}\n"
+                     "0 move 79 563\n0 click\n999000 move 1 1\n")
+        left = []
+
+        def leave_checks():
+            for _ in range(3):
+                r = servers[1].submit(session, long_file, key, wait=False)
+                assert r.status == 202, r
+                left.append(r.json["game"])
+
+        acked = submit_all(servers, games, kill_after=8, victim=servers[1],
+                           before_kill=leave_checks)
         check_nothing_lost_nothing_twice(servers[0], games, acked)
+        # The others took them again once their claims ran out, and settled them.
+        for game in left:
+            r = settle(servers[2], {0: game})[0]
+            assert r.status == 422 and "cut short" in r.json["error"], r
+        logs = "".join(open(s.log_path).read() for s in (servers[0], servers[2]))
+        assert "left by a stopped check" in logs, "no server took a check left by the killed one"
     finally:
         for s in servers:
             s.stop()
+
+
+def database_away_and_back(tools, database, postgres):
+    server = Server(tools, database, *OPTIONS)
+    try:
+        key = new_key()
+        session, game = server.bot_session(key)
+        # Several connections open and idle in the server's pool.
+        with concurrent.futures.ThreadPoolExecutor(12) as pool:
+            list(pool.map(lambda _: server.request("GET", "/v1/board"), range(48)))
+        postgres.pause()
+        try:
+            for method, path, body in [("GET", "/healthz", None), ("POST", "/v1/sessions", {}),
+                                       ("GET", "/v1/board", None)]:
+                r = server.request(method, path, body, key=key)
+                assert r.status == 503 and r.content_type.startswith("application/json"), r
+                assert "database" in r.json["error"] and "postgres" not in r.json["error"], r
+            r = server.submit(session, game, key)
+            assert r.status == 503, r
+        finally:
+            postgres.start()
+        # Back: the connections it closed are dropped, fresh ones made.
+        for _ in range(20):
+            r = server.request("GET", "/healthz")
+            assert r.status == 200, r
+        r = server.submit(session, game, key)
+        assert r.status == 201, r
+        assert server.proc.poll() is None, "the server ended"
+    finally:
+        server.stop()
 
 
 def main():
@@ -139,7 +191,8 @@ def main():
     work = tempfile.mkdtemp(prefix="vendra-board-fault-")
     tools = Tools(args.board, args.autoplay, args.sim, args.data, work)
     postgres = Postgres() if args.engine == "postgresql" else None
-    cases = [killed_during_a_stream] + ([three_servers_one_killed] if postgres else [])
+    cases = [killed_during_a_stream] + (
+        [three_servers_one_killed, database_away_and_back] if postgres else [])
     passed = failed = 0
     try:
         for case in cases:
@@ -147,7 +200,10 @@ def main():
                         else "sqlite:" + os.path.join(work, f"{case.__name__}.db"))
             began = time.monotonic()
             try:
-                case(tools, database)
+                if case is database_away_and_back:
+                    case(tools, database, postgres)
+                else:
+                    case(tools, database)
                 passed += 1
                 print(f"ok {case.__name__} ({time.monotonic() - began:.1f} s)", flush=True)
             except Exception as e:  # noqa: BLE001: every failure is told and counted

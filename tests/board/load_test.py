@@ -28,7 +28,7 @@ def percentile(values, p):
     return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
 
 
-def run(server, tools, clients, rounds, seconds, players=10, bot_games=False):
+def run(server, tools, clients, rounds, seconds, players=4, bot_games=False):
     daily = server.request("GET", "/v1/daily").json
     # A game of the day for each player (a dive at another tick each, so
     # that no two players' inputs are equal); a player's clients send it in

@@ -201,6 +201,8 @@ TEST(BoardRequests, FollowTheBoardsContract) {
       {gameRequest("g7"), Request::Method::get, "/v1/games/g7", false, false},
       {replayRequest("g7"), Request::Method::get, "/v1/games/g7/replay", false, false},
       {boardRequest("all", 10, key, false), Request::Method::get, "/v1/board?period=all&limit=10",
+       true, false},
+      {boardRequest("all", 10, "", false), Request::Method::get, "/v1/board?period=all&limit=10",
        false, false},
       {boardRequest("2027-01-03", 500, key, true), Request::Method::get,
        "/v1/board?period=2027-01-03&limit=100&around=me", true, false},
@@ -223,7 +225,7 @@ TEST(BoardRequests, FollowTheBoardsContract) {
   EXPECT_EQ(rows[0].request.timeoutMilliseconds, 1000);
   EXPECT_EQ(rows[2].request.body, "file");
   EXPECT_EQ(rows[2].request.contentType.rfind("text/plain", 0), 0u);
-  EXPECT_EQ(rows[8].request.body, R"({"name":"Ann \"x\""})");
+  EXPECT_EQ(rows[9].request.body, R"({"name":"Ann \"x\""})");
 }
 
 TEST(BoardRequests, NoAddressOrABadValueSendsNothing) {

@@ -18,6 +18,8 @@
 
 #include "board_client/board_top.h"
 #include "board_client/client.h"
+#include "board_client/link.h"
+#include "board_client/player_key.h"
 
 namespace vendra::board {
 namespace {
@@ -217,6 +219,47 @@ TEST(HttpTransport, NoBoardThereAndTooManyRequestsFailAtOnceAndClosingEndsTheRes
   }
   // The transport is gone: what it carried finished, none left waiting.
   for (const auto& exchange : exchanges) EXPECT_TRUE(exchange->ready());
+}
+
+// A board that hangs, fails or answers junk never holds the game's thread:
+// every call of the Link returns at once (the longest is far below a tick's
+// 15 ms; 100 ms is the bound that no wait of the board's could meet), the
+// session is played offline after its second, and one message is given.
+TEST(HttpTransport, ABoardThatHangsFailsOrAnswersJunkNeverHoldsTheGame) {
+  const std::string kinds[] = {"", http(500, "oops"),
+                               "HTTP/1.1 201 X\r\nContent-Length: 5\r\n\r\n{{{{{"};
+  for (const std::string& answer : kinds) {
+    LoopbackBoard board([&](const std::string&) { return answer; });
+    Link link(Client(std::make_shared<HttpTransport>(board.address()), makePlayerKey()), {}, {});
+    link.setSending(true);
+    const auto start = std::chrono::steady_clock::now();
+    const auto ms = [&] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now() - start)
+          .count();
+    };
+    std::int64_t longest = 0;
+    const auto timed = [&](const auto& call) {
+      const auto before = std::chrono::steady_clock::now();
+      call();
+      longest =
+          std::max<std::int64_t>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - before)
+                                              .count());
+    };
+    timed([&] { link.beginSession(false, ms()); });
+    Link::Start started = Link::Start::asking;
+    while (started == Link::Start::asking && ms() < 5000) {
+      timed([&] { started = link.sessionStart(ms()); });
+      timed([&] { link.update(ms()); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    EXPECT_EQ(started, Link::Start::offline);
+    EXPECT_LE(ms(), 1500);
+    EXPECT_TRUE(link.takeMessage());
+    EXPECT_FALSE(link.takeMessage());
+    EXPECT_LT(longest, 100);
+  }
 }
 
 TEST(HttpTransport, AddressesAreChecked) {

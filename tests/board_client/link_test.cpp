@@ -142,7 +142,7 @@ TEST(Link, AGameNotSentWaitsAndIsSentAgainAtMostThreeTimes) {
   EXPECT_EQ(link.outbox().waiting()[0].tries, 1);
   EXPECT_NE(f.savedOutbox.find("a.replay s1 token-0123456789abcdef 1"), std::string::npos);
   // Not asked again and again: the next try comes with the next game.
-  link.update(f.now + 60'000);
+  link.update(f.now + 5'000);
   EXPECT_EQ(f.requests(), 2u);
 
   // The next game ends: it goes first, then the waiting one, read from its kept file.
@@ -167,6 +167,35 @@ TEST(Link, AGameNotSentWaitsAndIsSentAgainAtMostThreeTimes) {
   // Three tries: it leaves the list, and stays among the kept games.
   EXPECT_TRUE(link.outbox().empty());
   EXPECT_EQ(f.kept.count("a.replay"), 1u);
+}
+
+TEST(Link, ASessionThatCannotWaitTakesTheOneAskedForAhead) {
+  Fixture f;
+  Link link = online(f);
+  // Nothing ahead yet: a session beginning now is played offline.
+  EXPECT_EQ(link.beginSessionNow(f.now), Link::Start::offline);
+  link.update(f.now + 9'999);
+  EXPECT_EQ(f.requests(), 1u);  // not at once beside the game's start
+  link.update(f.now + 10'000);
+  ASSERT_EQ(f.requests(), 2u);
+  EXPECT_EQ(f.last().path, "/v1/sessions");
+  f.transport->answer(1, 201, R"({"session": "s2", "token": "token-0123456789abcdef", "seed": 9})");
+  link.update(f.now + 10'000);
+  EXPECT_EQ(link.beginSessionNow(f.now + 20'000), Link::Start::online);
+  EXPECT_EQ(link.session()->id, "s2");
+  EXPECT_EQ(link.session()->seed, 9u);
+
+  // One asked ahead but kept too long is not used: its games would be flagged.
+  link.update(f.now + 30'000);
+  f.transport->answer(2, 201, R"({"session": "s3", "token": "token-0123456789abcdef", "seed": 3})");
+  link.update(f.now + 30'000);
+  EXPECT_EQ(link.beginSessionNow(f.now + 30'000 + kSessionAheadMilliseconds), Link::Start::offline);
+  // A failed ask ahead is not repeated at once.
+  link.update(f.now + 40'000 + kSessionAheadMilliseconds);
+  const std::size_t asked = f.requests();
+  f.transport->fail(asked - 1, "timed out");
+  link.update(f.now + 40'001 + kSessionAheadMilliseconds);
+  EXPECT_EQ(f.requests(), asked);
 }
 
 TEST(Link, AGameRefusedForGoodIsNotSentAgain) {
@@ -202,11 +231,18 @@ TEST(Link, TheGamesLeftFromAnEarlierStartAreSentOnceAtStart) {
   EXPECT_EQ(f.last().body, "file a");
   f.transport->answer(0, 201, R"({"game": "g1", "score": 5, "level": 1, "rank": 9})");
   link.update(f.now);
-  // The second's file is gone from the kept games: it leaves the list unsent.
+  // The second's file is not among the kept games: a try spent each time,
+  // and after the last it leaves the list, unsent.
   link.update(f.now);
   EXPECT_EQ(f.requests(), 1u);
-  EXPECT_TRUE(link.outbox().empty());
+  ASSERT_EQ(link.outbox().waiting().size(), 1u);
+  EXPECT_EQ(link.outbox().waiting()[0].tries, 2);
+  Link again = f.make(Outbox::fromText(f.savedOutbox));  // the next start
+  again.setSending(true);
+  again.update(f.now);
+  EXPECT_TRUE(again.outbox().empty());
   EXPECT_EQ(Outbox::fromText(f.savedOutbox).waiting().size(), 0u);
+  EXPECT_EQ(f.requests(), 1u);
 }
 
 TEST(Link, AGameStillBeingCheckedIsAskedForAgain) {

@@ -228,6 +228,15 @@ TEST(KeptSettings, TheCommandLineHoldsForTheRunAndIsNotWritten) {
   text = settings.text();
   EXPECT_NE(text.find("muted = true\n"), std::string::npos) << text;
   EXPECT_NE(text.find("volume = 80\n"), std::string::npos) << text;
+
+  // The board's key, made by the game, and the choice to send are kept too.
+  wanted = settings.current();
+  wanted.boardKey = std::string(64, 'e');
+  wanted.boardSend = true;
+  settings.change(wanted);
+  text = settings.text();
+  EXPECT_NE(text.find("board_key = " + std::string(64, 'e') + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("board_send = true\n"), std::string::npos) << text;
 }
 
 // A folder of its own under the build's temporary folder.

@@ -198,6 +198,13 @@ TEST(PlayPicture, TheMuteNoticeLiesOverThePauseNoticeAndRunsOut) {
   t.play->advance(*wake);
   EXPECT_EQ(t.screen.last.pixels(), paused.pixels());
   EXPECT_FALSE(t.play->wakeAt()) << "paused: nothing to wake for";
+  // Each device's notice says how to go on with it.
+  t.play->command({Command::Kind::togglePause});
+  t.play->command({Command::Kind::togglePause, Device::pad});
+  EXPECT_EQ(t.screen.last.pixels(), gfx::withNotice(game, pausedNotice(Device::pad)).pixels());
+  EXPECT_NE(t.screen.last.pixels(), paused.pixels());
+  t.play->command({Command::Kind::togglePause});
+  EXPECT_EQ(t.screen.last.pixels(), game.pixels()) << "the game's picture again";
   // Without a device M says so.
   NullSpeaker silent(false);
   EXPECT_EQ(muteNotice(silent.heard(), false), "No sound device");

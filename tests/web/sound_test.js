@@ -8,7 +8,8 @@
 //              (FIXTURES/damage-and-crash.replay) replayed in the page starts
 //              the very sounds the game's table gives for it (CUES_TOOL, the
 //              desktop build's vendra-sound-timing --cues), in that order
-//   mute       M turns sound off with a notice at the top, and on again; the
+//   mute       M turns sound off with the game's notice at the top of its
+//              picture (the page draws none), and on again; the
 //              choice survives a reload; no sound starts while off; M is
 //              the page's and never reaches the game
 //   blocked    no click, key or touch: sound stays blocked and nothing is
@@ -19,7 +20,8 @@
 
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { serve, openPage, expect, ticksTo, pagePoint, clickStart, report } = require("./page_test.js");
+const { WIDTH, HEIGHT, serve, openPage, expect, ticksTo, pagePoint, clickStart, canvasPixels, report } =
+  require("./page_test.js");
 
 const FIXTURE = "damage-and-crash.replay";
 
@@ -67,18 +69,19 @@ async function checkSound(port, tools, failures) {
   }
 }
 
-async function notice(page) {
-  return page.evaluate(() => {
-    const n = document.getElementById("sound-notice");
-    const r = n.getBoundingClientRect();
-    const c = document.getElementById("screen").getBoundingClientRect();
-    const covered = Array.from(document.getElementById("tools").children, (tool) => {
-      const t = tool.getBoundingClientRect();
-      return t.left < r.right && t.right > r.left && t.top < r.bottom && t.bottom > r.top ? tool.textContent : "";
-    }).filter(Boolean);
-    return { shown: !n.hidden, text: n.textContent, top: r.top - c.top, middle: r.left + r.width / 2 - (c.left + c.width / 2),
-             width: r.width, height: r.height, covered };
-  });
+// How many of the picture's pixels differ between two looks at the canvas,
+// in the band at the top where the game writes M's notice (clear of the
+// menu's shaking credit line) and below it.
+function noticeChange(before, after) {
+  let top = 0;
+  let below = 0;
+  for (let y = 0; y < HEIGHT; ++y)
+    for (let x = 0; x < WIDTH; ++x) {
+      if (before[y * WIDTH + x] === after[y * WIDTH + x]) continue;
+      if (y < 45 && x >= 350 && x < 450) ++top;
+      else if (y >= 60) ++below;
+    }
+  return { top, below };
 }
 
 async function checkMute(port, tools, failures) {
@@ -86,16 +89,19 @@ async function checkMute(port, tools, failures) {
   try {
     await allLoaded(page);
     await ticksTo(page, 3);
+    const before = await canvasPixels(page);
     await page.keyboard.press("KeyM");  // also the first gesture
-    let shown = await notice(page);
+    await page.waitForTimeout(100);
+    let shown = noticeChange(before, await canvasPixels(page));
     expect(failures, "M: sound off", (await soundState(page)).muted ? "" : "still on");
-    expect(failures, "M: a small notice says so at the top of the picture, over none of the page's buttons",
-           shown.shown && shown.text === "Sound off" && shown.top >= 0 && shown.top < 60 &&
-           Math.abs(shown.middle) < 2 && shown.width < 200 && shown.height < 40 && !shown.covered.length
-             ? "" : JSON.stringify(shown));
+    expect(failures, "M: the game writes a small notice at the top of its picture",
+           shown.top > 1000 && shown.below === 0 ? "" : JSON.stringify(shown));
+    expect(failures, "the page draws no notice of its own", await page.evaluate(() =>
+      document.getElementById("sound-notice") ? "it does" : ""));
     if (tools.shots) await page.screenshot({ path: path.join(tools.shots, "sound-off.png") });
     await page.waitForTimeout(1800);
-    expect(failures, "the notice goes after about 1.5 s", (await notice(page)).shown ? "still shown" : "");
+    expect(failures, "the notice goes after about 1.5 s",
+           noticeChange(before, await canvasPixels(page)).top < 20 ? "" : "still shown");
     // Off: Start's press makes no sound; M never reached the game (the menu).
     await clickStart(page);
     await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 3);
@@ -104,9 +110,11 @@ async function checkMute(port, tools, failures) {
     await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 30000 });
     await allLoaded(page);
     expect(failures, "the choice survives a reload", (await soundState(page)).muted ? "" : "on again");
+    const reloaded = await canvasPixels(page);
     await page.keyboard.press("KeyM");
-    shown = await notice(page);
-    expect(failures, "M again: sound on, and said", !(await soundState(page)).muted && shown.text === "Sound on" ? "" : JSON.stringify(shown));
+    await page.waitForTimeout(100);
+    shown = noticeChange(reloaded, await canvasPixels(page));
+    expect(failures, "M again: sound on, and said", !(await soundState(page)).muted && shown.top > 1000 ? "" : JSON.stringify(shown));
     if (tools.shots) await page.screenshot({ path: path.join(tools.shots, "sound-on.png") });
     await clickStart(page);
     await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 3);

@@ -1,0 +1,67 @@
+// The board in the window: the board's address from the settings (`board =
+// URL`) or `--board URL` for one run; with `board_send = true` each game
+// session asks the board for its seed (on the loading thread, at most a
+// second), each ended game is sent, its rank line shown on the game-over
+// screen, and what was not sent waits in `board-outbox.txt` beside the kept
+// games. The player's key is made once and kept in the settings file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "board_client/board_play.h"
+#include "keep/store.h"
+#include "play/play.h"
+
+namespace vendra::host {
+
+// `vendra --board-top`: the boards of the board `address` names, else the
+// settings' `board`; the exit code.
+int printBoards(const std::optional<std::string>& address);
+
+// Before anything else reads the settings: when a board is named (the
+// settings' `board`, or `address`) and no key the game made is kept, one is
+// made and written into the settings file, so that whatever reads the file
+// afterwards (the menus, which write it back) has it.
+void prepareBoardKey(const std::optional<std::string>& address,
+                     const std::function<void(const std::string&)>& say);
+
+class DesktopBoard {
+ public:
+  using Say = std::function<void(const std::string& message)>;
+  // Nothing when no board's address is given (or the one given is not
+  // one: said once). `kept` (the kept games' store and folder) outlives it.
+  static std::unique_ptr<DesktopBoard> open(const std::optional<std::string>& address,
+                                            keep::KeptStore& kept,
+                                            const std::filesystem::path& keptFolder, Say say);
+  ~DesktopBoard();
+
+  // The game session's seed from the board, waited for at most a second;
+  // nothing: the session is played offline, from the clock's seed. Called
+  // once, on the thread that starts the game, before anything else here.
+  std::optional<std::uint32_t> sessionSeed(bool daily);
+  // A game session that begins at once (Restart, Quit to menu): the seed
+  // of the session asked for ahead, when one is there; nothing: offline.
+  std::optional<std::uint32_t> freshSeed();
+  // The store Play keeps its games through.
+  keep::KeptStore& store() { return board_->store(); }
+  void attach(play::Play& play);
+  void detach(play::Play& play) { board_->detach(play); }
+  // At each look of the window's loop: the answers taken in, a message
+  // said. True when the picture needs drawing again (the rank line came).
+  bool frame();
+
+ private:
+  DesktopBoard() = default;
+  std::int64_t now() const;
+
+  std::unique_ptr<board::BoardPlay> board_;
+  Say say_;
+  std::string rankLine_;
+};
+
+}  // namespace vendra::host

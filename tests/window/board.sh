@@ -1,0 +1,195 @@
+#!/bin/bash
+# The board in the real window, against a real vendra-board on a loopback
+# port (its SQLite database in the test's folder), the settings and the kept
+# games in folders of the test's own: with the board on, a game played to
+# its game over is on the board with the score its kept file replays to,
+# and its rank is on the game-over screen; with the board stopped the game
+# plays, is kept, and is sent at the next start once the board is back;
+# `vendra --daily` twice the same day: two games, one ranked. The player's
+# key is kept in the settings and never written out.
+# Usage: board.sh VENDRA_BINARY SOURCE_DIR VENDRA_SIM_BINARY VENDRA_BOARD_BINARY [SHOT_FOLDER]
+set -euo pipefail
+VENDRA=$(realpath "$1")
+SOURCE=$(realpath "$2")
+SIM=$(realpath "$3")
+BOARD=$(realpath "$4")
+SHOTS=${5:-}
+source "$(dirname "$0")/lib.sh"
+KEPT=$XDG_DATA_HOME/vendra
+export XDG_CONFIG_HOME=$WORK/config
+SETTINGS=$XDG_CONFIG_HOME/vendra/settings.ini
+BOARD_PID=
+PORT=0
+start_xvfb
+
+stop_board() {
+  if [[ -n $BOARD_PID ]] && kill -0 "$BOARD_PID" 2>/dev/null; then
+    kill "$BOARD_PID" 2>/dev/null
+    wait "$BOARD_PID" 2>/dev/null || true
+  fi
+  BOARD_PID=
+}
+trap 'stop_board; cleanup' EXIT
+
+# The board on 127.0.0.1, on the port it had before (0 the first time: one
+# it finds).
+start_board() {
+  rm -f "$WORK/board.out"
+  "$BOARD" serve --listen "127.0.0.1:$PORT" --database "sqlite:$WORK/board.db" --data "$SOURCE/Data" \
+    --play-time-factor 0 >"$WORK/board.out" 2>"$WORK/board.err" &
+  BOARD_PID=$!
+  local deadline=$((SECONDS + 10))
+  until grep -q "listening on" "$WORK/board.out" 2>/dev/null; do
+    kill -0 "$BOARD_PID" 2>/dev/null || fail "vendra-board did not start: $(cat "$WORK/board.err")"
+    ((SECONDS < deadline)) || fail "vendra-board did not say where it listens"
+    sleep 0.05
+  done
+  PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$WORK/board.out" | head -n1)
+  [[ -n $PORT ]] || fail "no port in: $(cat "$WORK/board.out")"
+}
+
+# "SCORE LEVEL" of a kept file as vendra-sim replays it.
+replayed() {
+  "$SIM" --data "$SOURCE/Data" --replay "$1" 2>"$WORK/sim.err" | "$PYTHON" -c '
+import json, sys
+document = json.load(sys.stdin)
+print(document["final"]["Score"], document["final"]["Level"])' || fail "$(basename "$1") does not replay"
+}
+
+kept_files() {
+  find "$KEPT" -maxdepth 1 -name '*.replay' -type f -printf '%f\n' 2>/dev/null | sort
+}
+
+boards() {
+  "$VENDRA" --board-top >"$WORK/top.out" 2>"$WORK/top.err" || fail "--board-top: $(cat "$WORK/top.err")"
+}
+
+# Dives into the ground until the game is over.
+crash() {
+  for _ in 1 2 3 4 5; do
+    hold_key Down 0.2
+    local deadline=$((SECONDS + 8))
+    while ((SECONDS < deadline)); do
+      import -window "$ID" "png:$WORK/over.png" 2>/dev/null &&
+        "$PYTHON" "$HERE/picture_check.py" "$WORK/over.png" "$SOURCE/Data/bg_gameover.bmp" 300 200 \
+          --transparent --exclude 0,285,799,360 2>/dev/null && return 0
+      sleep 0.05
+    done
+  done
+  fail "the plane did not crash"
+}
+
+# The board's rank line on its plate below the game-over panel, its words
+# lettered in cream: seen within 10 s.
+expect_board_line() {
+  local deadline=$((SECONDS + 10)) shot="$WORK/rank.png"
+  while ((SECONDS < deadline)); do
+    import -window "$ID" "png:$shot" 2>/dev/null
+    "$PYTHON" - "$shot" <<'LINE' && return 0
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+strip = [shot.getpixel((x, y)) for x in range(260, 540) for y in range(322, 344)]
+navy = sum(1 for p in strip if p == (32, 44, 66))
+cream = sum(1 for p in strip if p == (250, 240, 214))
+sys.exit(0 if navy > 500 and cream > 40 else 1)
+LINE
+    sleep 0.1
+  done
+  fail "no board line under the game-over panel: $(cat "$WORK/game.err")"
+}
+
+close_game() {
+  "$PYTHON" "$HERE/close_window.py" "$ID"
+  wait_for_game_exit
+  [[ $GAME_STATUS == 0 ]] || fail "exit code $GAME_STATUS: $(cat "$WORK/game.err")"
+}
+
+start_board
+mkdir -p "$(dirname "$SETTINGS")"
+printf 'board = http://127.0.0.1:%s\nboard_send = true\nname = Window Test\n' "$PORT" >"$SETTINGS"
+
+# ---- a game played to its game over is on the board -----------------------
+# The board answers its first requests (its database made) before the game
+# asks for a session: a game asks for at most a second, and a loaded machine
+# may take longer than that for a cold board's first write. A session that
+# came too late all the same (the game says so) is played again, once.
+boards
+for try in 1 2; do
+  open_game
+  click_start
+  crash
+  if [[ $try == 1 ]] && grep -q "did not answer in time" "$WORK/game.err"; then
+    echo "the board answered the session too late under load: once more"
+    close_game
+    rm -f "$KEPT"/*.replay
+    continue
+  fi
+  break
+done
+expect_board_line
+[[ -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-rank-line.png"
+close_game
+first=$(kept_files)
+[[ $(wc -l <<<"$first") == 1 ]] || fail "one game played, kept: $first"
+read -r score level < <(replayed "$KEPT/$first")
+boards
+grep -qE "^ +1\. Window Test +$score  level $level " "$WORK/top.out" ||
+  fail "the all-time board does not list the game at $score: $(cat "$WORK/top.out")"
+# The key made once, kept in the settings, said nowhere.
+key=$(sed -n 's/^board_key = //p' "$SETTINGS")
+[[ $key =~ ^[0-9a-f]{64}$ ]] || fail "no key kept in the settings: $(cat "$SETTINGS")"
+! grep -qF "$key" "$WORK/game.err" "$WORK/top.out" "$WORK/top.err" "$WORK/board.err" ||
+  fail "the key was written out"
+grep -q "(you)" "$WORK/top.out" || fail "the player's own line is not marked: $(cat "$WORK/top.out")"
+
+# ---- the board stopped: the game plays, is kept, and is sent later ----------
+stop_board
+open_game
+click_start
+crash
+close_game
+grep -q "board:" "$WORK/game.err" || fail "no word that the board did not answer: $(cat "$WORK/game.err")"
+[[ $(kept_files | wc -l) == 2 ]] || fail "the game played while the board was down is not kept"
+# That game had no session from the board (it was down when the game
+# began): it was played offline and nothing waits. A game whose session the
+# board gave, and which ended while the board was down, waits instead: the
+# board goes away during play.
+start_board
+open_game
+stop_board
+click_start
+crash
+sleep 1
+close_game
+[[ $(grep -c "^[^ ]" "$KEPT/board-outbox.txt") == 2 ]] ||
+  fail "the game not sent does not wait: $(cat "$KEPT/board-outbox.txt" 2>/dev/null)"
+third=$(comm -13 <(echo "$first"; kept_files | head -n2) <(kept_files) | tail -n1)
+start_board
+open_game
+deadline=$((SECONDS + 10))
+until [[ $(grep -c "^[^ ]" "$KEPT/board-outbox.txt") == 1 ]]; do
+  ((SECONDS < deadline)) || fail "the waiting game was not sent: $(cat "$KEPT/board-outbox.txt")"
+  sleep 0.1
+done
+close_game
+boards
+[[ $(grep -cE "^ +[0-9]+\. Window Test" <(sed -n '/^All time/,$p' "$WORK/top.out")) == 2 ]] ||
+  fail "the game sent later is not on the board: $(cat "$WORK/top.out")"
+
+# ---- the day's challenge twice: two games, one ranked ------------------------
+for round in 1 2; do
+  xdotool mousemove 0 0
+  (cd "$SOURCE" && exec "$VENDRA" --daily) 2>"$WORK/game.err" &
+  GAME_PID=$!
+  ID=$(wait_for_window Vendra)
+  xdotool windowfocus "$ID"
+  crash
+  expect_board_line
+  [[ $round == 2 && -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-practice-line.png"
+  close_game
+done
+boards
+day=$(sed -n '/^Today/,/^$/p' "$WORK/top.out")
+[[ $(grep -cE "^ +[0-9]+\. " <<<"$day") == 1 ]] || fail "the day's board is not one game: $(cat "$WORK/top.out")"
+echo "the board's lines: $(tr '\n' '|' <"$WORK/top.out")"

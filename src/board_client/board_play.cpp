@@ -2,6 +2,7 @@
 #include "board_client/board_play.h"
 
 #include "board_client/player_key.h"
+#include "game/game.h"
 #include "game/world.h"
 #include "session/session.h"
 

@@ -1,6 +1,7 @@
 // The board's layers over Play's picture.
 #include "board_client/layers.h"
 
+#include "game/game.h"
 #include "game/world.h"
 #include "session/session.h"
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "game/game.h"
 #include "game/state_checksum.h"
 #include "replay/checksum_text.h"
 #include "replay/words.h"

@@ -13,13 +13,15 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "game/game.h"
+#include "game/picture_loader.h"
+#include "gfx/bitmap.h"
 #include "keep/game_watch.h"
 #include "replay/replay.h"
 
 namespace vendra {
+class Game;
 class Session;
-}
+}  // namespace vendra
 
 namespace vendra::keep {
 

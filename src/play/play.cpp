@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/game.h"
 #include "gfx/banner.h"
 #include "gfx/notice.h"
 #include "session/session.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/game.h"
 #include "game/key_codes.h"
 #include "game/menu_buttons.h"
 #include "game/world.h"

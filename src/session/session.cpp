@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "game/game.h"
+
 namespace vendra {
 
 namespace {
@@ -20,6 +22,14 @@ Session::Session(std::unique_ptr<Game> game, ErrorHandler onError)
 }
 
 Session::~Session() = default;
+
+bool Session::closed() const {
+  return game_->Closed;
+}
+
+void Session::drawPixels(bool on) {
+  game_->DrawsPixels = on;
+}
 
 template <typename Call>
 void Session::guarded(Call&& call) {

@@ -16,12 +16,19 @@
 #include <vector>
 
 #include "game/events.h"
-#include "game/game.h"
 #include "game/input.h"
 #include "replay/replay.h"
 #include "session/schedule.h"
 
+namespace gfx {
+class Bitmap;
+}
+
 namespace vendra {
+
+// The game itself (game/game.h): only the files that read or call it need
+// all of it.
+class Game;
 
 class Session {
  public:
@@ -41,7 +48,7 @@ class Session {
   Game& game() { return *game_; }
   const Game& game() const { return *game_; }
   // Exit was clicked: the program ends.
-  bool closed() const { return game_->Closed; }
+  bool closed() const;
 
   // ---- recording --------------------------------------------------------
   // Keeps every input and tick from now on as a replay's text. The game has
@@ -113,7 +120,7 @@ class Session {
   void onPicture(std::function<void(const gfx::Bitmap&)> show);
   // Off, ticks run every rule and random draw but write no pixel and show
   // no picture: a replay checked headless.
-  void drawPixels(bool on) { game_->DrawsPixels = on; }
+  void drawPixels(bool on);
 
  private:
   template <typename Call>

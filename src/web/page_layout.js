@@ -13,6 +13,7 @@ window.VendraLayout = (function () {
   const GAP = 8;  // between the controls, and from the screen's edges
   const NOTES_TWO_LINES = 44;  // a note of two lines (index.html's .note)
   const NOTES_NARROWEST = 180;
+  const NOTES_WIDEST = 240;
 
   const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
   const box = (x, y, w, h) => ({ x, y, w, h });
@@ -46,9 +47,11 @@ window.VendraLayout = (function () {
       if (column.h + 2 * GAP <= H)
         found.push({
           name: "beside", room: box(0, 0, W - column.w - 2 * GAP, H),
-          place: () => {
+          place: (picture) => {
             const t = box(W - GAP - column.w, GAP, column.w, column.h);
-            return { tools: t, form: "column", notes: box(t.x, t.y + t.h + GAP, t.w, H - t.y - t.h - 2 * GAP) };
+            // The notes as wide as the bar beside the picture lets them.
+            const w = clamp(W - picture.x - picture.w - 2 * GAP, column.w, NOTES_WIDEST);
+            return { tools: t, form: "column", notes: box(W - GAP - w, t.y + t.h + GAP, w, H - t.y - t.h - 2 * GAP) };
           },
         });
       // Above: the buttons in a row at the top right, the notes (two lines

@@ -10,3 +10,11 @@ if(TARGET vendra_menus)
                          PROPERTIES LABELS menus)
   endforeach()
 endif()
+if(TARGET vendra)
+  add_test(NAME window.menus
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/menus.sh $<TARGET_FILE:vendra>
+                   ${PROJECT_SOURCE_DIR}
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(window.menus PROPERTIES LABELS "window;menus" TIMEOUT 180
+                       ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
+endif()

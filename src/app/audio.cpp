@@ -183,4 +183,8 @@ void GameSound::setMuted(bool muted) {
   if (device_) device_->mixer().setMuted(muted);
 }
 
+void GameSound::setVolume(int volume) {
+  if (device_) device_->mixer().setVolume(volumeGain(volume));
+}
+
 }  // namespace vendra::host

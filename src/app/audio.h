@@ -71,6 +71,8 @@ class GameSound : public play::Speaker {
   void cue(const sound::Cue& cue) override;
   void engine(const std::optional<sound::EngineCue>& engine) override;
   void setMuted(bool muted) override;
+  // 0 to 100, as --volume takes it.
+  void setVolume(int volume);
 
  private:
   std::unique_ptr<AudioDevice> device_;

@@ -23,21 +23,15 @@ Routed EventRouter::route(const SDL_Event& event) {
                 event.key.repeat ? WindowRequest::none : WindowRequest::toggleFullscreen};
       }
       if (auto code =
-              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod)) {
-        // Departure: P and Pause pause the game and never reach it either.
-        if (isPauseKey(*code))
-          return {std::nullopt,
-                  event.key.repeat ? WindowRequest::none : WindowRequest::togglePause};
-        return {Input::keyDown(*code)};
-      }
+              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod))
+        return {Input::keyDown(*code), WindowRequest::none, event.key.repeat != 0};
       break;
     // Departure from a desktop form: SDL releases held keys when the window
     // loses focus, so an arrow let go in another window stops turning the plane.
     case SDL_KEYUP:
       if (windowKeysHeld_.erase(event.key.keysym.scancode) != 0) break;
       if (auto code =
-              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
-          code && !isPauseKey(*code))
+              gameKeyCode(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod))
         return {Input::keyUp(*code)};
       break;
     case SDL_MOUSEMOTION:  // also outside the window while a button holds the capture

@@ -12,13 +12,16 @@
 namespace vendra::host {
 
 // What an event asks of the window itself rather than of the game.
-enum class WindowRequest { none, toggleFullscreen, togglePause, toggleMute };
+enum class WindowRequest { none, toggleFullscreen, toggleMute };
 
 // What one event stands for: an input for the game, a request of the
 // window, or nothing.
+// A key's input holds the code the key has of its own (play/menus.h turns
+// it into the game's).
 struct Routed {
   std::optional<Input> input;
   WindowRequest request = WindowRequest::none;
+  bool repeat = false;  // a key held down, repeating
 };
 
 class EventRouter {

@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/pads.h"
 #include "app/recording_file.h"
+#include "play/menus.h"
 #include "session/controls.h"
 #include "session/session.h"
 
@@ -54,12 +55,38 @@ void scaleWhole(const gfx::Bitmap& picture, SDL_Surface* target, const PixelRect
 
 }  // namespace
 
+SDL_Point openingSize(const WindowSettings& settings, int usableWidth, int usableHeight,
+                      std::string& note) {
+  const bool known = usableWidth > 0 && usableHeight > 0;
+  if (settings.scaleGiven || settings.keptWidth <= 0 || settings.keptHeight <= 0) {
+    int scale = std::max(1, settings.scale);
+    while (scale > 1 && known &&
+           (kPictureWidth * scale > usableWidth || kPictureHeight * scale > usableHeight))
+      --scale;
+    if (scale < settings.scale)
+      note = "--scale " + std::to_string(settings.scale) + " is larger than the screen's " +
+             std::to_string(usableWidth) + " x " + std::to_string(usableHeight) +
+             ": the window opens at --scale " + std::to_string(scale);
+    return {kPictureWidth * scale, kPictureHeight * scale};
+  }
+  SDL_Point size{settings.keptWidth, settings.keptHeight};
+  if (known) {
+    size.x = std::min(size.x, usableWidth);
+    size.y = std::min(size.y, usableHeight);
+  }
+  return size;
+}
+
 GameWindow::GameWindow(const WindowSettings& settings) : scaleMode_(settings.scaleMode) {
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ =
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kPictureWidth * settings.scale, kPictureHeight * settings.scale, flags);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  std::string note;
+  const SDL_Point size = openingSize(settings, usable.w, usable.h, note);
+  if (!note.empty()) std::fprintf(stderr, "%s: %s\n", kTitle, note.c_str());
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                             flags);
   if (!window_) throw StartError(std::string("cannot open the window: ") + SDL_GetError());
   if (SDL_Surface* icon = makeIconSurface()) {
     SDL_SetWindowIcon(window_, icon);
@@ -176,9 +203,29 @@ void GameWindow::resized() {
 }
 
 void GameWindow::toggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  setFullscreen(!fullscreen());
+}
+
+bool GameWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GameWindow::setFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   resized();
+}
+
+void GameWindow::setScaleMode(ScaleMode mode) {
+  if (mode == scaleMode_) return;
+  scaleMode_ = mode;
+  resized();
+}
+
+SDL_Point GameWindow::windowedSize() const {
+  SDL_Point size{0, 0};
+  SDL_GetWindowSize(window_, &size.x, &size.y);
+  return size;
 }
 
 namespace {
@@ -196,9 +243,11 @@ void writeOnStderr(const std::string& message) {
 
 }  // namespace
 
-int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point firstTick,
-                 RecordingFile* recording, const std::function<bool()>& look) {
-  Session& session = play.session();
+int playInWindow(play::Play& play, play::Menus& menus, GameWindow& window,
+                 TickClock::time_point firstTick, RecordingFile* recording,
+                 const std::function<bool()>& look) {
+  // Restart and Quit to menu put a fresh session in place: always ask.
+  const auto session = [&play]() -> Session& { return play.session(); };
   const auto showError = [&window](const std::string& message) {
     reportError(message, true, window.handle(), [&window] { window.refresh(); });
   };
@@ -214,27 +263,37 @@ int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point fir
   std::optional<Pads> pads;
   play.startClock(firstTick);
   recordingError();
+  // Text comes in only while the player types a name: otherwise no input
+  // method stands between the keyboard and the game.
+  bool typing = false;
+  const auto followTyping = [&] {
+    if (menus.menu().editingName() == typing) return;
+    typing = !typing;
+    if (typing)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  };
 
   const auto viewChanged = [&] {
     router.setView(window.view());
     // While the game goes on, the next tick paints.
-    if (session.paused() || session.replayOver()) play.redraw();
+    if (session().paused() || session().replayOver()) play.redraw();
   };
-  const auto command = [&play](play::Command::Kind kind) {
-    play.command({kind, Device::keyboard});
-  };
+  const auto closed = [&] { return session().closed() && !session().replaying(); };
   for (;;) {
-    if (look && look() && (session.paused() || session.replayOver())) play.redraw();
+    if (look && look() && (session().paused() || session().replayOver())) play.redraw();
     const TickClock::time_point now = TickClock::now();
     const std::optional<TickClock::time_point> wake = play.wakeAt();
     if (wake && now >= *wake) {
       const play::Advanced advanced = play.advance(now);
+      menus.advanced(advanced);
       recordingError();
       if (advanced.ticked && !pads) pads.emplace();
       if (advanced.closed) break;
       // Shown, then told: the line on stderr comes once the outcome is on
       // the screen.
-      if (advanced.replayEnded) writeOnStderr(session.replayDescription());
+      if (advanced.replayEnded) writeOnStderr(session().replayDescription());
       continue;
     }
     SDL_Event event;
@@ -242,7 +301,7 @@ int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point fir
     // plugged in, and a pad plugged in meanwhile (its Start to go on) would
     // be seen only at the next of them: a look a few times a second.
     int wait = wake ? millisecondsUntil(*wake, now) : -1;
-    if (session.paused()) wait = wait < 0 ? kPausedLook : std::min(wait, kPausedLook);
+    if (session().paused()) wait = wait < 0 ? kPausedLook : std::min(wait, kPausedLook);
     const bool got =
         wait < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, wait) != 0;
     if (!got) continue;
@@ -252,56 +311,85 @@ int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point fir
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         window.resized();
         viewChanged();
+        // The size is kept for the next start, not a fullscreen's.
+        if (!window.fullscreen()) {
+          const SDL_Point size = window.windowedSize();
+          menus.windowResized(size.x, size.y);
+        }
       }
       // Departure: the game pauses when the window loses the keyboard, but
       // not for a loss already undone, nor to an error box of its own (SDL's
       // box reads the display apart: the loss is seen once it is gone).
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
           SDL_GetKeyboardFocus() != window.handle() &&
-          (lastBoxDismissed() == 0 || event.window.timestamp > lastBoxDismissed() + kBoxGrace))
-        command(play::Command::Kind::focusLost);
+          (lastBoxDismissed() == 0 || event.window.timestamp > lastBoxDismissed() + kBoxGrace)) {
+        menus.focusLost();
+        followTyping();
+      }
       continue;
     }
     if (pads && pads->handle(event)) {
-      play.pads(pads->states());
-      if (session.closed() && !session.replaying()) break;
+      menus.pads(pads->states());
+      followTyping();
+      if (closed()) break;
       continue;
     }
-    // A replay takes no input: Escape ends it and the program.
-    if (session.replaying() && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
-      break;
+    if (event.type == SDL_TEXTINPUT) {
+      menus.text(event.text.text);
+      continue;
+    }
     const Routed routed = router.route(event);
     switch (routed.request) {
       case WindowRequest::toggleFullscreen:
         window.toggleFullscreen();
+        menus.fullscreenChanged(window.fullscreen());
         viewChanged();
         break;
-      case WindowRequest::togglePause:
-        command(play::Command::Kind::togglePause);
-        break;
       case WindowRequest::toggleMute:
-        command(play::Command::Kind::toggleMute);
+        menus.toggleMute();
         break;
       case WindowRequest::none:
         break;
     }
-    if (routed.input) play.input(*routed.input, Device::keyboard);
-    if (session.closed() && !session.replaying()) break;
+    bool escaped = false;
+    if (routed.input) {
+      const Input& input = *routed.input;
+      switch (input.kind) {
+        case Input::Kind::keyDown:
+          // A replay takes no input: Escape ends it and the program.
+          escaped = !menus.keyDown(input.a, Device::keyboard, routed.repeat);
+          break;
+        case Input::Kind::keyUp:
+          menus.keyUp(input.a);
+          break;
+        case Input::Kind::mouseMove:
+          menus.pointerMove(input.a, input.b, Device::keyboard);
+          break;
+        case Input::Kind::click:
+          menus.click(Device::keyboard);
+          break;
+      }
+      followTyping();
+    }
+    if (escaped || closed()) break;
   }
+  if (typing) SDL_StopTextInput();
 
-  if (session.replaying()) {
-    if (!session.replayOver())
-      writeOnStderr("replay stopped at tick " + std::to_string(session.player().ticks()) + ": " +
-                    std::to_string(session.player().checksMatched()) + " checksums matched so far");
-    if (session.replayFailure()) return 2;
+  if (session().replaying()) {
+    if (!session().replayOver())
+      writeOnStderr("replay stopped at tick " + std::to_string(session().player().ticks()) + ": " +
+                    std::to_string(session().player().checksMatched()) +
+                    " checksums matched so far");
+    if (session().replayFailure()) return 2;
     using Outcome = replay::Player::Outcome;
-    const Outcome outcome = session.player().outcome();
+    const Outcome outcome = session().player().outcome();
     return outcome == Outcome::mismatch || outcome == Outcome::closed ? 4 : 0;
   }
   play.end();  // a game under way is kept
-  if (!recording) return 0;
-  session.finishRecording();
-  recording->append(session.takeRecorded());
+  // A Restart or a Quit to menu finished the file already.
+  if (!recording || recording->finished()) return 0;
+  session().finishRecording();
+  recording->append(session().takeRecorded());
   try {
     recording->finish();
   } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "app/picture_view.h"
 #include "app/sharp_scale.h"
@@ -14,6 +15,10 @@
 #include "play/play.h"
 #include "play/ports.h"
 #include "session/schedule.h"
+
+namespace vendra::play {
+class Menus;
+}
 
 namespace vendra::host {
 
@@ -25,13 +30,24 @@ class StartError : public std::runtime_error {
 
 // How the window opens.
 struct WindowSettings {
-  int scale = 1;  // the windowed size is scale x 800 by scale x 600
+  int scale = 1;                      // the windowed size is scale x 800 by scale x 600
+  bool scaleGiven = false;            // --scale N: else the size kept, if any
+  int keptWidth = 0, keptHeight = 0;  // the window's size when last played
   bool fullscreen = false;
   ScaleMode scaleMode = ScaleMode::fit;  // how the picture fills a larger window
 };
 
-// The one window: "Vendra", a client area of 800 x 600 times the scale,
-// centred, fixed size, the program's own icon; or the whole screen.
+// The window's size to open at for `settings` on a screen whose usable area
+// (without the desktop's panels) is `usableWidth` x `usableHeight`: --scale
+// N at the largest factor up to N that fits (`note` says why when smaller),
+// else the size kept, else 800 x 600, never larger than the usable area. A
+// usable area of 0 x 0 is unknown: nothing is cut.
+SDL_Point openingSize(const WindowSettings& settings, int usableWidth, int usableHeight,
+                      std::string& note);
+
+// The one window: "Vendra", a client area of 800 x 600 times the scale (or
+// the size kept), centred, resizable and maximisable, the picture filling
+// it as fullscreen does; the program's own icon; or the whole screen.
 class GameWindow : public play::Screen {
  public:
   // Needs SDL's video started. The window is made hidden: show() puts it on
@@ -62,6 +78,11 @@ class GameWindow : public play::Screen {
   // Between the desktop's whole screen (no change of video mode) and the
   // window.
   void toggleFullscreen();
+  void setFullscreen(bool fullscreen);
+  bool fullscreen() const;
+  void setScaleMode(ScaleMode mode);
+  // The window's size on the screen (not fullscreen), to keep.
+  SDL_Point windowedSize() const;
 
  private:
   void paintBars(SDL_Surface* target);
@@ -101,9 +122,13 @@ class RecordingFile;
 //   box. Returns 0, 4 when the replay parted ways with the game, or 2 when
 //   the file turned out to break the format's rules part way.
 // - M turns sound off and on.
+// - Keys, the pointer and the pads go through `menus` (Escape, P, a pad's
+//   Start and the focus lost open the pause menu), F11 and M stay the
+//   window's; M's choice and the window's size are kept in the settings.
 // `look`, when given, runs at every look of the loop (the board's answers
 // taken in); when it says so, a picture that no tick redraws is drawn again.
-int playInWindow(play::Play& play, GameWindow& window, TickClock::time_point firstTick,
-                 RecordingFile* recording = nullptr, const std::function<bool()>& look = {});
+int playInWindow(play::Play& play, play::Menus& menus, GameWindow& window,
+                 TickClock::time_point firstTick, RecordingFile* recording = nullptr,
+                 const std::function<bool()>& look = {});
 
 }  // namespace vendra::host

@@ -14,10 +14,10 @@ struct KeyRow {
 };
 
 // Letters and digits are looked up by rule below (their code is the upper
-// case character); everything else is listed here, and a letter listed
-// here takes the listed code instead.
+// case character); everything else is listed here. These are each key's
+// own codes: the player's choice of keys (src/menus/bindings.h) makes
+// them the codes of the game's actions (X bombs by default, as Ctrl).
 constexpr std::array kKeyTable = {
-    KeyRow{SDLK_x, kKeyCtrl},        // X: drops the bomb too, beside Ctrl
     KeyRow{SDLK_BACKSPACE, 8},       // Backspace
     KeyRow{SDLK_TAB, 9},             // Tab (only with Ctrl or Alt)
     KeyRow{SDLK_CLEAR, 12},          // Clear

@@ -26,8 +26,10 @@
 #include "board_client/board_top.h"
 #include "game/game.h"
 #include "keep/check.h"
+#include "menus/settings_file.h"
 #include "pictures/data_folder.h"
 #include "pictures/picture_folder.h"
+#include "play/menus.h"
 #include "play/play.h"
 #include "replay/replay.h"
 #include "session/session.h"
@@ -90,6 +92,27 @@ bool startDisplay(std::string& problem) {
     return false;
   }
   return true;
+}
+
+// The settings file of the desktop ($XDG_CONFIG_HOME/vendra/settings.ini).
+class SettingsFile : public vendra::play::SettingsStore {
+ public:
+  explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+  vendra::menus::SettingsText load() override {
+    if (path_.empty()) return {};
+    return vendra::menus::readSettingsFile(path_);
+  }
+  std::string save(const std::string& text) override {
+    return vendra::menus::writeSettingsFile(path_, text);
+  }
+
+ private:
+  std::string path_;
+};
+
+vendra::host::ScaleMode hostMode(vendra::menus::ScaleMode mode) {
+  return mode == vendra::menus::ScaleMode::whole ? vendra::host::ScaleMode::whole
+                                                 : vendra::host::ScaleMode::fit;
 }
 
 void setHints() {
@@ -164,6 +187,21 @@ int main(int argc, char** argv) try {
   }
   std::uint32_t seed = replay ? replay->seed : clockSeed();
   if (!replay) vendra::host::prepareBoardKey(line.boardAddress, vendra::host::sayOnStderr);
+  // The player's settings, the command line's choices over them for this run.
+  SettingsFile settingsFile(
+      vendra::menus::settingsPath([](const char* name) { return std::getenv(name); }));
+  vendra::menus::KeptSettings settings =
+      vendra::play::loadSettings(&settingsFile, line.override, vendra::host::sayOnStderr);
+  {
+    const vendra::menus::Settings& now = settings.current();
+    line.window.fullscreen = now.fullscreen;
+    line.window.scaleMode = hostMode(now.scaleMode);
+    line.window.keptWidth = now.windowWidth;
+    line.window.keptHeight = now.windowHeight;
+    line.sound.muted = now.muted;
+    line.sound.volume = now.volume;
+    line.keep = now.keepGames;
+  }
   setHints();
   vendra::host::tolerateLateWakeupErrors();
 
@@ -262,6 +300,7 @@ int main(int argc, char** argv) try {
       });
   int exitCode = 0;
   bool played = false;
+  bool recordingFailed = false;  // finished early (Restart), and failed
   try {
     if (recording || kept) session->record(vendra::host::programVersion(), seed);
     if (replay) session->replay(std::make_unique<vendra::replay::Reader>(*line.replayFile));
@@ -275,14 +314,57 @@ int main(int argc, char** argv) try {
     vendra::keep::KeptStore* store = board ? &board->store() : kept ? &*kept : nullptr;
     vendra::play::Play play(std::move(session), {*window, *sound, store, recording.get()}, options);
     if (board) board->attach(play);
+    vendra::play::MenuHooks hooks;
+    hooks.say = vendra::host::sayOnStderr;
+    hooks.apply = [&window, &sound](const vendra::menus::Settings& now) {
+      window->setFullscreen(now.fullscreen);
+      window->setScaleMode(hostMode(now.scaleMode));
+      sound->setVolume(now.volume);
+    };
+    // Restart and Quit to menu: a fresh game as at the program's start, the
+    // game under way kept as it stands.
+    hooks.freshSession = [&]() -> std::unique_ptr<vendra::Session> {
+      if (play.session().replaying()) return nullptr;
+      if (recording && !recording->finished()) {
+        // A replay file holds one session: it ends here, as at the program's
+        // end, and the fresh game is not recorded.
+        vendra::Session& old = play.session();
+        const std::string rest = old.takeRecorded();
+        if (play.keeper()) play.keeper()->recorded(rest);
+        recording->append(rest);
+        old.finishRecording();
+        recording->append(old.takeRecorded());
+        try {
+          recording->finish();
+          vendra::host::sayOnStderr("the session is recorded in '" + recording->file().string() +
+                                    "' up to here; the fresh game is not recorded");
+        } catch (const std::exception& error) {
+          vendra::host::sayOnStderr(error.what());
+          recordingFailed = true;
+        }
+      }
+      // The board's session when it has one at hand, else the clock.
+      const std::uint32_t freshSeed =
+          (board ? board->freshSeed() : std::nullopt).value_or(clockSeed());
+      auto fresh = std::make_unique<vendra::Game>();
+      fresh->FormCreate(freshSeed, vendra::pictureFolder(data.string()));
+      auto next = std::make_unique<vendra::Session>(
+          std::move(fresh), [&window](const std::string& message) {
+            reportError(message, true, window->handle(), [&window] { window->refresh(); });
+          });
+      if (kept) next->record(vendra::host::programVersion(), freshSeed);
+      return next;
+    };
+    vendra::play::Menus menus(play, &settingsFile, std::move(settings), hooks);
     window->show();
     played = true;
     // The 15 ms grid starts here, with the first tick: nothing is waited
     // for between the window's showing and its first picture.
     exitCode = vendra::host::playInWindow(
-        play, *window, TickClock::now(), recording.get(),
+        play, menus, *window, TickClock::now(), recording.get(),
         board ? std::function<bool()>([&board] { return board->frame(); })
               : std::function<bool()>());
+    if (recordingFailed && exitCode == 0) exitCode = 1;
     if (board) board->detach(play);
   } catch (const vendra::replay::ReplayError& error) {
     // The file changed since it was checked.

@@ -40,21 +40,27 @@ std::optional<int> wholeNumber(CommandLine& line, const char* option, const char
 }
 
 void setScale(CommandLine& line, const char* value) {
-  if (const auto scale = wholeNumber(line, "--scale", value, 1, kMaxScale))
+  if (const auto scale = wholeNumber(line, "--scale", value, 1, kMaxScale)) {
     line.window.scale = *scale;
+    line.window.scaleGiven = true;
+  }
 }
 
 void setVolume(CommandLine& line, const char* value) {
-  if (const auto volume = wholeNumber(line, "--volume", value, 0, kMaxVolume))
+  if (const auto volume = wholeNumber(line, "--volume", value, 0, kMaxVolume)) {
     line.sound.volume = *volume;
+    line.override.volume = *volume;
+  }
 }
 
 void setScaleMode(CommandLine& line, const char* value) {
   const std::string_view text = value;
   if (text == "fit") {
     line.window.scaleMode = ScaleMode::fit;
+    line.override.scaleMode = menus::ScaleMode::fit;
   } else if (text == "whole") {
     line.window.scaleMode = ScaleMode::whole;
+    line.override.scaleMode = menus::ScaleMode::whole;
   } else {
     line.action = CommandLine::Action::error;
     line.error = "--scale-mode: '" + std::string(text) + "' is neither fit nor whole";
@@ -124,18 +130,27 @@ void setBoard(CommandLine& line, const char* value) {
 // One row per option, in the order of the help text.
 constexpr OptionRow kOptions[] = {
     {"fullscreen", nullptr, "start on the whole screen",
-     [](CommandLine& line, const char*) { line.window.fullscreen = true; }},
+     [](CommandLine& line, const char*) {
+       line.window.fullscreen = true;
+       line.override.fullscreen = true;
+     }},
     {"scale", "N", "open the window at N times 800 x 600 (N from 1 to 8)", setScale},
     {"scale-mode", "MODE",
      "fit (the default): as large as the screen allows; whole: by whole factors", setScaleMode},
     {"data", "DIR", "read the pictures from DIR instead of the usual Data folder", setDataFolder},
     {"mute", nullptr, "start with sound off (M turns it on)",
-     [](CommandLine& line, const char*) { line.sound.muted = true; }},
+     [](CommandLine& line, const char*) {
+       line.sound.muted = true;
+       line.override.muted = true;
+     }},
     {"volume", "N", "play sound at N percent of its full volume (N from 0 to 100)", setVolume},
     {"record", "FILE", "keep the session in the replay file FILE", setRecordFile},
     {"replay", "FILE", "play the replay file FILE back (Escape stops it)", setReplayFile},
     {"no-keep", nullptr, "keep no games (every game is kept otherwise)",
-     [](CommandLine& line, const char*) { line.keep = false; }},
+     [](CommandLine& line, const char*) {
+       line.keep = false;
+       line.override.keepGames = false;
+     }},
     {"best", nullptr, "print the best and the latest kept games and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::best; }},
     {"watch", "N", "play the Nth best kept game back (as --replay does)", setWatch},
@@ -246,10 +261,16 @@ std::string helpText() {
       "  Ctrl, X         drop the bomb (5 points)\n"
       "  Up, Down        turn the nose\n"
       "  Left, Right     slow down, speed up\n"
-      "  P, Pause        pause and go on (a pad's Start too)\n"
+      "  P, Pause        the pause menu (a pad's Start too): Resume, Restart, Options,\n"
+      "                  Quit to menu\n"
+      "  Escape          the pause menu in play, the options on the menu; ends a replay\n"
+      "                  (--replay), which no other key reaches\n"
       "  F11, Alt+Enter  switch between fullscreen and the window\n"
       "  M               turn sound off and on\n"
-      "  Escape          end a replay (--replay); no other key reaches a replayed game\n";
+      "The keys and pad buttons of each action are the player's to choose (Options,\n"
+      "Controls). Settings are kept in $XDG_CONFIG_HOME/vendra/settings.ini (else\n"
+      "~/.config/vendra/settings.ini); the options above hold for one run and are\n"
+      "not kept.\n";
   return text;
 }
 

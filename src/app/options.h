@@ -10,6 +10,7 @@
 
 #include "app/host.h"
 #include "app/sound_settings.h"
+#include "menus/settings.h"
 
 namespace vendra::host {
 
@@ -35,6 +36,10 @@ struct CommandLine {
   // --daily: the day's challenge, from the board's seed of the day.
   bool daily = false;
   std::string error;  // for Action::error: one line naming the option
+  // What the options above asked for of the kept settings: for this run
+  // only, never written (--fullscreen, --scale-mode, --mute, --volume,
+  // --no-keep).
+  menus::SettingsOverride override;
 };
 
 // Reads the arguments after the program's name. No arguments: run as

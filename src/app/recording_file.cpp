@@ -82,7 +82,7 @@ std::string RecordingFile::failure(const char* what, int err) const {
 }
 
 void RecordingFile::append(std::string_view text) {
-  if (text.empty()) return;
+  if (text.empty() || finished_) return;
   const std::lock_guard lock(mutex_);
   if (error_.empty()) queued_ += text;
 }
@@ -134,6 +134,7 @@ void RecordingFile::stopWriter() {
 }
 
 void RecordingFile::finish() {
+  finished_ = true;
   stopWriter();  // its last round writes what is queued
   if (fd_ < 0) throw std::runtime_error("'" + part_.string() + "' was closed already");
   {

@@ -51,7 +51,9 @@ class RecordingFile : public play::RecordingOut {
   // (replacing an older FILE only now) and syncs the folder. Throws
   // std::runtime_error naming the file on a write error, also one met
   // earlier; FILE.part then stays.
+  // Text appended afterwards is dropped: the file holds one session.
   void finish();
+  bool finished() const { return finished_; }
   // Removes FILE.part: the session never started.
   void discard();
 
@@ -69,6 +71,7 @@ class RecordingFile : public play::RecordingOut {
   std::condition_variable wake_;
   std::string queued_;       // guarded by mutex_
   bool stopping_ = false;    // guarded by mutex_
+  bool finished_ = false;    // the game's thread's
   std::string error_;        // guarded by mutex_; empty while all is well
   bool errorTaken_ = false;  // guarded by mutex_
   std::thread writer_;

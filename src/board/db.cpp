@@ -2,6 +2,7 @@
 #include "board/db.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <charconv>
@@ -240,6 +241,13 @@ class PgConnection final : public Connection {
   std::int64_t changes() override { return changes_; }
   Engine engine() const override { return Engine::postgresql; }
   bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+  // An idle connection hears nothing from its server unless the server is
+  // going away (its last message, or the socket closed).
+  bool usable() override {
+    if (broken()) return false;
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 0;
+  }
 
  private:
   PGconn* conn_;
@@ -260,10 +268,11 @@ Pool::Lease::~Lease() {
 Pool::Lease Pool::take() {
   std::unique_lock lock(mutex_);
   freed_.wait(lock, [&] { return !idle_.empty() || open_ < size_; });
-  if (!idle_.empty()) {
+  while (!idle_.empty()) {
     auto c = std::move(idle_.back());
     idle_.pop_back();
-    return Lease(*this, std::move(c));
+    if (c->usable()) return Lease(*this, std::move(c));
+    --open_;  // closed under it: dropped, and another tried
   }
   ++open_;
   lock.unlock();

@@ -60,6 +60,9 @@ class Connection {
   // The number of rows the last INSERT, UPDATE or DELETE touched.
   virtual std::int64_t changes() = 0;
   virtual Engine engine() const = 0;
+  // Whether it can still be used: a PostgreSQL server that went away
+  // leaves its idle connections closed.
+  virtual bool usable() { return true; }
 };
 
 // Where the data lives, from the command line's --database.

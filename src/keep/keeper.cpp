@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "game/game.h"
@@ -17,6 +18,7 @@ struct Keeper::Pending {
   FoundGame game;
   std::uint64_t ran = 0;                           // ticks its check has run in slices not yet done
   std::optional<Fingerprint> read = std::nullopt;  // what the check reads: size, time, hash
+  std::int64_t time = 0;                           // from its name
 };
 
 namespace {
@@ -170,6 +172,7 @@ void Keeper::add(FoundGame game, bool first) {
   }
   entries_.push_back(std::move(entry));
   auto pending = std::make_unique<Pending>(Pending{std::move(game)});
+  pending->time = *time;
   // A game just kept is checked next, after the check under way.
   if (first)
     pending_.insert(pending_.begin(), std::move(pending));
@@ -180,7 +183,13 @@ void Keeper::add(FoundGame game, bool first) {
 // ---- the checks ------------------------------------------------------------------
 
 bool Keeper::step() {
-  return work(false);
+  if (options_.stepTime.count() <= 0) return work(false);
+  const auto until = std::chrono::steady_clock::now() + options_.stepTime;
+  bool more = false;
+  do {
+    more = work(false);
+  } while (more && std::chrono::steady_clock::now() < until);
+  return more;
 }
 
 bool Keeper::isMine(const std::string& name) const {
@@ -200,14 +209,17 @@ bool Keeper::work(bool onlyMine) {
          budget_.bytesSpent() - bytesBefore < kBytesPerSlice) {
     if (!check_) {
       // This run's own games first, then those remembered (a hash each),
-      // then the rest.
-      auto next = std::find_if(pending_.begin(), pending_.end(),
-                               [this](const auto& p) { return isMine(p->game.name); });
-      if (next == pending_.end() && onlyMine) break;
-      if (next == pending_.end())
-        next = std::find_if(pending_.begin(), pending_.end(),
-                            [](const auto& p) { return p->game.remembered.has_value(); });
-      if (next == pending_.end()) next = pending_.begin();
+      // then the rest; the latest first in each (a time to come counts for
+      // less): the games just played are listed soonest.
+      const std::int64_t now = options_.clock();
+      const auto order = [&](const std::unique_ptr<Pending>& p) {
+        return std::tuple(isMine(p->game.name), p->game.remembered.has_value(), p->time <= now,
+                          p->time);
+      };
+      auto next =
+          std::max_element(pending_.begin(), pending_.end(),
+                           [&](const auto& a, const auto& b) { return order(a) < order(b); });
+      if (onlyMine && (next == pending_.end() || !isMine((*next)->game.name))) break;
       if (next == pending_.end()) break;
       // This start's budget spent: the list settles before more is replayed.
       if (!settledOnce_ && budget_.spent() && !(*next)->game.remembered &&
@@ -447,6 +459,8 @@ std::string listJson(const std::vector<KeptEntry>& entries) {
               ",\"level\":" + std::to_string(entry.game.level) +
               ",\"length\":" + jsonText(lengthText(entry.game.length())) +
               ",\"rank\":" + std::to_string(i < shown.size() ? i + 1 : 0);
+    else if (entry.state == KeptEntry::State::unchecked)
+      json += ",\"unchecked\":true";
     else
       json += ",\"problem\":" + jsonText(entry.problem);
     json += "}";

@@ -6,6 +6,7 @@
 // Platform-free: the store is a port (keep/store.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,11 @@ class Keeper {
     // The checking before the list settles (keep/remembered.h).
     std::uint64_t startTicks = kStartTicks;
     std::uint64_t startBytes = kStartBytes;
+    // How long one step() may go on with slice after slice: a long kept
+    // game (a day of ticks) is checked in a second or two rather than a
+    // minute of 1,500-tick slices, and a tick still has most of its 15 ms.
+    // Zero: one slice a step.
+    std::chrono::microseconds stepTime{3000};
   };
 
   // The checks' games start with `pictures`. Messages go to `say`.
@@ -89,9 +95,9 @@ class Keeper {
   bool on() const { return on_; }
 
   // ---- the checks ----------------------------------------------------------
-  // One slice of the checks: the game just kept first, then the ones the
-  // store's summary remembers, then the rest. True while there is more to
-  // check.
+  // Slices of the checks for up to stepTime: the game just kept first,
+  // then the ones the store's summary remembers, then the rest. True while
+  // there is more to check.
   bool step();
   // Checks until settled, and the store told (vendra --best, --watch): the
   // games past this start's budget are left unchecked.
@@ -162,7 +168,8 @@ class Keeper {
 
 // The list as the page shows it, in the order shown (the best by rank, then
 // the rest latest first), as JSON: [{"name", "time", "rank", "score",
-// "level", "length"} or {"name", "time", "rank": 0, "problem"}].
+// "level", "length"}, {"name", "time", "rank": 0, "problem"} or, while it
+// is being checked, {"name", "time", "rank": 0, "unchecked": true}].
 std::string listJson(const std::vector<KeptEntry>& entries);
 
 }  // namespace vendra::keep

@@ -189,7 +189,25 @@ void Menus::changed(const menus::Settings& wanted) {
 void Menus::save() {
   unsaved_ = false;
   if (!store_) return;
-  const std::string problem = store_->save(settings_.text());
+  // Written over the file as it is now: what others keep there meanwhile
+  // (the board's key) and lines edited by hand stay; the menus' settings
+  // are this run's.
+  menus::SettingsText now = store_->load();
+  menus::Settings merged = now.settings;
+  const menus::Settings& mine = settings_.kept();
+  merged.volume = mine.volume;
+  merged.muted = mine.muted;
+  merged.fullscreen = mine.fullscreen;
+  merged.scaleMode = mine.scaleMode;
+  merged.keepGames = mine.keepGames;
+  merged.hitCue = mine.hitCue;
+  merged.name = mine.name;
+  merged.windowWidth = mine.windowWidth;
+  merged.windowHeight = mine.windowHeight;
+  merged.bindings = mine.bindings;
+  menus::KeptSettings file(std::move(now), {});
+  file.change(merged);
+  const std::string problem = store_->save(file.text());
   if (problem.empty()) {
     saveFailureSaid_ = false;
   } else if (!saveFailureSaid_ && hooks_.say) {

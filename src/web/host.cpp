@@ -344,6 +344,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraPageLeft() {
   if (host && !host->ended) host->play->end();
 }
 
+// The page's Stop beside a replay's line, as Escape: back to a fresh
+// game's menu (a touch screen has no Escape).
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraStopReplay() {
+  if (!vendra::web::host || vendra::web::host->ended || !vendra::web::session().replaying()) return;
+  vendra::web::stopReplay();
+  vendra::web::afterInput();
+}
+
 // The largest replay file the page reads.
 extern "C" EMSCRIPTEN_KEEPALIVE double vendraReplayMaxFileSize() {
   return static_cast<double>(vendra::replay::kMaxFileSize);

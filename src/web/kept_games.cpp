@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include "keep/index.h"
 #include "keep/keeper.h"
 
 // What the page provides (page_keep_library.js).
@@ -15,6 +17,7 @@ extern "C" {
 void pageKeepGame(const char* name, const char* text, int size);
 void pageKeptList(const char* json);
 void pageKeptDelete(const char* name);
+void pageKeptRemember(const char* name, const char* line);
 }
 
 namespace vendra::web {
@@ -34,11 +37,29 @@ keep::StoreNews PageStore::takeNews() {
 }
 
 void PageStore::listed(const std::vector<keep::KeptEntry>& entries, bool settled) {
-  if (settled) pageKeptList(keep::listJson(entries).c_str());
+  (void)settled;  // what is known is shown at once
+  pageKeptList(keep::listJson(entries).c_str());
+  for (const keep::KeptEntry& entry : entries) {
+    if (!entry.print) continue;
+    std::string line = keep::indexText({entry});
+    line = line.substr(line.find('\n') + 1);
+    line.pop_back();
+    std::string& stored = remembered_[entry.name];
+    if (stored == line) continue;
+    stored = line;
+    pageKeptRemember(entry.name.c_str(), line.c_str());
+  }
 }
 
-void PageStore::found(std::string name, std::string text) {
-  news_.found.push_back({std::move(name), std::move(text)});
+void PageStore::found(std::string name, std::string text, const std::string& remembered) {
+  std::optional<keep::KeptEntry> said;
+  if (!remembered.empty()) {
+    const keep::IndexRead read = keep::parseIndex("vendra-kept 2\n" + remembered + "\n");
+    const auto entry = read.entries.find(name);
+    if (entry != read.entries.end()) said = entry->second;
+    remembered_[name] = remembered;
+  }
+  news_.found.push_back({std::move(name), std::move(text), std::move(said)});
 }
 
 void PageStore::failed(std::string name, std::string problem) {
@@ -54,10 +75,11 @@ PageStore& pageStore() {
 
 // A game the page kept earlier (IndexedDB), its text taken over and freed
 // here: checked by replaying it, then listed.
-extern "C" EMSCRIPTEN_KEEPALIVE void vendraKeptAdd(char* text, int size, const char* name) {
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraKeptAdd(char* text, int size, const char* name,
+                                                   const char* remembered) {
   std::unique_ptr<char, decltype(&std::free)> bytes(text, &std::free);
-  vendra::web::pageStore().found(name,
-                                 std::string(text, static_cast<std::size_t>(std::max(size, 0))));
+  vendra::web::pageStore().found(
+      name, std::string(text, static_cast<std::size_t>(std::max(size, 0))), remembered);
 }
 
 // Every stored game has been handed over (or the browser's storage could

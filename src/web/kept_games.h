@@ -6,6 +6,7 @@
 // the list it makes is shown in the page as JSON made in one place.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,19 @@ class PageStore : public keep::KeptStore {
   void write(const std::string& name, std::string text) override;
   void remove(const std::string& name) override;
   keep::StoreNews takeNews() override;
-  // The page's list, once every game is checked.
+  // The page's list, as far as it is known: the games being checked are
+  // listed as such. A verdict not yet stored beside its game is stored.
   void listed(const std::vector<keep::KeptEntry>& entries, bool settled) override;
 
-  // What the page's script tells.
-  void found(std::string name, std::string text);
+  // What the page's script tells: a stored game, with the line its last
+  // check left beside it (the index's form, keep/index.h), if any.
+  void found(std::string name, std::string text, const std::string& remembered);
   void foundAll() { news_.foundAll = true; }
   void failed(std::string name, std::string problem);
 
  private:
   keep::StoreNews news_;
+  std::map<std::string, std::string> remembered_;  // what is stored beside each game
 };
 
 // The one store of the page.

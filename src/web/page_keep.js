@@ -15,6 +15,7 @@ window.vendraKeep = (function () {
   let listed = [];
   let leaving = false;
   let refused = "";  // why the browser's storage cannot be had, once known
+  const memos = new Map();  // what checks found, to be stored beside their games
 
   // The site's localStorage, or null where the browser refuses it (cookies
   // blocked for the site: the very reading throws): the game plays all the
@@ -144,7 +145,9 @@ window.vendraKeep = (function () {
       row.dataset.name = game.name;
       cell(row, game.rank > 0 ? game.rank + "." : "", "kept-rank");
       cell(row, dateText(game.time), "kept-date");
-      if (game.problem !== undefined) {
+      if (game.unchecked) {
+        cell(row, "Being checked…", "kept-checking");
+      } else if (game.problem !== undefined) {
         // Why it does not replay, in words a touch screen shows too.
         row.classList.add("kept-bad");
         cell(row, "Does not replay: " + game.problem, "kept-problem");
@@ -239,8 +242,11 @@ window.vendraKeep = (function () {
           if (record.name.includes("\0")) continue;
           const [name] = toGame(record.name);
           const [body, size] = toGame(record.text);
-          Module._vendraKeptAdd(body, size, name);  // takes `body` over
+          // What its last check found, so that it is not replayed again.
+          const [memo] = toGame(typeof record.memo === "string" ? record.memo : "");
+          Module._vendraKeptAdd(body, size, name, memo);  // takes `body` over
           Module._free(name);
+          Module._free(memo);
         }
         Module._vendraKeptLoaded();
         document.body.dataset.kept = "loaded";
@@ -279,6 +285,30 @@ window.vendraKeep = (function () {
         .catch((e) => failed(name, e));
     },
     remove,
+    // What a game's check found, beside it, for the next visit.
+    // Written together, in one transaction, with the others of the moment.
+    remember(name, memo) {
+      if (!database) return;
+      memos.set(name, memo);
+      if (memos.size > 1) return;
+      setTimeout(() => {
+        const lines = new Map(memos);
+        memos.clear();
+        transaction("readwrite", (store) => {
+          for (const [n, line] of lines) {
+            const request = store.get(n);
+            request.onsuccess = () => {
+              if (request.result && typeof request.result.text === "string")
+                store.put({ ...request.result, memo: line });
+            };
+          }
+          return {};
+        }).then(() => {
+          // How many are stored, for the page's tests.
+          document.body.dataset.keptRemembered = String(Number(document.body.dataset.keptRemembered || 0) + lines.size);
+        }).catch((e) => complain("cannot keep what the checks found", e));
+      }, 0);
+    },
     show(list) {
       listed = list;
       render();

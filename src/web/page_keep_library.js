@@ -11,4 +11,7 @@ mergeInto(LibraryManager.library, {
   pageKeptDelete: function (name) {
     Module.keep.remove(UTF8ToString(name));
   },
+  pageKeptRemember: function (name, line) {
+    Module.keep.remember(UTF8ToString(name), UTF8ToString(line));
+  },
 });

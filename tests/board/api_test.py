@@ -47,8 +47,12 @@ class Cases:
         self.s = Server(tools, database, "--play-time-factor", "0", "--rate-limit", "100000",
                         "--player-rate-limit", "100000", "--max-body", "262144",
                         "--request-timeout", "2", "--check-wait-ms", "20000")
-        self.key = new_key()
-        self.session, self.game1 = self.s.bot_session(self.key)
+        try:
+            self.key = new_key()
+            self.session, self.game1 = self.s.bot_session(self.key)
+        except BaseException:
+            self.s.stop()
+            raise
 
     def close(self):
         self.s.stop()
@@ -160,8 +164,10 @@ class Cases:
         seed = self.session["seed"]
         fresh, fresh_game = self.s.bot_session(self.key)
         lines = fresh_game.split("\n")
-        broken_check = [l if " check " not in l or not l.startswith("1000 ")
+        # The checksum before tick 100 made another (every game is longer).
+        broken_check = [l if not l.startswith("100 check ")
                         else l[:-4] + ("0000" if not l.endswith("0000") else "1111") for l in lines]
+        assert broken_check != lines
         cut_short = without_end(fresh_game)
         other_version = fresh_game.replace("game 1.0.2", "game 0.9.9", 1)
         for name, session, text, key, token, status, part in [

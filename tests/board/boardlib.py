@@ -63,11 +63,31 @@ class Tools:
         return overs[-1] if overs else None
 
     def score_at_game_over(self, text):
-        """Score and level as vendra-sim --replay has them when the last
-        game is over: the state after the tick of its game over."""
+        """Score and level as vendra-sim has them right after the tick of
+        the file's last game over, before any input that follows it: the
+        file's inputs as a scenario (`--as-scenario`), cut there, and run."""
         tick = self.game_over_tick(text)
-        _, doc = self.sim_replay(text, ["--max-ticks", str(tick + 1)])
-        return doc["final"]["Score"], doc["final"]["Level"]
+        src = self.path("cut.replay")
+        with open(src, "w") as f:
+            f.write(text)
+        run = subprocess.run([self.sim, "--data", self.data, "--replay", src, "--as-scenario"],
+                             capture_output=True, text=True, timeout=120, check=True)
+        scenario = json.loads(run.stdout)
+        steps, ran = [], 0
+        for step in scenario["steps"]:
+            if step["do"] == "tick":
+                count = min(step.get("count", 1), tick + 1 - ran)
+                steps.append({"do": "tick", "count": count})
+                ran += count
+                if ran == tick + 1:
+                    break
+            else:
+                steps.append(step)
+        run = subprocess.run([self.sim, "--data", self.data, "-"], capture_output=True, text=True,
+                             timeout=120, check=True,
+                             input=json.dumps({"seed": scenario["seed"], "steps": steps}))
+        final = json.loads(run.stdout)["final"]
+        return final["Score"], final["Level"]
 
     def ended_after_game_over(self, body_lines, seed, after=30, version="1.0.2"):
         """A hand-written session (`body_lines`, without checks), ended
@@ -226,11 +246,18 @@ class Postgres:
         self.port = free_port()
         self._run([f"{PG_BIN}/initdb", "-D", self.data, "-U", "board", "--auth=trust",
                    "--no-sync", "-E", "UTF8", "--locale=C"])
+        self.start()
+        self.databases = 0
+
+    def start(self):
         self._run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", os.path.join(self.root, "log"),
                    "-w", "-t", "60", "-o",
                    f"-p {self.port} -k {self.root} -c listen_addresses=127.0.0.1 "
                    "-c max_connections=200 -c fsync=on", "start"])
-        self.databases = 0
+
+    def pause(self):
+        """Stops the cluster, to be started again (a database gone away)."""
+        self._run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-m", "immediate", "-w", "stop"])
 
     def _run(self, command):
         if self.user:

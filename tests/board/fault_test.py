@@ -150,6 +150,36 @@ def three_servers_one_killed(tools, database):
             s.stop()
 
 
+def database_away_and_back(tools, database, postgres):
+    server = Server(tools, database, *OPTIONS)
+    try:
+        key = new_key()
+        session, game = server.bot_session(key)
+        # Several connections open and idle in the server's pool.
+        with concurrent.futures.ThreadPoolExecutor(12) as pool:
+            list(pool.map(lambda _: server.request("GET", "/v1/board"), range(48)))
+        postgres.pause()
+        try:
+            for method, path, body in [("GET", "/healthz", None), ("POST", "/v1/sessions", {}),
+                                       ("GET", "/v1/board", None)]:
+                r = server.request(method, path, body, key=key)
+                assert r.status == 503 and r.content_type.startswith("application/json"), r
+                assert "database" in r.json["error"] and "postgres" not in r.json["error"], r
+            r = server.submit(session, game, key)
+            assert r.status == 503, r
+        finally:
+            postgres.start()
+        # Back: the connections it closed are dropped, fresh ones made.
+        for _ in range(20):
+            r = server.request("GET", "/healthz")
+            assert r.status == 200, r
+        r = server.submit(session, game, key)
+        assert r.status == 201, r
+        assert server.proc.poll() is None, "the server ended"
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", choices=["sqlite", "postgresql"], required=True)
@@ -161,7 +191,8 @@ def main():
     work = tempfile.mkdtemp(prefix="vendra-board-fault-")
     tools = Tools(args.board, args.autoplay, args.sim, args.data, work)
     postgres = Postgres() if args.engine == "postgresql" else None
-    cases = [killed_during_a_stream] + ([three_servers_one_killed] if postgres else [])
+    cases = [killed_during_a_stream] + (
+        [three_servers_one_killed, database_away_and_back] if postgres else [])
     passed = failed = 0
     try:
         for case in cases:
@@ -169,7 +200,10 @@ def main():
                         else "sqlite:" + os.path.join(work, f"{case.__name__}.db"))
             began = time.monotonic()
             try:
-                case(tools, database)
+                if case is database_away_and_back:
+                    case(tools, database, postgres)
+                else:
+                    case(tools, database)
                 passed += 1
                 print(f"ok {case.__name__} ({time.monotonic() - began:.1f} s)", flush=True)
             except Exception as e:  # noqa: BLE001: every failure is told and counted

@@ -83,13 +83,14 @@ TEST(KeyTable, EveryOtherKeyHasACodeOfItsOwnOutsideTheGameKeys) {
   const auto keys = everyKeyOfTheKeyboard();
   ASSERT_GT(keys.size(), 200u);
   const std::set<int> gameCodes = {17, 32, 37, 38, 39, 40};
-  const std::set<SDL_Keycode> gameKeys = {SDLK_LCTRL, SDLK_RCTRL, SDLK_x,     SDLK_SPACE,
-                                          SDLK_LEFT,  SDLK_UP,    SDLK_RIGHT, SDLK_DOWN};
+  const std::set<SDL_Keycode> gameKeys = {SDLK_LCTRL, SDLK_RCTRL, SDLK_SPACE, SDLK_LEFT,
+                                          SDLK_UP,    SDLK_RIGHT, SDLK_DOWN};
   // Keys that share a code on purpose, as on a desktop form: both Shifts,
-  // both Alts, both Ctrls (and X, the second bomb key) and both Enters.
+  // both Alts, both Ctrls and both Enters. (X bombs by the player's choice
+  // of keys, not by its own code.)
   const std::set<std::set<SDL_Keycode>> sharedCodes = {{SDLK_LSHIFT, SDLK_RSHIFT},
                                                        {SDLK_LALT, SDLK_RALT},
-                                                       {SDLK_LCTRL, SDLK_RCTRL, SDLK_x},
+                                                       {SDLK_LCTRL, SDLK_RCTRL},
                                                        {SDLK_RETURN, SDLK_KP_ENTER}};
   std::map<int, std::set<SDL_Keycode>> keysByCode;
   for (const auto& [key, scancode] : keys) {
@@ -180,12 +181,16 @@ TEST_F(EventRouting, EveryAutoRepeatOfSpaceFiresAgain) {
   EXPECT_EQ(game->Score, -3);
 }
 
-TEST_F(EventRouting, EitherCtrlAndXDropTheBomb) {
+TEST_F(EventRouting, EitherCtrlDropsTheBomb) {
   key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
   key(SDL_KEYDOWN, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL);
-  key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X);
   EXPECT_EQ(game->Bomb.State, 1);
-  EXPECT_EQ(game->Score, -15);
+  EXPECT_EQ(game->Score, -10);
+  // X, P and Pause are keys of their own codes here; the player's choice of
+  // keys (play/menus.h) makes X the bomb and P the pause menu.
+  EXPECT_EQ(gameKeyCode(SDLK_x, SDL_SCANCODE_X, KMOD_NONE), 'X');
+  EXPECT_EQ(gameKeyCode(SDLK_p, SDL_SCANCODE_P, KMOD_NONE), 'P');
+  EXPECT_EQ(gameKeyCode(SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE), 19);
 }
 
 TEST_F(EventRouting, ArrowsSetAndClearTheirHeldFlags) {
@@ -223,8 +228,6 @@ TEST_F(EventRouting, OnGameOverOtherKeysLeaveButTabAloneDoesNot) {
       {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE, true},
       {SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, true},
       {SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, true},
-      {SDLK_x, SDL_SCANCODE_X, KMOD_NONE, false},  // the bomb, as Ctrl
-      {SDLK_p, SDL_SCANCODE_P, KMOD_NONE, false},  // pause, the window's
   };
   for (const auto& row : rows) {
     game->GameState = gsGameOver;
@@ -287,7 +290,7 @@ TEST_F(EventRouting, OnAFullScreenThePointerAndClicksFollowThePicture) {
   EXPECT_EQ(game->GameState, gsLevelIntro);
 }
 
-TEST_F(EventRouting, FullscreenPauseAndSoundKeysBelongToTheWindow) {
+TEST_F(EventRouting, FullscreenAndSoundKeysBelongToTheWindow) {
   const struct {
     const char* what;
     SDL_Keycode key;
@@ -301,10 +304,6 @@ TEST_F(EventRouting, FullscreenPauseAndSoundKeysBelongToTheWindow) {
       {"AltGr+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT, WindowRequest::toggleFullscreen},
       {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LALT,
        WindowRequest::toggleFullscreen},
-      {"P", SDLK_p, SDL_SCANCODE_P, KMOD_NONE, WindowRequest::togglePause},
-      {"Shift+P", SDLK_p, SDL_SCANCODE_P, KMOD_LSHIFT, WindowRequest::togglePause},
-      {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, WindowRequest::togglePause},
-      {"P where the layout puts it", SDLK_p, SDL_SCANCODE_R, KMOD_NONE, WindowRequest::togglePause},
       {"M", SDLK_m, SDL_SCANCODE_M, KMOD_NONE, WindowRequest::toggleMute},
       {"Ctrl+M", SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL, WindowRequest::toggleMute},
   };

@@ -516,6 +516,7 @@ struct Start {
     options.clock = [] { return kNoon; };
     options.version = "test";
     options.startTicks = startTicks;
+    options.stepTime = {};  // a slice a step
     return options;
   }
   std::size_t count(KeptEntry::State state) const {
@@ -577,6 +578,9 @@ TEST(KeepKeeper, AFolderOfJunkIsToldInOneLine) {
   }
   EXPECT_TRUE(junk.keeper.settled());
   EXPECT_EQ(junk.count(KeptEntry::State::bad), 5000u);
+  EXPECT_EQ(std::count_if(junk.store.lastListed.begin(), junk.store.lastListed.end(),
+                          [](const KeptEntry& entry) { return entry.print.has_value(); }),
+            5000);
   ASSERT_EQ(junk.said.size(), 1u);
   EXPECT_EQ(junk.said[0].find("5000 kept games are not listed"), 0u) << junk.said[0];
 }

@@ -49,9 +49,8 @@ struct Table {
     keep::Keeper::Options keeper("t");
     keeper.checkSlice = 100000;
     keeper.clock = [] { return kNoon; };
-    options.keep = Options::Keep{fakePictures(),
-                                 [this](keep::Tell, const std::string& m) { said.push_back(m); },
-                                 keeper};
+    options.keep = Options::Keep{
+        fakePictures(), [this](keep::Tell, const std::string& m) { said.push_back(m); }, keeper};
     play = std::make_unique<Play>(session(7), Ports{screen, speaker, &store, &recording}, options);
     play->startClock(TickClock::now());
     MenuHooks hooks;
@@ -289,6 +288,18 @@ TEST(PlayMenus, TheCommandLineIsNotWrittenAndMIsKept) {
   EXPECT_NE(t.settingsStore.text.find("muted = true\n"), std::string::npos) << "M is the player's";
   t.menus.reset();  // the end of the program: the window's last size kept
   EXPECT_NE(t.settingsStore.text.find("window_size = 1200x900\n"), std::string::npos);
+}
+
+TEST(PlayMenus, WhatOthersKeepInTheFileMeanwhileStays) {
+  Table t("volume = 70\n");
+  // The board keeps its key in the file while the game runs.
+  t.settingsStore.text += "board_key = abc\n# by hand\n";
+  t.menus->toggleMute();
+  EXPECT_NE(t.settingsStore.text.find("board_key = abc\n"), std::string::npos)
+      << t.settingsStore.text;
+  EXPECT_NE(t.settingsStore.text.find("# by hand\n"), std::string::npos);
+  EXPECT_NE(t.settingsStore.text.find("muted = true\n"), std::string::npos);
+  EXPECT_NE(t.settingsStore.text.find("volume = 70\n"), std::string::npos);
 }
 
 TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {

@@ -76,7 +76,7 @@ endforeach()
 
 # The page in headless Chromium (Debian's), driven by playwright-core from
 # tests/web/node_modules (`make web-test-deps` installs it from the lock file).
-foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad keep keep-any-time keep-refused)
+foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-bad keep keep-any-time keep-refused keep-junk)
   add_test(NAME web.page.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_test.js ${PROJECT_BINARY_DIR} ${check} ${VENDRA_NATIVE_SIM}
                    ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/vendra-autoplay)
@@ -89,7 +89,7 @@ foreach(check touch pads pause words)
   set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
 # The page's layout on every screen: nothing of the page's on the picture.
-foreach(check screens sweep)
+foreach(check screens sweep sound)
   add_test(NAME web.page.layout.${check}
            COMMAND ${NODE} ${WEB_DIR}/page_layout_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.layout.${check} PROPERTIES LABELS web TIMEOUT 180 RUN_SERIAL TRUE)

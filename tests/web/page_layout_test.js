@@ -16,6 +16,8 @@
 //            KEEP_SHOTS=DIR keeps a screenshot of each.
 //   sweep    the same rules on a grid of window sizes between them, with
 //            and without touch
+//   sound    the note that sound waits for the first click or tap, gone
+//            after it; the sound button turns sound off and on
 // Every check also fails when anything reached the console as an error.
 "use strict";
 
@@ -118,10 +120,10 @@ async function resized(page, width, height) {
 async function replayNotes(page) {
   await page.evaluate(() => {
     document.getElementById("sound-hint").hidden = true;
-    const line = document.getElementById("replay-line");
-    line.textContent = "Replay of 2027-01-03-064956.replay: finished at tick 4180, every checksum matched " +
-                       "(Escape: a new game)";
-    line.hidden = false;
+    document.getElementById("replay-text").textContent =
+      "Replay of 2027-01-03-064956.replay: finished at tick 4180, every checksum matched";
+    document.getElementById("replay-stop").textContent = "New game";
+    document.getElementById("replay-line").hidden = false;
   });
 }
 
@@ -187,6 +189,36 @@ async function checkScreens(root, port, failures) {
   }
 }
 
+// The sound's note and button, on a desktop (a click) and a phone (a tap).
+async function checkSound(port, failures) {
+  for (const [name, viewport, device, gesture] of [
+    ["a desktop", { width: 1280, height: 800 }, {}, (page) => page.mouse.click(2, 2)],
+    ["a phone", { width: 844, height: 390 }, TOUCH, (page) => page.touchscreen.tap(2, 200)]]) {
+    const { page, problems, close } = await openPage(port, "?seed=2", viewport, null, device);
+    try {
+      const hint = () => page.evaluate(() => !document.getElementById("sound-hint").hidden &&
+                                              document.getElementById("sound-hint").textContent);
+      const before = await hint();
+      await gesture(page);
+      await page.waitForFunction(() => VendraSound.state === "running", null, { timeout: 5000 }).catch(() => {});
+      const after = await hint();
+      expect(failures, `${name}: a note that sound starts with the first gesture, gone after it`,
+             /^Sound starts with your first (tap|click or key)$/.test(before) && after === false
+               ? "" : JSON.stringify([before, after]));
+      const word = () => page.evaluate(() => [document.getElementById("sound").textContent, VendraSound.muted]);
+      await page.click("#sound");
+      const off = await word();
+      await page.click("#sound");
+      const on = await word();
+      expect(failures, `${name}: the sound button turns sound off and on, and says so`,
+             off[0] === "Sound: off" && off[1] && on[0] === "Sound: on" && !on[1] ? "" : JSON.stringify([off, on]));
+      failures.push(...problems);
+    } finally {
+      await close();
+    }
+  }
+}
+
 async function checkSweep(root, port, failures) {
   const clear = keepClear(root);
   // Windows and screens held sideways, then phones and tablets upright.
@@ -224,5 +256,6 @@ runCheck(process.argv[2], async (root, port, failures) => {
   const check = process.argv[3];
   if (check === "screens") await checkScreens(root, port, failures);
   else if (check === "sweep") await checkSweep(root, port, failures);
+  else if (check === "sound") await checkSound(port, failures);
   else failures.push("unknown check " + check);
 });

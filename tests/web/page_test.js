@@ -25,13 +25,15 @@
 //              matched, while keys and the pointer are kept from it; the
 //              outcome in the page and the console; the last picture equals
 //              vendra-sim's BackBuffer after the same calls
-//   replay-stop  a replay whose checksum differs says where; Escape returns to
-//              a fresh game's menu, which hears the pointer again
+//   replay-stop  a replay whose checksum differs says where; Escape, or the
+//              Stop beside the replay's line, returns to a fresh game's menu,
+//              which hears the pointer again
 //   replay-bad bad files are refused with their messages, a file too large
 //              before it is read, and the running game goes on
 //   keep       a game played to its game over is kept in IndexedDB and listed
 //              after a reload; its download replays with NATIVE_SIM to the
 //              listed score; Watch plays it to its end; Delete removes it
+//   keep-junk  2,000 junk records beside a kept game: the game is listed at once
 //   keep-refused  the browser refuses the site its storage, or has no
 //              IndexedDB: the page plays and says once that nothing is kept
 //   replay-fixtures  every recorded game in FIXTURES (tests/replays) replays
@@ -470,6 +472,15 @@ async function checkReplayStop(port, tools, failures) {
            state[0] === "stopped" && state[1] === 0 && state[2] ? "" : JSON.stringify(state));
     expect(failures, "the stop is told in the console",
            logged.some((m) => /^log: Vendra: replay stopped at tick \d+$/.test(m)) ? "" : logged.join("; "));
+    // The Stop beside the line does what Escape does, on a touch screen too.
+    await chooseReplay(page, "recorded.replay", recorded.text);
+    await replayStarted(page);
+    await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 20);
+    const word = await page.locator("#replay-stop").innerText();
+    await page.click("#replay-stop");
+    const stopped = await page.evaluate(() => [document.body.dataset.replay, Module._vendraGameState()]);
+    expect(failures, "Stop beside the replay's line stops it at a fresh game's menu",
+           word === "Stop" && stopped[0] === "stopped" && stopped[1] === 0 ? "" : JSON.stringify([word, stopped]));
     await clickStart(page);
     expect(failures, "the fresh game hears the pointer: Start", "");
     failures.push(...problems);
@@ -689,16 +700,22 @@ async function playToGameOver(page) {
   }
 }
 
+// Once the stored games are loaded, a game played to its game over and
+// kept: its score and its name.
+async function keptGameOver(page) {
+  await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+  await startGame(page);
+  await playToGameOver(page);
+  const score = await page.evaluate(() => Module._vendraScore());
+  await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
+  return { score, name: await page.evaluate(() => document.body.dataset.keptLast) };
+}
+
 async function checkKeep(port, tools, failures) {
   const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
   const logged = watchConsole(page);
   try {
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
-    await startGame(page);
-    await playToGameOver(page);
-    const score = await page.evaluate(() => Module._vendraScore());
-    await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
-    const name = await page.evaluate(() => document.body.dataset.keptLast);
+    const { score, name } = await keptGameOver(page);
     console.log(logged.filter((m) => m.includes("kept ")).join("\n"));
     // A kept file that is no replay, beside it; and a record whose name
     // holds a NUL, which hides no game of the name before it.
@@ -807,6 +824,91 @@ async function checkKeepAnyTime(port, tools, failures) {
   }
 }
 
+// A day-long kept game: a Start click, and a click on the game-over screen
+// a day later, its end line's checksum as the desktop's vendra-sim gives it.
+function dayLongGame(tools) {
+  const file = path.join(os.tmpdir(), `vendra-day-${process.pid}.replay`);
+  const text = (end) => `vendra-replay 1\ngame 1.0.2\nseed 5\n0 move ${START.inside[0]} ${START.inside[1]}\n` +
+    `10 click\n5759990 click\n5760000 end ${end}\n`;
+  fs.writeFileSync(file, text("0000000000000000"));
+  let out = "";
+  try {
+    execFileSync(tools.nativeSim, ["--data", path.join(tools.buildWeb, "Data"), "--replay", file], { stdio: "pipe" });
+  } catch (e) {
+    out = e.stdout.toString();  // exit code 4: the end line's checksum differs
+  } finally {
+    fs.rmSync(file);
+  }
+  return text(JSON.parse(out).replay.first_mismatch.actual);
+}
+
+// A kept game, a day-long one and 2,000 records that are no replays: after
+// a reload the game just played is listed within a few ticks, the rest as
+// they are checked; after the next reload, all of them at once, since what
+// each check found is kept beside it.
+async function checkKeepJunk(port, tools, failures) {
+  const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
+  try {
+    const { score, name } = await keptGameOver(page);
+    const dayLong = "20260101-000100-000-1.replay";
+    await page.evaluate(([n, t]) => new Promise((done, fail) => {
+      const open = indexedDB.open("vendra", 1);
+      open.onsuccess = () => {
+        const store = open.result.transaction("kept", "readwrite");
+        const two = (n) => String(n).padStart(2, "0");
+        for (let i = 0; i < 2000; ++i) {
+          const time = two(Math.floor(i / 3600)) + two(Math.floor(i / 60) % 60) + two(i % 60);
+          store.objectStore("kept").put({ name: `20250101-${time}-000-junk.replay`, text: "junk\n" });
+        }
+        store.objectStore("kept").put({ name: n, text: t });
+        store.oncomplete = () => { open.result.close(); done(); };
+        store.onerror = () => fail(store.error);
+      };
+      open.onerror = () => fail(open.error);
+    }), [dayLong, dayLongGame(tools)]);
+    // Ticks until every row wanted shows: [name, text of its third cell].
+    const listedAfter = async (wanted, most) => {
+      await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 30000 });
+      const started = Date.now();
+      for (let ticks = 0; ticks <= most; ticks += 1) {
+        let all = true;
+        for (const [n, third] of wanted) {
+          const row = await keptRow(page, n);
+          if (!row || row[2] !== third) all = false;
+        }
+        if (all) return [ticks, Date.now() - started];
+        await tickBy(page, 1);
+      }
+      return [Infinity, Date.now() - started];
+    };
+    const junkRows = () => page.evaluate(() => document.querySelectorAll("#kept-list tr.kept-bad").length);
+    await page.reload();
+    const [first, firstMs] = await listedAfter([[name, String(score)]], 3000);
+    console.log(`first visit: the game just played listed after ${first} ticks, ${firstMs} ms`);
+    expect(failures, "with 2,000 junk records the game just played is listed at once",
+           first <= 20 ? "" : `after ${first} ticks`);
+    const [day, dayMs] = await listedAfter([[dayLong, "0"]], 6000);
+    console.log(`the day-long game listed ${day} ticks, ${dayMs} ms later`);
+    expect(failures, "the day-long game is listed once checked", day < Infinity ? "" : "never");
+    const [rest] = await listedAfter([], 0);
+    for (let i = 0; i < 100 && (await junkRows()) < 2000; ++i) await tickBy(page, 1);
+    expect(failures, "and the junk is listed as such", (await junkRows()) === 2000 ? "" : `${await junkRows()} rows`);
+    // What each check found is stored beside its game (the junk and the
+    // day-long one; the game just played was, before the reload).
+    await page.waitForFunction(() => Number(document.body.dataset.keptRemembered) >= 2001, null, { timeout: 30000 });
+    await page.reload();
+    const [again, againMs] = await listedAfter([[name, String(score)], [dayLong, "0"]], 3000);
+    let allJunk = 0;
+    for (; allJunk < 50 && (await junkRows()) < 2000; ++allJunk) await tickBy(page, 1);
+    console.log(`next visit: both listed after ${again} ticks, ${againMs} ms; the junk after ${again + allJunk} ticks`);
+    expect(failures, "the next visit lists every game at once, none replayed",
+           again <= 2 && again + allJunk <= 20 ? "" : `after ${again} ticks, the junk after ${again + allJunk}`);
+    failures.push(...problems);
+  } finally {
+    await close();
+  }
+}
+
 // The browser refuses the site its storage (cookies blocked for it, the
 // browser's own setting), or has no IndexedDB: the page starts and plays a
 // game to its end, and says once that games are not kept.
@@ -901,6 +1003,7 @@ async function main(root, port, failures) {
   else if (check === "keep") await checkKeep(port, tools, failures);
   else if (check === "keep-any-time") await checkKeepAnyTime(port, tools, failures);
   else if (check === "keep-refused") await checkKeepRefused(port, failures);
+  else if (check === "keep-junk") await checkKeepJunk(port, tools, failures);
   else if (check === "replay-fixtures") await checkFixtures(port, tools, path.resolve(fixtures), failures);
   else if (check === "clock") await checkClock(port, failures);
   else if (check === "exit") await checkExit(port, failures);

@@ -100,7 +100,8 @@ wait_for_game_exit
 
 # A replay keeps the window keys: once it has ended, F11 shows its notice
 # on the whole screen, twice as large, and Alt+Enter goes back; Escape ends.
-(cd "$SOURCE" && exec "$VENDRA" --replay "$SOURCE/tests/replays/window-menu.replay") \
+# (--scale 1: not the size the window was left at above, which is kept.)
+(cd "$SOURCE" && exec "$VENDRA" --scale 1 --replay "$SOURCE/tests/replays/window-menu.replay") \
   2>"$WORK/game.err" &
 GAME_PID=$!
 ID=$(wait_for_window Vendra)

@@ -9,9 +9,10 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The Python with Pillow that CMake found (the test's environment names it).
 PYTHON=${PYTHON:-/usr/bin/python3}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vendra-window.XXXXXX")
-# Every game played is kept: into a folder of the test's own, never the
-# home folder's.
+# Every game played is kept, and the settings too: into folders of the
+# test's own, never the home folder's.
 export XDG_DATA_HOME=$WORK/data
+export XDG_CONFIG_HOME=$WORK/config
 XVFB_PID=
 WM_PID=
 GAME_PID=

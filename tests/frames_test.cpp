@@ -1,11 +1,12 @@
 // Every picture of a busy stretch of the game, tick by tick, against the
 // pictures the game drew before any of the drawing was made faster: the
 // menu, the busy level-6 scene of the benchmarks (five guns, thirty shots, a
-// falling bomb, a smoking plane), steady flight, a turn, a crash and the
-// game-over screen. Each tick's BackBuffer and the two turned sprites are
-// compared by a hash of their pixels (tests/frames/busy_level6.txt), so a
-// faster background, a turned sprite kept from the tick before or a fill
-// that skips work cannot change one pixel of one tick unseen.
+// falling bomb, a smoking plane), steady flight, a turn, a crash, the
+// game-over screen, and back through the menu and a level's intro to play,
+// with pixels written into BackBuffer from outside between some ticks. Each tick's BackBuffer and
+// the two turned sprites are compared by a hash of their pixels (tests/frames/busy_level6.txt), so
+// a faster background (restored only where pictures covered it), a turned sprite kept from the tick
+// before or a fill that skips work cannot change one pixel of one tick unseen.
 //
 // The file was written by this test with VENDRA_WRITE_FRAMES=1 in the
 // environment, by the game as it drew before; write it again only for a
@@ -88,6 +89,21 @@ std::vector<std::string> playedFrames() {
   g.DownHeld = false;
   // The game-over screen draws no background over the crash's picture.
   tick(5);
+  // A click back to the menu, a start, the level's intro and play again,
+  // with pixels written into BackBuffer between ticks from outside the
+  // screens' own draws: the next background covers them all the same.
+  g.PaintBox1Click();
+  tick(3);
+  g.BackBuffer.setPixel(790, 300, gfx::kWhite);
+  g.PaintBox1MouseMove(60, 560);
+  tick(1);
+  g.PaintBox1Click();
+  tick(2);
+  g.FindSprite("BackBuffer")->fill(gfx::kWhite);
+  tick(95);
+  g.BackBuffer.setPixel(5, 300, gfx::kBlack);
+  g.BackBuffer.row(450)[700] = gfx::kWhite;
+  tick(10);
   return lines;
 }
 

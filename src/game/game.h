@@ -4,13 +4,16 @@
 // the tools drive it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/background.h"
 #include "game/events.h"
 #include "game/input.h"
 #include "game/key_codes.h"
@@ -121,7 +124,22 @@ class Game : public State {
   // Draws `picture` on BackBuffer at (x, y), as the screens do, unless the
   // pictures are off (DrawsPixels).
   void draw(int x, int y, const gfx::Bitmap& picture) {
-    if (DrawsPixels) gfx::draw(BackBuffer, x, y, picture);
+    if (!DrawsPixels) return;
+    Memo.background.drawing(BackBuffer);
+    gfx::draw(BackBuffer, x, y, picture);
+    Memo.background.drawn(BackBuffer, x, y, picture.width(), picture.height());
+  }
+  // Likewise a line (gfx::drawLine), which stays within its end points' box
+  // widened by its pen.
+  void drawLine(int x0, int y0, int x1, int y1, int width, gfx::Colour colour) {
+    if (!DrawsPixels) return;
+    Memo.background.drawing(BackBuffer);
+    gfx::drawLine(BackBuffer, x0, y0, x1, y1, width, colour);
+    const long long pen = std::clamp(width, 1, gfx::kMaxPenWidth);
+    Memo.background.drawn(BackBuffer, std::min<long long>(x0, x1) - pen,
+                          std::min<long long>(y0, y1) - pen,
+                          std::abs(static_cast<long long>(x1) - x0) + 2 * pen + 1,
+                          std::abs(static_cast<long long>(y1) - y0) + 2 * pen + 1);
   }
 
   // ---- random ----------------------------------------------------------
@@ -184,6 +202,7 @@ class Game : public State {
     LastResult<std::array<TPoint, 4>, 3> planeCorners;
     TurnedSprite planeTurn;
     TurnedSprite bombTurn;
+    BackgroundRepair background;
   };
   mutable Remembered Memo;
   // Whether the screens draw their pictures. Off, every tick still runs

@@ -48,7 +48,7 @@ void Game::GunsStep() {
 
       const int endX = Round(pivotX + 15 * trig::cos(radians(a)));
       const int endY = Round(pivotY + 15 * trig::sin(radians(a)));
-      if (DrawsPixels) gfx::drawLine(BackBuffer, pivotX, pivotY, endX, endY, 2, gfx::kBlack);
+      drawLine(pivotX, pivotY, endX, endY, 2, gfx::kBlack);
       draw(gun.X, gun.Y, GunSprites[1]);
     } else if (gun.State == 2) {
       draw(gun.X, gun.Y, GunSprites[2]);

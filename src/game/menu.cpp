@@ -20,13 +20,18 @@ void Game::TileBackground() {
   if (!DrawsPixels) return;
   // The tiles below cover BackBuffer edge to edge without overlapping: the
   // same pixels in a few long copies.
+  // Where nothing but the game's own draws wrote since the last tiling,
+  // only what they covered is put back.
   if (!BgTile.transparent() && BgTile.width() == kTileStepX && BgTile.height() == kTileStepY &&
       BackBuffer.width() <= 800 && BackBuffer.height() <= 600) {
+    if (Memo.background.restore(BackBuffer, BgTile)) return;
     gfx::fillWithTile(BackBuffer, BgTile);
+    Memo.background.tiled(BackBuffer, BgTile);
     return;
   }
   for (int y = 0; y < 600; y += kTileStepY)
     for (int x = 0; x < 800; x += kTileStepX) draw(x, y, BgTile);
+  Memo.background.lost();
 }
 
 void Game::MenuFrame() {
@@ -38,7 +43,10 @@ void Game::MenuFrame() {
   // The credit shakes by a pixel: the first draw moves it down, the second right.
   const int r1 = Random(2);
   const int r2 = Random(2);
-  if (DrawsPixels) gfx::textOut(BackBuffer, 20 + r2, 20 + r1, kCreditLine);
+  if (DrawsPixels) {
+    gfx::textOut(BackBuffer, 20 + r2, 20 + r1, kCreditLine);
+    Memo.background.lost();
+  }
   draw(600, 20, HelpPanel);
   Present();
 }

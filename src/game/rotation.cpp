@@ -2,6 +2,7 @@
 // their targets every tick, first clearing the target, then copying.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/angles.h"
 #include "game/game.h"
@@ -43,17 +44,27 @@ void Game::CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width
   // lacks: those are skipped, so the target keeps what the clearing left.
   const int columns = std::min(Width, Source.width());
   const int rows = std::min(Height, Source.height());
+  if (columns <= 0 || rows <= 0) return;
+  // Each row's v s and v c, the same products for every column.
+  std::vector<double> vs(static_cast<std::size_t>(rows)), vc(vs.size());
+  for (int j = 0; j < rows; ++j) {
+    const double v = j - kPivotY;
+    vs[j] = v * s;
+    vc[j] = v * c;
+  }
+  gfx::Colour* target = Target.row(0);
+  const gfx::Colour* source = Source.row(0);
+  const int sourceWidth = Source.width();
   for (int i = 0; i < columns; ++i) {
     const double u = i - kPivotX;
     const double uc = u * c;
     const double us = u * s;
     for (int j = 0; j < rows; ++j) {
-      const double v = j - kPivotY;
       // |c| and |s| are at most 1, so the turned offsets stay small.
-      const long x = Round(uc - v * s) + kTargetPivotX;
-      const long y = Round(us + v * c) + kTargetPivotY;
+      const long x = Round(uc - vs[j]) + kTargetPivotX;
+      const long y = Round(us + vc[j]) + kTargetPivotY;
       if (x < 0 || y < 0 || x >= targetWidth || y >= targetHeight) continue;
-      Target.row(static_cast<int>(y))[x] = Source.row(j)[i];
+      target[y * targetWidth + x] = source[static_cast<long>(j) * sourceWidth + i];
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace gfx {
 namespace {
@@ -74,7 +75,28 @@ Bitmap::Bitmap(int width, int height, Colour fill) {
   }
 }
 
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  const std::uint64_t writes = writes_ + 1;
+  width_ = other.width_;
+  height_ = other.height_;
+  transparent_ = other.transparent_;
+  pixels_ = other.pixels_;
+  writes_ = writes;
+  return *this;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  const std::uint64_t writes = writes_ + 1;
+  width_ = other.width_;
+  height_ = other.height_;
+  transparent_ = other.transparent_;
+  pixels_ = std::move(other.pixels_);
+  writes_ = writes;
+  return *this;
+}
+
 void Bitmap::fill(Colour c) {
+  ++writes_;
   std::fill(pixels_.begin(), pixels_.end(), c);
 }
 

@@ -25,6 +25,11 @@ class Bitmap {
   Bitmap() = default;
   // A width or height of zero or less gives an empty bitmap.
   Bitmap(int width, int height, Colour fill = kBlack);
+  Bitmap(const Bitmap&) = default;
+  Bitmap(Bitmap&&) = default;
+  // A bitmap given another's pixels is changed like any other write.
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap& operator=(Bitmap&& other) noexcept;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -40,22 +45,33 @@ class Bitmap {
   }
   // Sets the pixel at (x, y); a write outside the bitmap is ignored.
   void setPixel(int x, int y, Colour c) {
+    ++writes_;
     if (contains(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
   }
   // The key colour of a transparent draw: the bottom-left pixel now.
   Colour keyColour() const { return pixel(0, height_ - 1); }
 
-  Colour* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  // Its pixels to write (counted as a write).
+  Colour* row(int y) {
+    ++writes_;
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
   const Colour* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   const std::vector<Colour>& pixels() const { return pixels_; }
 
   void fill(Colour c);
+
+  // A count that changes with every way of writing the pixels (the rows to
+  // write, setPixel, fill, an assignment): equal at two times, nothing was
+  // written in between.
+  std::uint64_t writes() const { return writes_; }
 
  private:
   int width_ = 0;
   int height_ = 0;
   bool transparent_ = false;
   std::vector<Colour> pixels_;
+  std::uint64_t writes_ = 0;
 };
 
 // Draws `sprite` with its top-left corner at (x, y) of `target`, clipped to

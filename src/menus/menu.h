@@ -59,7 +59,8 @@ class Menu {
     slower,
     faster,
     pause,
-    reset,  // controls
+    reset,      // controls
+    boardSend,  // options, when the settings name a board
   };
 
   explicit Menu(Settings settings = {}) : settings_(std::move(settings)) {}

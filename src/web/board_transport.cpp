@@ -57,7 +57,10 @@ std::shared_ptr<board::Exchange> PageTransport::start(board::Request request) {
   }
   const int id = nextId++;
   underWay()[id] = exchange;
-  pageBoardFetch(id, methodName(request.method), request.path.c_str(), request.contentType.c_str(),
+  // Relative to the page, so that a page served under a folder of a
+  // proxy's reaches the board there too.
+  const char* path = request.path.c_str() + (request.path.starts_with('/') ? 1 : 0);
+  pageBoardFetch(id, methodName(request.method), path, request.contentType.c_str(),
                  request.bearer.c_str(), request.sessionToken.c_str(), request.body.data(),
                  static_cast<int>(request.body.size()), request.timeoutMilliseconds,
                  static_cast<double>(board::kMaxAnswerBytes));

@@ -26,6 +26,7 @@
 #include "replay/replay.h"
 #include "session/controls.h"
 #include "session/session.h"
+#include "web/board.h"
 #include "web/kept_games.h"
 #include "web/keys.h"
 #include "web/sound.h"
@@ -148,8 +149,9 @@ void install(std::unique_ptr<Session> next, std::uint32_t seed) {
                                        keep::Keeper::Options(std::to_string(seed % 1000000))};
     options.keep->checkOwnGamesAtEnd = false;
     host->play = std::make_unique<play::Play>(
-        std::move(next), play::Ports{host->canvas, host->speaker, &pageStore()}, options);
+        std::move(next), play::Ports{host->canvas, host->speaker, &boardOrPageStore()}, options);
     host->play->keeper()->setOn(keepGamesOn);
+    boardAttach(*host->play);
   }
   host->replayText.reset();
 }
@@ -171,7 +173,7 @@ void stopReplay() {
                                                   : "replay stopped at tick " +
                                                         std::to_string(session().player().ticks());
   try {
-    const std::uint32_t seed = pageFreshSeed();
+    const std::uint32_t seed = boardFreshSeed(pageFreshSeed());
     install(freshSession(seed), seed);
   } catch (const std::exception& error) {
     showError(std::string("a new game cannot start: ") + error.what());
@@ -198,6 +200,7 @@ void onTimer(void*) {
   host->timerRunning = false;
   if (host->ended) return;
   afterTick(host->play->advance(TickClock::now()));
+  boardFrame();
   schedule();
 }
 
@@ -256,6 +259,8 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent* event, void*) {
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  // Nothing is asked of the board while the page is out of sight.
+  boardHidden(event->hidden);
   if (event->hidden) {
     command(play::Command::Kind::focusLost);
     afterInput();

@@ -69,5 +69,12 @@ mergeInto(LibraryManager.library, {
         answer(0, null, why);
       });
   },
-  pageBoardFetch__deps: ['$allocateUTF8'],
+  // What the board keeps in the page's storage: "key", "outbox".
+  pageBoardKeep: function (what, text) {
+    try {
+      localStorage.setItem("vendra.board." + UTF8ToString(what), UTF8ToString(text));
+    } catch (e) {
+      console.log("Vendra: board: the page's storage refused: " + e.message);
+    }
+  },
 });

@@ -13,6 +13,7 @@ window.VendraLayout = (function () {
   const GAP = 8;  // between the controls, and from the screen's edges
   const NOTES_TWO_LINES = 44;  // a note of two lines (index.html's .note)
   const NOTES_NARROWEST = 180;
+  const NOTES_WIDEST = 240;
 
   const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
   const box = (x, y, w, h) => ({ x, y, w, h });
@@ -46,9 +47,11 @@ window.VendraLayout = (function () {
       if (column.h + 2 * GAP <= H)
         found.push({
           name: "beside", room: box(0, 0, W - column.w - 2 * GAP, H),
-          place: () => {
+          place: (picture) => {
             const t = box(W - GAP - column.w, GAP, column.w, column.h);
-            return { tools: t, form: "column", notes: box(t.x, t.y + t.h + GAP, t.w, H - t.y - t.h - 2 * GAP) };
+            // The notes as wide as the bar beside the picture lets them.
+            const w = clamp(W - picture.x - picture.w - 2 * GAP, column.w, NOTES_WIDEST);
+            return { tools: t, form: "column", notes: box(W - GAP - w, t.y + t.h + GAP, w, H - t.y - t.h - 2 * GAP) };
           },
         });
       // Above: the buttons in a row at the top right, the notes (two lines
@@ -212,7 +215,6 @@ window.VendraLayout = (function () {
       return { w: Math.ceil(r.width), h: Math.ceil(r.height) };
     }
 
-    let last = null;
     function update() {
       const area = safeArea(probe);
       const screen = box(0, 0, area.w, area.h);
@@ -222,12 +224,12 @@ window.VendraLayout = (function () {
       const hintHeight = upright && hint ? 52 : 0;
       const column = measure("column");
       const rows = new Map();
-      const tools_ = (maxWidth) => {
+      const rowsUpTo = (maxWidth) => {
         const key = Math.floor(maxWidth);
         if (!rows.has(key)) rows.set(key, measure("row", key));
         return rows.get(key);
       };
-      const layout = arrange(screen, touch, picture.widthFor, tools_, column, hintHeight);
+      const layout = arrange(screen, touch, picture.widthFor, rowsUpTo, column, hintHeight);
       const shift = (b) => b && box(b.x + area.left, b.y + area.top, b.w, b.h);
       const { placed } = layout;
       const p = shift(layout.picture);
@@ -237,12 +239,10 @@ window.VendraLayout = (function () {
       put(tools, shift(placed.tools));
       tools.style.height = "";
       put(notes, shift(placed.notes));
-      notes.dataset.form = placed.form;
       for (const name of ["dpad", "fire", "bomb", "pause"])
         put(document.getElementById(name === "pause" ? "pause-control" : name), touch ? shift(placed[name]) : null);
       if (hint) put(hint, upright ? shift(placed.hint) : null);
-      body.dataset.layout = layout.name;
-      last = { name: layout.name, picture: p };
+      body.dataset.layout = layout.name;  // which way won, for the tests and a reader of the page
     }
 
     let pending = false;
@@ -260,8 +260,8 @@ window.VendraLayout = (function () {
     new MutationObserver(soon).observe(body, { attributes: true, attributeFilter: ["data-controls", "data-state"] });
     new MutationObserver(soon).observe(tools, { childList: true, subtree: true, characterData: true });
     update();
-    return { update, get last() { return last; } };
+    return { update };
   }
 
-  return { start, arrange, WIDTH, HEIGHT };
+  return { start };
 })();

@@ -60,15 +60,14 @@ window.VendraOffline = (function () {
         document.body.dataset.offline = "update-ready";
       };
       const follow = (worker) => {
-        if (!worker) return;
-        worker.addEventListener("statechange", () => {
-          if (worker.state === "activated" && !container.controller) document.body.dataset.offline = "kept";
-          waiting();
-        });
+        if (worker) worker.addEventListener("statechange", waiting);
       };
       follow(registration.installing);
       registration.addEventListener("updatefound", () => follow(registration.installing));
-      if (registration.active && !registration.installing) document.body.dataset.offline = "kept";
+      // Kept: a version's files are all in the browser's keeping.
+      container.ready.then(() => {
+        if (document.body.dataset.offline !== "update-ready") document.body.dataset.offline = "kept";
+      });
       waiting();
       reloadButton.addEventListener("click", () => {
         if (!registration.waiting) return location.reload();

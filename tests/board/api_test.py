@@ -47,8 +47,12 @@ class Cases:
         self.s = Server(tools, database, "--play-time-factor", "0", "--rate-limit", "100000",
                         "--player-rate-limit", "100000", "--max-body", "262144",
                         "--request-timeout", "2", "--check-wait-ms", "20000")
-        self.key = new_key()
-        self.session, self.game1 = self.s.bot_session(self.key)
+        try:
+            self.key = new_key()
+            self.session, self.game1 = self.s.bot_session(self.key)
+        except BaseException:
+            self.s.stop()
+            raise
 
     def close(self):
         self.s.stop()
@@ -160,8 +164,10 @@ class Cases:
         seed = self.session["seed"]
         fresh, fresh_game = self.s.bot_session(self.key)
         lines = fresh_game.split("\n")
-        broken_check = [l if " check " not in l or not l.startswith("1000 ")
+        # The checksum before tick 100 made another (every game is longer).
+        broken_check = [l if not l.startswith("100 check ")
                         else l[:-4] + ("0000" if not l.endswith("0000") else "1111") for l in lines]
+        assert broken_check != lines
         cut_short = without_end(fresh_game)
         other_version = fresh_game.replace("game 1.0.2", "game 0.9.9", 1)
         for name, session, text, key, token, status, part in [
@@ -208,6 +214,10 @@ class Cases:
         body = [l for l in game.split("\n")[3:] if l and not l.startswith("#")
                 and " check " not in l and " end " not in l
                 and not (int(l.split()[0]) > 300 and l.split()[1:] in (["down", "32"], ["up", "32"]))]
+        # Dives after the last input, so that the edited game surely ends.
+        last = int(body[-1].split()[0])
+        body += [line for k in range(10) for line in
+                 (f"{last + 10 + 500 * k} down 40", f"{last + 55 + 500 * k} up 40")]
         edited = self.t.ended_after_game_over(body, session["seed"], after=20)
         score, level = self.t.score_at_game_over(edited)
         r = expect(self.s.submit(session, edited, self.key), 201)
@@ -450,15 +460,15 @@ class Cases:
             # A file that takes long to check: a pointer move far on.
             long_file = (f"vendra-replay 1\ngame 1.0.2\nseed {slow['seed']}\n" +
                          "0 move 79 563\n0 click\n999000 move 1 1\n")
-            # Six at once for one checker and a queue of one: some are "busy".
-            answers = [None] * 6
+            # Twelve at once for one checker and a queue of one: some are "busy".
+            answers = [None] * 12
 
             def send(n):
                 answers[n] = busy.request(
                     "POST", f"/v1/sessions/{slow['session']}/games", long_file.encode(), key=key,
                     token=slow["token"], content_type="text/plain")
 
-            threads = [threading.Thread(target=send, args=(n,)) for n in range(6)]
+            threads = [threading.Thread(target=send, args=(n,)) for n in range(12)]
             for t in threads:
                 t.start()
             for t in threads:

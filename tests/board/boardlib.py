@@ -93,7 +93,8 @@ class Tools:
         """A hand-written session (`body_lines`, without checks), ended
         `after` ticks past its first game over and stamped."""
         head = f"vendra-replay 1\ngame {version}\nseed {seed}\n"
-        text = head + "".join(l + "\n" for l in body_lines) + "20000 end 0000000000000000\n"
+        end = max([20000] + [int(l.split()[0]) + 5000 for l in body_lines])
+        text = head + "".join(l + "\n" for l in body_lines) + f"{end} end 0000000000000000\n"
         stamped = self.stamp(text)
         over = self.game_over_tick(stamped)
         assert over is not None, "the hand-written game never ends"

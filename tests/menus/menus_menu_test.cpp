@@ -174,6 +174,32 @@ TEST(OptionsMenu, EachSettingChanges) {
     }
 }
 
+TEST(OptionsMenu, SendingToTheBoardShowsOnlyWithABoard) {
+  const auto has = [](const Menu& menu) {
+    for (const Menu::Row& row : menu.rows())
+      if (row.entry == Entry::boardSend) return true;
+    return false;
+  };
+  Menu none;
+  none.openOptions();
+  EXPECT_FALSE(has(none));
+  Settings settings;
+  settings.board = "http://127.0.0.1:8470";
+  for (const Device device : kDevices) {
+    Menu menu(settings);
+    menu.openOptions();
+    ASSERT_TRUE(has(menu));
+    const MenuReply reply = choose(menu, Entry::boardSend, device);
+    EXPECT_TRUE(reply.settingsChanged) << nameOf(device);
+    EXPECT_TRUE(menu.settings().boardSend) << nameOf(device);
+    for (const Menu::Row& row : menu.rows()) {
+      if (row.entry == Entry::boardSend) {
+        EXPECT_EQ(row.value, "on");
+      }
+    }
+  }
+}
+
 TEST(OptionsMenu, VolumeInStepsOfTen) {
   Menu menu;
   menu.openOptions();

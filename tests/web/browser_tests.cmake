@@ -82,6 +82,12 @@ foreach(check menu play exit errors same-as-sim clock replay replay-stop replay-
                    ${VENDRA_PACK_TOOL} ${VENDRA_NATIVE_BUILD}/vendra-autoplay)
   set_tests_properties(web.page.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
+# The board in the page: the page served by a real vendra-board (the
+# desktop build's) on a loopback port.
+add_test(NAME web.page.board
+         COMMAND ${NODE} ${WEB_DIR}/page_board_test.js ${PROJECT_BINARY_DIR} ${VENDRA_NATIVE_BUILD}/vendra-board
+                 ${PROJECT_SOURCE_DIR}/Data)
+set_tests_properties(web.page.board PROPERTIES LABELS "web;board_client" TIMEOUT 240 RUN_SERIAL TRUE)
 # The page's touch controls on a phone, pads, pause and scaling.
 foreach(check touch pads pause words)
   add_test(NAME web.page.controls.${check}

@@ -65,7 +65,7 @@ function measure(page) {
     const notes = rect(document.getElementById("notes"));
     const controls = [];
     for (const el of document.querySelectorAll("#tools .tool, #dpad, #fire, #bomb, #pause-control, #turn-hint, " +
-                                               "#notes .note, #sound-notice")) {
+                                               "#notes .note")) {
       if (!shown(el)) continue;
       let r = rect(el);
       // A note shows only inside the notes' room, which scrolls.

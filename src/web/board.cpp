@@ -1,0 +1,153 @@
+// The board in the page.
+#include "web/board.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "board_client/board_play.h"
+#include "web/board_transport.h"
+#include "web/kept_games.h"
+
+// What the page provides (page_board_library.js).
+extern "C" {
+void pageBoardKeep(const char* what, const char* text);
+}
+
+namespace vendra::web {
+
+namespace {
+
+// The page's store with the texts of the games it wrote or found kept
+// beside it, the latest few, for the games the board waits for: the page's
+// storage is read only at start, as the keeper reads it.
+class RememberingStore : public keep::KeptStore {
+ public:
+  explicit RememberingStore(keep::KeptStore& inner) : inner_(inner) {}
+  void write(const std::string& name, std::string text) override {
+    remember(name, text);
+    inner_.write(name, std::move(text));
+  }
+  void remove(const std::string& name) override {
+    texts_.erase(name);
+    inner_.remove(name);
+  }
+  keep::StoreNews takeNews() override {
+    keep::StoreNews news = inner_.takeNews();
+    for (const keep::FoundGame& game : news.found) {
+      if (const auto* text = std::get_if<std::string>(&game.content)) remember(game.name, *text);
+    }
+    return news;
+  }
+  void listed(const std::vector<keep::KeptEntry>& entries, bool settled) override {
+    inner_.listed(entries, settled);
+  }
+  std::optional<std::string> text(const std::string& name) const {
+    const auto it = texts_.find(name);
+    if (it == texts_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  void remember(const std::string& name, const std::string& text) {
+    // The names sort by the time they were kept: the oldest go first.
+    texts_[name] = text;
+    while (texts_.size() > board::kMaxWaiting) texts_.erase(texts_.begin());
+  }
+  keep::KeptStore& inner_;
+  std::map<std::string, std::string> texts_;
+};
+
+struct PageBoard {
+  RememberingStore remembering{pageStore()};
+  std::unique_ptr<board::BoardPlay> board;
+  bool asking = false;
+};
+
+PageBoard* pageBoard = nullptr;
+
+std::int64_t now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+keep::KeptStore& boardOrPageStore() {
+  return pageBoard ? pageBoard->board->store() : static_cast<keep::KeptStore&>(pageStore());
+}
+
+void boardAttach(play::Play& play) {
+  if (!pageBoard) return;
+  pageBoard->board->attach(play);
+  pageBoard->board->dailyStart(play);
+}
+
+void boardFrame() {
+  if (!pageBoard) return;
+  pageBoard->board->frame(now());
+  while (auto message = pageBoard->board->link().takeMessage()) {
+    EM_ASM({ console.log("Vendra: board: " + UTF8ToString($0)); }, message->c_str());
+  }
+}
+
+void boardHidden(bool hidden) {
+  if (pageBoard) pageBoard->board->link().setHidden(hidden);
+}
+
+std::uint32_t boardFreshSeed(std::uint32_t clockSeed) {
+  if (!pageBoard) return clockSeed;
+  if (pageBoard->board->link().beginSessionNow(now()) != board::Link::Start::online)
+    return clockSeed;
+  return pageBoard->board->seed();
+}
+
+}  // namespace vendra::web
+
+// The page found a board on its own origin: it is opened with what the
+// page keeps (`send` "true" to send games; the key, the name and the
+// outbox's text, each empty for none), and the first game session's is
+// asked for (`session`: 0 none, 1 a game, 2 the day's challenge).
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(int send, const char* key, const char* name,
+                                                     const char* outbox, int session) {
+  using namespace vendra;
+  if (web::pageBoard) return;
+  web::pageBoard = new web::PageBoard();
+  board::LinkPorts ports;
+  ports.saveOutbox = [](const std::string& text) { pageBoardKeep("outbox", text.c_str()); };
+  ports.readKept = [](const std::string& keptName) {
+    return web::pageBoard->remembering.text(keptName);
+  };
+  ports.forgetKey = [] { pageBoardKeep("key", ""); };
+  web::pageBoard->board = std::make_unique<board::BoardPlay>(
+      std::make_shared<web::PageTransport>(), web::pageBoard->remembering,
+      board::BoardChoices{send != 0, key ? key : "", name ? name : ""},
+      board::Outbox::fromText(outbox ? outbox : ""), std::move(ports),
+      [](const std::string& made) { pageBoardKeep("key", made.c_str()); });
+  if (session != 0) {
+    web::pageBoard->board->beginSession(session == 2, web::now());
+    web::pageBoard->asking = true;
+  }
+}
+
+// The first game session's seed: -2 while the board is asked (at most a
+// second), -1 for none (played offline), else the seed.
+extern "C" EMSCRIPTEN_KEEPALIVE double vendraBoardSeed() {
+  using namespace vendra;
+  if (!web::pageBoard || !web::pageBoard->asking) return -1;
+  switch (web::pageBoard->board->sessionStart(web::now())) {
+    case board::Link::Start::asking:
+      return -2;
+    case board::Link::Start::online:
+      web::pageBoard->asking = false;
+      return web::pageBoard->board->seed();
+    case board::Link::Start::offline:
+      web::pageBoard->asking = false;
+      return -1;
+  }
+  return -1;
+}

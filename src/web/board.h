@@ -1,0 +1,26 @@
+// The board in the page: when the server the page came from is a
+// vendra-board (its /v1/ answers), the page's script opens it here before
+// the game starts, with what the page keeps in its storage (whether games
+// are sent, the player's key and name, the games not sent yet). Then each
+// game the keeper keeps at its game over is sent, the rank line shows on
+// the game-over screen, and nothing is asked while the page is hidden.
+#pragma once
+
+#include "keep/store.h"
+#include "play/play.h"
+
+namespace vendra::web {
+
+// The store Play keeps its games through: the board's, when the board is
+// open, else the page's own.
+keep::KeptStore& boardOrPageStore();
+// After Play is made, and before it goes.
+void boardAttach(play::Play& play);
+// At each look at the clock.
+void boardFrame();
+void boardHidden(bool hidden);
+// A fresh game's seed (after a replay, Restart): the session asked for
+// ahead, else `clockSeed`.
+std::uint32_t boardFreshSeed(std::uint32_t clockSeed);
+
+}  // namespace vendra::web

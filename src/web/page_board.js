@@ -1,0 +1,65 @@
+// The board in the page: the server the page came from is a vendra-board
+// when it names itself so and its /v1/daily answers with a day and a seed; then the game opens the
+// board with what the page keeps in its storage (vendra.board.send "true"
+// to send games, the player's key and name, the games not sent yet) and
+// asks for the first game session's seed, at most a second. A server that
+// is not a board, or does not answer, leaves the page as it was.
+"use strict";
+
+window.VendraBoard = (() => {
+  const stored = (name) => {
+    try {
+      return localStorage.getItem("vendra.board." + name) || "";
+    } catch (e) {
+      return "";
+    }
+  };
+
+  async function isBoard() {
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), 1000);
+    const ask = { signal: controller.signal, cache: "no-store", credentials: "omit", redirect: "error" };
+    try {
+      // The server names itself in its answers (the page's own small file,
+      // which the page's service worker keeps with the answer's headers):
+      // only a vendra-board is asked for /v1/, so that any other server is
+      // never asked for what it has not.
+      const own = await fetch("manifest.webmanifest", ask);
+      await own.arrayBuffer();  // read to its end: a request left open would fail when the page goes
+      if (own.headers.get("Server") !== "vendra-board") return false;
+      const response = await fetch("v1/daily", ask);
+      if (!response.ok) return false;
+      const body = await response.json();
+      return typeof body.date === "string" && Number.isInteger(body.seed);
+    } catch (e) {
+      return false;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // The first game session's seed from the board, or null: none asked (a
+  // seed given in the address, the board not sending) or none in time.
+  async function start(module, seedGiven) {
+    if (!(await isBoard())) return null;
+    const send = stored("send") === "true";
+    const daily = new URLSearchParams(location.search).get("daily") === "1";
+    const session = !send || seedGiven ? 0 : daily ? 2 : 1;
+    const texts = [stored("key"), stored("name"), stored("outbox")].map((t) => module.allocateUTF8(t));
+    try {
+      module._vendraBoardOpen(send ? 1 : 0, texts[0], texts[1], texts[2], session);
+    } finally {
+      texts.forEach((t) => module._free(t));
+    }
+    if (!session) return null;
+    const deadline = performance.now() + 1500;
+    for (;;) {
+      const seed = module._vendraBoardSeed();
+      if (seed >= 0) return seed;
+      if (seed === -1 || performance.now() > deadline) return null;
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+  }
+
+  return { start };
+})();

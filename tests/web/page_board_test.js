@@ -1,0 +1,147 @@
+// The board in the page, in headless Chromium, the page served by a real
+// vendra-board (--web, its SQLite database in a folder of the test's own)
+// on a loopback port: with sending on in the page's storage, a game played
+// in the page to its game over is on the board with its rank on screen,
+// and the key the page made is kept in its storage and never sent
+// anywhere but the board's Authorization header; a board that stops
+// answering leaves the page playing, and the game waits in the page's
+// storage.
+//
+//   node page_board_test.js BUILD_WEB VENDRA_BOARD DATA [SHOT]
+"use strict";
+
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { spawn } = require("child_process");
+const { chromium } = require("playwright-core");
+
+const [buildWeb, boardProgram, dataFolder, shot] = process.argv.slice(2);
+const folder = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-page-board-"));
+
+function fail(message) {
+  throw new Error(message);
+}
+
+async function until(what, seconds, check) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) fail(what + " within " + seconds + " s");
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// vendra-board serve --web on 127.0.0.1, on a port it finds.
+function startBoard() {
+  const board = spawn(boardProgram, ["serve", "--listen", "127.0.0.1:0", "--database",
+                                     "sqlite:" + path.join(folder, "board.db"), "--data", dataFolder,
+                                     "--web", buildWeb, "--play-time-factor", "0"],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  let err = "";
+  board.stderr.on("data", (d) => { err += d; });
+  return new Promise((resolve, reject) => {
+    let out = "";
+    board.stdout.on("data", (d) => {
+      out += d;
+      const found = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (found) resolve({ board, port: Number(found[1]), log: () => err });
+    });
+    board.on("exit", (code) => reject(new Error("vendra-board ended (" + code + "): " + err)));
+    setTimeout(() => reject(new Error("vendra-board did not start: " + err)), 10000);
+  });
+}
+
+async function main() {
+  const { board, port, log } = await startBoard();
+  const origin = "http://127.0.0.1:" + port;
+  const profile = fs.mkdtempSync(path.join(folder, "profile-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1000, height: 800 },
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  const problems = [];
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    page.on("pageerror", (e) => problems.push("page error: " + e.message));
+    const said = [];
+    page.on("console", (m) => said.push(m.text()));
+    const sentKeys = [];
+    page.on("request", (r) => {
+      const auth = r.headers()["authorization"];
+      if (auth) sentKeys.push([r.url(), auth]);
+    });
+    await page.addInitScript(() => {
+      localStorage.setItem("vendra.board.send", "true");
+      localStorage.setItem("vendra.board.name", "Page Test");
+    });
+    await page.goto(origin + "/");
+    await until("the page running", 20, () =>
+      page.evaluate(() => document.body.dataset.state === "running"));
+
+    // Start, then dive into the ground until the game is over.
+    await page.evaluate(() => { Module._vendraMouseMove(79, 563, 0); Module._vendraClick(0); });
+    const onBoard = await until("the game on the board", 90, async () => {
+      await page.keyboard.down("ArrowDown");
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      await page.keyboard.up("ArrowDown");
+      // Asked a few times a second at most: the board limits each address.
+      await new Promise((resolve) => setTimeout(resolve, 800));
+      const response = await fetch(origin + "/v1/board?period=all&limit=10");
+      if (!response.ok) fail("the board answered " + response.status + ": " + (await response.text()));
+      const answer = await response.json();
+      return answer.entries.length > 0 ? answer.entries[0] : null;
+    });
+    if (onBoard.name !== "Page Test") fail("the board names the game's player " + JSON.stringify(onBoard.name));
+    // The rank line on its plate below the game-over panel.
+    await until("the rank line on the game-over screen", 10, () => page.evaluate(() => {
+      const c = document.getElementById("screen");
+      const k = c.width / 800;
+      const at = (x, y) => Array.from(c.getContext("2d").getImageData(x * k, y * k, 1, 1).data.slice(0, 3));
+      const rim = at(400, 319);
+      return rim[0] === 252 && rim[1] === 222 && rim[2] === 134;
+    }));
+    if (shot) await page.locator("#screen").screenshot({ path: shot });
+    const key = await page.evaluate(() => localStorage.getItem("vendra.board.key"));
+    if (!/^[0-9a-f]{64}$/.test(key || "")) fail("no key kept in the page's storage: " + key);
+    for (const [url, auth] of sentKeys) {
+      if (!url.startsWith(origin + "/v1/")) fail("the key went to " + url);
+      if (auth !== "Bearer " + key) fail("another key went to " + url);
+    }
+    if (sentKeys.length === 0) fail("the key was never sent");
+
+    // The board goes away: the page plays on, and the game ended then waits.
+    board.kill("SIGTERM");
+    await new Promise((resolve) => board.once("exit", resolve));
+    await page.evaluate(() => { Module._vendraMouseMove(79, 563, 0); Module._vendraClick(0); });
+    await page.evaluate(() => { Module._vendraClick(0); });  // from the game-over screen, then Start
+    await until("the game played without the board waiting in the page's storage", 90, async () => {
+      await page.keyboard.down("ArrowDown");
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      await page.keyboard.up("ArrowDown");
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await page.evaluate(() => { Module._vendraMouseMove(79, 563, 0); Module._vendraClick(0); });
+      return page.evaluate(() => (localStorage.getItem("vendra.board.outbox") || "").split("\n").length > 2);
+    }).catch(async (e) => {
+      await page.locator("#screen").screenshot({ path: path.join(os.tmpdir(), "page-board-fail.png") });
+      throw new Error(e.message + "; the page said: " + said.join(" | "));
+    });
+    if (problems.length) fail(problems.join("; "));
+    if (!said.some((line) => line.startsWith("Vendra: board: "))) fail("no word of the board's fault: " + said.join(" | "));
+    console.log("on the board: " + JSON.stringify(onBoard));
+  } finally {
+    await context.close();
+    if (board.exitCode === null) board.kill("SIGTERM");
+    fs.rmSync(folder, { recursive: true, force: true });
+    void log;
+  }
+}
+
+main().then(() => console.log("1 passed, 0 failed"), (e) => {
+  console.error("FAIL: " + e.message);
+  process.exit(1);
+});

@@ -47,6 +47,8 @@ class DesktopBoard {
   // A game session that begins at once (Restart, Quit to menu): the seed
   // of the session asked for ahead, when one is there; nothing: offline.
   std::optional<std::uint32_t> freshSeed();
+  // Options: the games sent to the board, or not.
+  void setSend(bool on) { board_->setSend(on); }
   // The store Play keeps its games through.
   keep::KeptStore& store() { return board_->store(); }
   void attach(play::Play& play);

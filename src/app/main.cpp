@@ -316,7 +316,8 @@ int main(int argc, char** argv) try {
     if (board) board->attach(play);
     vendra::play::MenuHooks hooks;
     hooks.say = vendra::host::sayOnStderr;
-    hooks.apply = [&window, &sound](const vendra::menus::Settings& now) {
+    hooks.apply = [&window, &sound, &board](const vendra::menus::Settings& now) {
+      if (board) board->setSend(now.boardSend);
       window->setFullscreen(now.fullscreen);
       window->setScaleMode(hostMode(now.scaleMode));
       sound->setVolume(now.volume);

@@ -356,6 +356,12 @@ MenuReply Menu::click(int x, int y) {
   if (!open_) return {};
   if (capturing_) return back();
   if (editing_) return accept();
+  // Beside the pause menu, a click or a tap goes on playing, as a click on
+  // a paused picture always has.
+  if (screen_ == Screen::pause && !panel().contains(x, y)) {
+    close();
+    return {MenuRequest::resume};
+  }
   for (const Row& row : rows()) {
     if (!row.area.contains(x, y)) continue;
     select(row.entry);

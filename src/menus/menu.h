@@ -93,7 +93,8 @@ class Menu {
   MenuReply text(std::string_view typed);
   // The mouse, or a finger, in picture pixels.
   MenuReply pointerMove(int x, int y);
-  // A click or a tap there.
+  // A click or a tap there; beside the pause menu's panel, it goes on
+  // playing.
   MenuReply click(int x, int y);
 
   // One entry as laid out and shown now.

@@ -135,8 +135,12 @@ TEST(PauseMenu, ThePauseKeyAndStartGoOnAndUpWrapsRound) {
   menu.close();
   EXPECT_EQ(menu.key(13).request, MenuRequest::none);
   EXPECT_EQ(menu.click(400, 300).request, MenuRequest::none);
-  // Clicks beside the panel do nothing.
+  // A click beside the pause menu goes on playing; beside the options it
+  // does nothing.
   menu.openPause();
+  EXPECT_EQ(menu.click(5, 5).request, MenuRequest::resume);
+  EXPECT_FALSE(menu.isOpen());
+  menu.openOptions();
   EXPECT_EQ(menu.click(5, 5).request, MenuRequest::none);
   EXPECT_TRUE(menu.isOpen());
 }

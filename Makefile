@@ -5,7 +5,7 @@
 # is a preset of CMakePresets.json: build/ (default), build-asan/,
 # build-core/ (core-only), build-fuzz/, build-web/ (web).
 
-# libx11-dev and libxext-dev: the window's own shared-memory pixels on X11;
+# libx11-dev: the window's guard against a late X error of its closed window;
 # libutfcpp-dev: the replay reader's check that comments are UTF-8;
 # libreaderwriterqueue-dev: the lock-free queue between the game and its sound;
 # libcurl4-openssl-dev: the desktop's client of the board (HTTP and HTTPS);
@@ -13,7 +13,7 @@
 # libpq-dev (its two databases), libssl-dev (libcrypto: tokens and hashes),
 # zlib1g-dev (stored replays), libicu-dev (players' names);
 # libxxhash-dev: the hash that tells a kept file unchanged since its check.
-BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev nlohmann-json3-dev \
+BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev nlohmann-json3-dev \
                   libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libutfcpp-dev libreaderwriterqueue-dev \
                   libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev libicu-dev \
                   libxxhash-dev

@@ -15,8 +15,8 @@ foreach(script menu_e2e start_errors exit_codes fullscreen replay)
   set_tests_properties(window.${script} PROPERTIES LABELS window TIMEOUT 60 RESOURCE_LOCK window
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endforeach()
-# The menu again on a display without shared memory, as a remote one is: the
-# window's pixels then go through SDL's window surface, not the program's own.
+# The menu again on a display without shared memory, as a remote one is:
+# SDL's window surface then sends the pixels over the connection.
 add_test(NAME window.menu_e2e_without_shared_memory
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/menu_e2e.sh $<TARGET_FILE:vendra>
                  ${PROJECT_SOURCE_DIR}

@@ -69,6 +69,8 @@ std::vector<float> loadSound(const std::filesystem::path& file, std::string& pro
 
 // ALSA writes its own complaints on stderr when it finds no sound card,
 // eight lines of them; the game says why in one line of its own instead.
+// Kept for that: on a machine without a sound card, SDL_AUDIODRIVER=alsa,
+// the window's start writes 1 line on stderr with it and 9 without.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void quietenAlsa() {

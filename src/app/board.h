@@ -23,6 +23,12 @@ namespace vendra::host {
 // settings' `board`; the exit code.
 int printBoards(const std::optional<std::string>& address);
 
+// `vendra --leave-board`: the player is deleted on the board (the settings'
+// or `address`), then the key is forgotten in the settings and sending
+// turned off; the exit code (1, and the key kept, when the board did not
+// say it was done).
+int leaveBoard(const std::optional<std::string>& address);
+
 // Before anything else reads the settings: when a board is named (the
 // settings' `board`, or `address`) and no key the game made is kept, one is
 // made and written into the settings file, so that whatever reads the file
@@ -47,6 +53,8 @@ class DesktopBoard {
   // A game session that begins at once (Restart, Quit to menu): the seed
   // of the session asked for ahead, when one is there; nothing: offline.
   std::optional<std::uint32_t> freshSeed();
+  // Options: the games sent to the board, or not.
+  void setSend(bool on) { board_->setSend(on); }
   // The store Play keeps its games through.
   keep::KeptStore& store() { return board_->store(); }
   void attach(play::Play& play);

@@ -18,7 +18,6 @@
 #include "app/options.h"
 #include "app/pads.h"
 #include "app/recording_file.h"
-#include "app/x11_canvas.h"
 #include "play/menus.h"
 #include "session/controls.h"
 #include "session/session.h"
@@ -97,21 +96,20 @@ GameWindow::GameWindow(const WindowSettings& settings) : scaleMode_(settings.sca
 }
 
 GameWindow::~GameWindow() {
-  canvas_.reset();
   if (window_) SDL_DestroyWindow(window_);
 }
 
+// SDL's window surface. A canvas of the program's own in X11 shared memory
+// stood here once, for a first picture sooner; measured against SDL's
+// surface it gave none (the first picture after 18.9 ms against 19.2 ms,
+// medians of 30 starts each in turn under Xvfb,
+// tests/window/measure_startup.sh; 1.6 to 2.1 % of a core in play either
+// way, tests/window/measure_cpu.sh --play), so it went.
 SDL_Surface* GameWindow::surface() {
-  // Made at the first need, which is after the clock has started.
-  if (!canvasChosen_) {
-    canvas_ = X11Canvas::make(window_);
-    canvasChosen_ = true;
-  }
-  return canvas_ ? canvas_->surface() : SDL_GetWindowSurface(window_);
+  return SDL_GetWindowSurface(window_);
 }
 
 void GameWindow::update(const SDL_Rect* rect) {
-  if (canvas_ && canvas_->update(rect)) return;
   if (rect)
     SDL_UpdateWindowSurfaceRects(window_, rect, 1);
   else

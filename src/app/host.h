@@ -11,7 +11,6 @@
 
 #include "app/picture_view.h"
 #include "app/sharp_scale.h"
-#include "app/x11_canvas.h"
 #include "gfx/bitmap.h"
 #include "play/play.h"
 #include "play/ports.h"
@@ -98,8 +97,6 @@ class GameWindow : public play::Screen {
   SDL_Window* window_ = nullptr;
   ScaleMode scaleMode_ = ScaleMode::fit;
   SharpScaler sharpScaler_;
-  std::unique_ptr<X11Canvas> canvas_;  // null: SDL's window surface
-  bool canvasChosen_ = false;
   PictureView view_;
   bool presented_ = false;
   bool barsPainted_ = false;  // on the surface

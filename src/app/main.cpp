@@ -67,6 +67,10 @@ class TemporaryEnvironment {
 
 // Starts SDL's video on a real display; false when there is none (SDL would
 // otherwise carry on with an invisible offscreen or dummy driver).
+// The two settings of the environment below are kept for what they were
+// measured to save: the first picture after 18.8 ms with them against 28.6
+// ms without (medians of 30 starts each in turn under Xvfb,
+// tests/window/measure_startup.sh).
 bool startDisplay(std::string& problem) {
   // The game takes keys, never text, so Xlib need not read the locale's
   // table of compose sequences (thousands of lines) when SDL opens its input
@@ -150,6 +154,8 @@ int main(int argc, char** argv) try {
           parsed.dataFolder ? *parsed.dataFolder : vendra::findDataFolder(vendra::programFolder()));
     case CommandLine::Action::boardTop:
       return vendra::host::printBoards(parsed.boardAddress);
+    case CommandLine::Action::leaveBoard:
+      return vendra::host::leaveBoard(parsed.boardAddress);
     case CommandLine::Action::run:
       break;
   }
@@ -312,7 +318,8 @@ int main(int argc, char** argv) try {
     if (board) board->attach(play);
     vendra::play::MenuHooks hooks;
     hooks.say = vendra::host::sayOnStderr;
-    hooks.apply = [&window, &sound](const vendra::menus::Settings& now) {
+    hooks.apply = [&window, &sound, &board](const vendra::menus::Settings& now) {
+      if (board) board->setSend(now.boardSend);
       window->setFullscreen(now.fullscreen);
       window->setScaleMode(hostMode(now.scaleMode));
       sound->setVolume(now.volume);

@@ -16,9 +16,21 @@ void BackgroundRepair::drawn(const gfx::Bitmap& picture, long long x, long long 
   const long long top = std::max<long long>(y, 0);
   const long long right = std::min<long long>(x + width, picture.width());
   const long long bottom = std::min<long long>(y + height, picture.height());
-  if (left < right && top < bottom)
-    areas_.push_back({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                      static_cast<int>(bottom - top)});
+  if (left < right && top < bottom) {
+    const Area area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                    static_cast<int>(bottom - top)};
+    // A draw beside the last one, over the same rows (the grass's strip),
+    // widens it: fewer and longer copies.
+    Area* last = areas_.empty() ? nullptr : &areas_.back();
+    if (last != nullptr && last->y == area.y && last->height == area.height &&
+        area.x <= last->x + last->width && last->x <= area.x + area.width) {
+      const int end = std::max(last->x + last->width, area.x + area.width);
+      last->x = std::min(last->x, area.x);
+      last->width = end - last->x;
+    } else {
+      areas_.push_back(area);
+    }
+  }
   writes_ = picture.writes();
 }
 
@@ -27,10 +39,18 @@ bool BackgroundRepair::restore(gfx::Bitmap& picture, const gfx::Bitmap& tile) {
       picture.width() != backdrop_.width() || picture.height() != backdrop_.height())
     return false;
   const gfx::Bitmap& backdrop = backdrop_;
-  for (const Area& area : areas_)
+  const std::size_t width = static_cast<std::size_t>(picture.width());
+  for (const Area& area : areas_) {
+    // Whole rows are one copy: the rows follow each other.
+    if (static_cast<std::size_t>(area.width) == width) {
+      std::memcpy(picture.row(area.y), backdrop.row(area.y),
+                  static_cast<std::size_t>(area.height) * width * sizeof(gfx::Colour));
+      continue;
+    }
     for (int y = area.y; y < area.y + area.height; ++y)
       std::memcpy(picture.row(y) + area.x, backdrop.row(y) + area.x,
                   static_cast<std::size_t>(area.width) * sizeof(gfx::Colour));
+  }
   areas_.clear();
   writes_ = picture.writes();
   return true;

@@ -304,7 +304,9 @@ bool Keeper::recalled() {
 // remembered: nothing past this start's budget of hashing.
 void Keeper::fingerprintCurrent() {
   const auto facts = sizeAndTime(current_->game);
-  if (!facts || !budget_.allowsHash(facts->first)) return;
+  // One too large to be a replay is told so at once, from its size: not
+  // worth its hash.
+  if (!facts || facts->first > replay::kMaxFileSize || !budget_.allowsHash(facts->first)) return;
   budget_.hashed(facts->first);
   if (const auto content = hashOf(current_->game, facts->first))
     current_->read = Fingerprint{facts->first, facts->second, *content, 0};

@@ -18,6 +18,10 @@ const std::vector<Entry> kPauseEntries = {Entry::resume, Entry::restart, Entry::
 const std::vector<Entry> kOptionEntries = {Entry::sound,   Entry::volume,    Entry::fullscreen,
                                            Entry::picture, Entry::keepGames, Entry::hitCue,
                                            Entry::name,    Entry::controls,  Entry::back};
+// With a board named in the settings: whether the games go to it.
+const std::vector<Entry> kOptionEntriesWithBoard = {
+    Entry::sound,  Entry::volume,    Entry::fullscreen, Entry::picture,  Entry::keepGames,
+    Entry::hitCue, Entry::boardSend, Entry::name,       Entry::controls, Entry::back};
 const std::vector<Entry> kControlEntries = {Entry::fire,  Entry::bomb,   Entry::up,
                                             Entry::down,  Entry::slower, Entry::faster,
                                             Entry::pause, Entry::reset,  Entry::back};
@@ -107,7 +111,8 @@ const std::vector<Entry>& Menu::entries() const {
     case Screen::pause:
       return kPauseEntries;
     case Screen::options:
-      return kOptionEntries;
+      return settings_.board.empty() && !settings_.boardSend ? kOptionEntries
+                                                             : kOptionEntriesWithBoard;
     case Screen::controls:
       break;
   }
@@ -161,6 +166,7 @@ MenuReply Menu::adjust(int step) {
     case Entry::picture:
     case Entry::keepGames:
     case Entry::hitCue:
+    case Entry::boardSend:
       return accept();
     default:
       return {};
@@ -214,6 +220,9 @@ MenuReply Menu::accept() {
       return {MenuRequest::none, true};
     case Entry::hitCue:
       settings_.hitCue = !settings_.hitCue;
+      return {MenuRequest::none, true};
+    case Entry::boardSend:
+      settings_.boardSend = !settings_.boardSend;
       return {MenuRequest::none, true};
     case Entry::name:
       editing_ = true;
@@ -347,6 +356,12 @@ MenuReply Menu::click(int x, int y) {
   if (!open_) return {};
   if (capturing_) return back();
   if (editing_) return accept();
+  // Beside the pause menu, a click or a tap goes on playing, as a click on
+  // a paused picture always has.
+  if (screen_ == Screen::pause && !panel().contains(x, y)) {
+    close();
+    return {MenuRequest::resume};
+  }
   for (const Row& row : rows()) {
     if (!row.area.contains(x, y)) continue;
     select(row.entry);
@@ -430,6 +445,10 @@ std::vector<Menu::Row> Menu::rows() const {
       case Entry::hitCue:
         row.label = "Hit cue";
         row.value = onOff(settings_.hitCue);
+        break;
+      case Entry::boardSend:
+        row.label = "Send my games to the board";
+        row.value = onOff(settings_.boardSend);
         break;
       case Entry::name:
         row.label = "Name";

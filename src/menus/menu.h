@@ -59,7 +59,8 @@ class Menu {
     slower,
     faster,
     pause,
-    reset,  // controls
+    reset,      // controls
+    boardSend,  // options, when the settings name a board
   };
 
   explicit Menu(Settings settings = {}) : settings_(std::move(settings)) {}
@@ -92,7 +93,8 @@ class Menu {
   MenuReply text(std::string_view typed);
   // The mouse, or a finger, in picture pixels.
   MenuReply pointerMove(int x, int y);
-  // A click or a tap there.
+  // A click or a tap there; beside the pause menu's panel, it goes on
+  // playing.
   MenuReply click(int x, int y);
 
   // One entry as laid out and shown now.

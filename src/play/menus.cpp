@@ -205,6 +205,7 @@ void Menus::save() {
   merged.windowWidth = mine.windowWidth;
   merged.windowHeight = mine.windowHeight;
   merged.bindings = mine.bindings;
+  merged.boardSend = mine.boardSend;
   menus::KeptSettings file(std::move(now), {});
   file.change(merged);
   const std::string problem = store_->save(file.text());

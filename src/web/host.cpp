@@ -21,7 +21,9 @@
 
 #include "game/game.h"
 #include "keep/check.h"
+#include "menus/settings.h"
 #include "pack/picture_pack.h"
+#include "play/menus.h"
 #include "play/play.h"
 #include "replay/replay.h"
 #include "session/controls.h"
@@ -93,11 +95,38 @@ void sayKept(keep::Tell kind, const std::string& message) {
   }
 }
 
+// The settings in the page's storage, as the desktop keeps them in its file.
+// clang-format off
+EM_JS(char*, pageSettingsText, (), {
+  let text = null;
+  try { text = localStorage.getItem("vendra.settings"); } catch (e) {}
+  return text === null ? 0 : allocateUTF8(text);
+});
+EM_JS(int, pageKeepSettings, (const char* text), {
+  try { localStorage.setItem("vendra.settings", UTF8ToString(text)); return 1; } catch (e) { return 0; }
+});
+// clang-format on
+
+class PageSettings : public play::SettingsStore {
+ public:
+  menus::SettingsText load() override {
+    std::unique_ptr<char, decltype(&std::free)> text(pageSettingsText(), &std::free);
+    // Before any settings were kept, M's choice the page remembered holds.
+    if (!text) return menus::readSettings(soundMutedAtStart() ? "muted = true\n" : "", "settings");
+    return menus::readSettings(text.get(), "the page's settings");
+  }
+  std::string save(const std::string& text) override {
+    return pageKeepSettings(text.c_str()) ? std::string() : "the page's storage refuses them";
+  }
+};
+
 struct Host {
   PictureLoader pictures;  // kept for every fresh game
   Canvas canvas;
   PageSpeaker speaker;
   std::unique_ptr<play::Play> play;
+  PageSettings settings;
+  std::unique_ptr<play::Menus> menus;     // on `play`, from its start
   PadState pads[kMaxPads];                // the page writes them, vendraPads reads
   bool timerRunning = false;              // a look at the clock is scheduled
   Bytes replayText{nullptr, &std::free};  // the file a replaying session reads
@@ -156,9 +185,36 @@ void install(std::unique_ptr<Session> next, std::uint32_t seed) {
   host->replayText.reset();
 }
 
+// The menus on the Play just made: the settings from the page's storage;
+// Restart and Quit to menu start a fresh game, as the page's start does.
+void startMenus() {
+  play::MenuHooks hooks;
+  hooks.say = [](const std::string& message) {
+    std::printf("Vendra: %s\n", message.c_str());
+    std::fflush(stdout);
+  };
+  hooks.freshSession = []() -> std::unique_ptr<Session> {
+    if (session().replaying()) return nullptr;
+    return freshSession(boardFreshSeed(pageFreshSeed()));
+  };
+  hooks.apply = [](const menus::Settings& now) {
+    boardSend(now.boardSend);
+    keepGamesOn = now.keepGames;
+    host->play->keeper()->setOn(now.keepGames);
+  };
+  menus::KeptSettings kept = play::loadSettings(&host->settings, {}, hooks.say);
+  kept.change([&] {
+    menus::Settings now = kept.current();
+    now.keepGames = keepGamesOn;  // the page's own setting, which may come first
+    return now;
+  }());
+  host->menus = std::make_unique<play::Menus>(*host->play, &host->settings, std::move(kept), hooks);
+}
+
 // After a look at the clock: a replay that has just ended is told to the page.
 void afterTick(const play::Advanced& advanced) {
   if (advanced.ticked) ++host->ticks;
+  host->menus->advanced(advanced);
   if (advanced.replayEnded) {
     const std::string_view outcome =
         session().replayFailure() ? "failed" : replay::outcomeName(session().player().outcome());
@@ -217,32 +273,33 @@ void command(play::Command::Kind kind) {
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
   // M: the page's, also during a replay.
   if (bool toggle = false; isSoundKey(type, event, toggle)) {
-    if (toggle) command(play::Command::Kind::toggleMute);
+    if (toggle) host->menus->toggleMute();
     afterInput();
     return EM_TRUE;
   }
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-  const auto code = gameKeyCode(event->code, event->key, event->ctrlKey, event->altKey);
-  // Departure: P and Pause pause the game (a replay too) and never reach it.
-  if (code && isPauseKey(*code)) {
-    if (down && !event->repeat) command(play::Command::Kind::togglePause);
+  if (session().replaying() && down && std::string_view(event->code) == "Escape") {
+    stopReplay();  // the recording plays the game; Escape ends it
     afterInput();
     return EM_TRUE;
   }
-  if (session().replaying()) {  // the recording plays the game; only Escape is heard
-    if (down && std::string_view(event->code) == "Escape") {
-      stopReplay();
-      afterInput();
-      return EM_TRUE;
-    }
-    return keptFromThePage(event->code);
+  // The name typed in the options: the characters, as the layout makes them.
+  if (down && host->menus->menu().editingName() && std::string_view(event->key).size() == 1) {
+    host->menus->text(event->key);
+    afterInput();
+    return EM_TRUE;
   }
-  if (code) {
-    // Auto-repeats too: the game acts on every key-down.
-    host->play->input(down ? Input::keyDown(*code) : Input::keyUp(*code), Device::keyboard);
+  // Each key's own code; the menus turn it into the game's (the player's
+  // choice of keys), or into the pause menu. Auto-repeats too: the game
+  // acts on every key-down.
+  if (const auto code = gameKeyCode(event->code, event->key, event->ctrlKey, event->altKey)) {
+    if (down)
+      host->menus->keyDown(*code, Device::keyboard, event->repeat != 0);
+    else
+      host->menus->keyUp(*code);
     afterInput();
   }
-  return keptFromThePage(event->code);
+  return keptFromThePage(event->code) || host->menus->menuOpen();
 }
 
 // Departure: the page out of sight or without the focus pauses the game
@@ -252,8 +309,10 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
 EM_BOOL onBlur(int, const EmscriptenFocusEvent* event, void*) {
   // An element of the page giving up the focus (a button, the file
   // chooser's input) only lets the keys go; the window's blur pauses.
-  command(std::string_view(event->nodeName) == "#window" ? play::Command::Kind::focusLost
-                                                         : play::Command::Kind::keysLost);
+  if (std::string_view(event->nodeName) == "#window")
+    host->menus->focusLost();
+  else
+    command(play::Command::Kind::keysLost);
   afterInput();
   return EM_FALSE;
 }
@@ -262,7 +321,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   // Nothing is asked of the board while the page is out of sight.
   boardHidden(event->hidden);
   if (event->hidden) {
-    command(play::Command::Kind::focusLost);
+    host->menus->focusLost();
     afterInput();
   }
   return EM_FALSE;
@@ -288,6 +347,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraStart(std::uint8_t* pack, int size, st
     host->pictures = pack::packLoader(pack::readPack({pack, static_cast<std::size_t>(size)}, name),
                                       web::kPictureFolder);
     web::install(web::freshSession(seed), seed);
+    web::startMenus();
     web::loadSounds();
   } catch (const std::exception& error) {
     delete host;
@@ -367,7 +427,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vendraReplayMaxFileSize() {
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraMouseMove(int x, int y, int touch) {
   using vendra::Device;
   if (!host || host->ended) return;
-  host->play->input(vendra::Input::mouseMove(x, y), touch ? Device::touch : Device::keyboard);
+  host->menus->pointerMove(x, y, touch ? Device::touch : Device::keyboard);
   vendra::web::afterInput();
 }
 
@@ -375,7 +435,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraMouseMove(int x, int y, int touch) {
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraClick(int touch) {
   using vendra::Device;
   if (!host || host->ended) return;
-  host->play->input(vendra::Input::click(), touch ? Device::touch : Device::keyboard);
+  host->menus->click(touch ? Device::touch : Device::keyboard);
   vendra::web::afterInput();
 }
 
@@ -391,7 +451,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraMaxPads() {
 // The first `count` pads written, as they stand now.
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraPads(int count) {
   if (!host || host->ended) return;
-  host->play->pads(
+  host->menus->pads(
       {host->pads, static_cast<std::size_t>(std::clamp(count, 0, vendra::web::kMaxPads))});
   vendra::web::afterInput();
 }
@@ -436,7 +496,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vendraPadLayout() {
 // The page's sound button: as M.
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraToggleSound() {
   if (!host || host->ended) return;
-  vendra::web::command(vendra::play::Command::Kind::toggleMute);
+  host->menus->toggleMute();
   vendra::web::afterInput();
 }
 

@@ -143,7 +143,7 @@ std::optional<int> gameKeyCode(std::string_view code, std::string_view key, bool
   if (code == "Tab" && !ctrl && !alt) return std::nullopt;
   // A letter is the letter the layout puts on the key, as the desktop's
   // key symbols are; the digits row is read by place.
-  if (auto letter = layoutLetter(code, key)) return *letter == 'X' ? kKeyCtrl : *letter;
+  if (auto letter = layoutLetter(code, key)) return *letter;
   if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
     return code[5];
   if (auto listed = lookUp(code, kKeyTable)) return listed;

@@ -21,7 +21,7 @@ DEB=$(find "$WORK" -maxdepth 1 -name 'vendra_*.deb')
 [[ -n $DEB ]] || fail "cpack made no vendra_*.deb: $(cat "$WORK/cpack.log")"
 
 depends=$(dpkg-deb -f "$DEB" Depends)
-for library in libc6 libsdl2-2.0-0 libstdc++6 libx11-6 libxext6; do
+for library in libc6 libsdl2-2.0-0 libstdc++6 libx11-6; do
   tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$library" ||
     fail "Depends lacks $library: $depends"
 done

@@ -135,8 +135,12 @@ TEST(PauseMenu, ThePauseKeyAndStartGoOnAndUpWrapsRound) {
   menu.close();
   EXPECT_EQ(menu.key(13).request, MenuRequest::none);
   EXPECT_EQ(menu.click(400, 300).request, MenuRequest::none);
-  // Clicks beside the panel do nothing.
+  // A click beside the pause menu goes on playing; beside the options it
+  // does nothing.
   menu.openPause();
+  EXPECT_EQ(menu.click(5, 5).request, MenuRequest::resume);
+  EXPECT_FALSE(menu.isOpen());
+  menu.openOptions();
   EXPECT_EQ(menu.click(5, 5).request, MenuRequest::none);
   EXPECT_TRUE(menu.isOpen());
 }
@@ -172,6 +176,32 @@ TEST(OptionsMenu, EachSettingChanges) {
       EXPECT_TRUE(row.changed(menu.settings())) << nameOf(device);
       EXPECT_TRUE(menu.isOpen());
     }
+}
+
+TEST(OptionsMenu, SendingToTheBoardShowsOnlyWithABoard) {
+  const auto has = [](const Menu& menu) {
+    for (const Menu::Row& row : menu.rows())
+      if (row.entry == Entry::boardSend) return true;
+    return false;
+  };
+  Menu none;
+  none.openOptions();
+  EXPECT_FALSE(has(none));
+  Settings settings;
+  settings.board = "http://127.0.0.1:8470";
+  for (const Device device : kDevices) {
+    Menu menu(settings);
+    menu.openOptions();
+    ASSERT_TRUE(has(menu));
+    const MenuReply reply = choose(menu, Entry::boardSend, device);
+    EXPECT_TRUE(reply.settingsChanged) << nameOf(device);
+    EXPECT_TRUE(menu.settings().boardSend) << nameOf(device);
+    for (const Menu::Row& row : menu.rows()) {
+      if (row.entry == Entry::boardSend) {
+        EXPECT_EQ(row.value, "on");
+      }
+    }
+  }
 }
 
 TEST(OptionsMenu, VolumeInStepsOfTen) {

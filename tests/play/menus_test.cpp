@@ -302,6 +302,19 @@ TEST(PlayMenus, WhatOthersKeepInTheFileMeanwhileStays) {
   EXPECT_NE(t.settingsStore.text.find("volume = 70\n"), std::string::npos);
 }
 
+TEST(PlayMenus, SendingToTheBoardChosenInTheOptionsIsKept) {
+  Table t("board = http://127.0.0.1:1\n");
+  t.tick(3);
+  t.menus->keyDown(27, Device::keyboard);  // the options, on the game's menu
+  ASSERT_TRUE(t.menus->menuOpen());
+  for (int i = 0; i < 6; ++i) t.menus->keyDown(kKeyDown, Device::keyboard);
+  ASSERT_EQ(t.menus->menu().selected(), menus::Menu::Entry::boardSend);
+  t.menus->keyDown(13, Device::keyboard);
+  EXPECT_NE(t.settingsStore.text.find("board_send = true\n"), std::string::npos)
+      << t.settingsStore.text;
+  EXPECT_NE(t.settingsStore.text.find("board = http://127.0.0.1:1\n"), std::string::npos);
+}
+
 TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {
   Table t("volume = loud\nmuted = maybe\n");
   ASSERT_EQ(t.said.size(), 1u);

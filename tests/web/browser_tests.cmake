@@ -94,6 +94,13 @@ foreach(check touch pads pause words)
            COMMAND ${NODE} ${WEB_DIR}/page_controls_test.js ${PROJECT_BINARY_DIR} ${check})
   set_tests_properties(web.page.controls.${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
+# The menus in the page: the pause menu by the mouse and by touch, the
+# player's own keys and the settings kept across a reload.
+foreach(check pause touch keys)
+  add_test(NAME web.page.menus.${check}
+           COMMAND ${NODE} ${WEB_DIR}/page_menus_test.js ${PROJECT_BINARY_DIR} ${check})
+  set_tests_properties(web.page.menus.${check} PROPERTIES LABELS "web;menus" TIMEOUT 120 RUN_SERIAL TRUE)
+endforeach()
 # The page's layout on every screen: nothing of the page's on the picture.
 foreach(check screens sweep sound)
   add_test(NAME web.page.layout.${check}

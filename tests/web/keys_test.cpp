@@ -92,17 +92,11 @@ const SameKey kSameKeys[] = {
     {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, "", "Unidentified"},
 };
 
-// The desktop gives X its own code and its choice of keys makes it the
-// bomb; the page, not yet on that choice of keys, gives X the bomb's code.
-std::optional<int> pageCodeOf(std::optional<int> desktop) {
-  return desktop == 'X' ? std::optional<int>(17) : desktop;
-}
-
 TEST(PageKeys, EveryKeyHasTheDesktopsCode) {
   for (const SameKey& k : kSameKeys) {
     const auto desktop = host::gameKeyCode(k.sdlKey, k.scancode, KMOD_NONE);
     ASSERT_TRUE(desktop.has_value()) << k.code;
-    EXPECT_EQ(web::gameKeyCode(k.code, k.key, false, false), pageCodeOf(desktop)) << k.code;
+    EXPECT_EQ(web::gameKeyCode(k.code, k.key, false, false), desktop) << k.code;
   }
 }
 
@@ -114,7 +108,7 @@ TEST(PageKeys, LettersFollowTheLayoutAsOnTheDesktop) {
   EXPECT_EQ(web::gameKeyCode("KeyY", "z", false, false),
             host::gameKeyCode(SDLK_z, SDL_SCANCODE_Y, KMOD_NONE));  // QWERTZ's Z
   EXPECT_EQ(web::gameKeyCode("Period", "x", false, false),
-            pageCodeOf(host::gameKeyCode(SDLK_x, SDL_SCANCODE_PERIOD, KMOD_NONE)));  // Dvorak's X
+            host::gameKeyCode(SDLK_x, SDL_SCANCODE_PERIOD, KMOD_NONE));  // Dvorak's X
 }
 
 TEST(PageKeys, TabAloneRaisesNothingAsOnTheDesktop) {

@@ -161,16 +161,17 @@ async function checkTouch(port, failures) {
            diagonal === 9 && off === 0 ? "" : `diagonal ${diagonal}, off ${off}`);
 
 
-    // The pause control pauses; a tap on the picture goes on.
+    // The pause control opens the pause menu; a tap on its Resume goes on.
     const pause = await middle(page, "#pause-control");
     await touch.down([[...pause, 6]]);
     await touch.up();
     const paused = await game(page);
     const still2 = await tick(page, 5);
-    await touch.down([[x, y, 7]]);
+    const resume = await pagePoint(page, 400, 262);
+    await touch.down([[...resume, 7]]);
     await touch.up();
     const goneOn = await game(page);
-    expect(failures, "the pause control pauses and a tap on the picture goes on",
+    expect(failures, "the pause control pauses and a tap on Resume goes on",
            paused.paused && still2.ticks === paused.ticks && !goneOn.paused && goneOn.state === 1
              ? "" : JSON.stringify([paused, still2, goneOn]));
 

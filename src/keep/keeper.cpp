@@ -324,7 +324,9 @@ bool Keeper::recalled() {
 // remembered: nothing past this start's budget of hashing.
 void Keeper::fingerprintCurrent() {
   const auto facts = sizeAndTime(current_->game);
-  if (!facts || !budget_.allowsHash(facts->first)) return;
+  // One too large to be a replay is told so at once, from its size: not
+  // worth its hash.
+  if (!facts || facts->first > replay::kMaxFileSize || !budget_.allowsHash(facts->first)) return;
   budget_.hashed(facts->first);
   if (const auto content = hashOf(current_->game, facts->first))
     current_->read = Fingerprint{facts->first, facts->second, *content, 0};
@@ -341,6 +343,7 @@ const std::string& Keeper::checker() {
 
 void Keeper::verdict(const Verdict& verdict, bool ran) {
   budget_.replayed(verdict.ticks);
+  if (!verdict.gameErrors.empty()) say_(Tell::finding, "kept game " + verdict.gameErrors);
   // A leftover write is a kept game when it replays, else nothing at all.
   if (ran && current_ && current_->game.leftover) {
     store_.leftover(checking_, verdict.good);

@@ -63,6 +63,14 @@ Coverage coverageOf(const Bitmap& target) {
   return c;
 }
 
+// Turns the upright `source` into `target` by `heading` degrees as a play
+// tick does: the clearing phase, then the copying phase.
+void rotateSprite(const Bitmap& source, Bitmap& target, int width, int height, int fillX, int fillY,
+                  double heading) {
+  Game::ClearRotationTarget(target, fillX, fillY);
+  Game::CopyRotated(source, target, width, height, heading);
+}
+
 struct QuarterTurn {
   double heading;
   int minX, maxX, minY, maxY;  // covered area inside the target
@@ -75,7 +83,7 @@ TEST_P(RotationQuarterTurns, CoversTheAreaTheRulesGive) {
   const QuarterTurn& turn = GetParam();
   const Bitmap source = numberedPlane();
   Bitmap target = freshTarget();
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, turn.heading);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, turn.heading);
   const Coverage c = coverageOf(target);
   EXPECT_EQ(c.minX, turn.minX);
   EXPECT_EQ(c.maxX, turn.maxX);
@@ -97,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Plane, RotationQuarterTurns,
 TEST(RotationTest, HeadingZeroCopiesUnturnedEighteenRowsDown) {
   const Bitmap source = numberedPlane();
   Bitmap target = freshTarget();
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
   for (int j = 0; j < kPlaneHeight; ++j)
     for (int i = 0; i < kPlaneWidth; ++i) ASSERT_EQ(target.pixel(i, j + 18), numbered(i, j));
 }
@@ -107,7 +115,7 @@ TEST(RotationTest, QuarterTurnsPutTheSourceEdgesWhereExpected) {
   Bitmap target = freshTarget();
 
   // Half a turn: the tail column 0 lands on column 58, rows upside down.
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 180);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 180);
   for (int y = 18; y <= 38; ++y) {
     const Colour c = target.pixel(58, y);
     EXPECT_EQ(static_cast<int>((c >> 16) & 0xFF) - 1, 0) << "row " << y;
@@ -116,7 +124,7 @@ TEST(RotationTest, QuarterTurnsPutTheSourceEdgesWhereExpected) {
 
   // Pointing down: no pixel of column 0 survives; the pivot stays on (29, 28).
   target = freshTarget();
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 90);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 90);
   const Coverage c = coverageOf(target);
   for (const auto& [i, j] : c.sources) EXPECT_NE(i, 0);
   EXPECT_EQ(target.pixel(29, 28), numbered(29, 10));
@@ -125,7 +133,7 @@ TEST(RotationTest, QuarterTurnsPutTheSourceEdgesWhereExpected) {
 TEST(RotationTest, FortyFiveDegreesLeaveHoles) {
   const Bitmap source = numberedPlane();
   Bitmap target = freshTarget();
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 45);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 45);
   EXPECT_EQ(coverageOf(target).points.size(), 1016u);
 }
 
@@ -169,7 +177,7 @@ TEST(RotationTest, TheBombUsesItsOwnAreaAndTheSamePivot) {
   for (int j = 0; j < 26; ++j)
     for (int i = 0; i < 46; ++i) source.setPixel(i, j, numbered(i, j));
   Bitmap target = freshTarget();
-  Game::RotateSprite(source, target, 46, 26, 2, 2, 0);
+  rotateSprite(source, target, 46, 26, 2, 2, 0);
   const Coverage c = coverageOf(target);
   EXPECT_EQ(c.points.size(), 46u * 26u);
   EXPECT_EQ(c.minY, 18);
@@ -182,7 +190,7 @@ TEST(RotationTest, ASourceSmallerThanItsAreaCopiesOnlyWhatItHas) {
   // clearing could never remove again.
   Bitmap source(20, 5, gfx::rgb(9, 9, 9));
   Bitmap target = freshTarget();
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
   const Coverage c = coverageOf(target);
   EXPECT_EQ(c.points.size(), 20u * 5u);
   EXPECT_EQ(c.maxX, 19);
@@ -194,7 +202,7 @@ TEST(RotationTest, ASourceSmallerThanItsAreaCopiesOnlyWhatItHas) {
 TEST(RotationTest, ClearingRepaintsEverythingConnectedToTheFillPoint) {
   const Bitmap source = numberedPlane();
   Bitmap target = freshTarget();
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 30);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 30);
   Game::ClearRotationTarget(target, 10, 10);
   EXPECT_TRUE(coverageOf(target).points.empty());
 }
@@ -209,9 +217,9 @@ TEST(RotationTest, ABlackOutlineStaysAndShieldsWhatItEncloses) {
       source.setPixel(i, j, (i == 10 || i == 14 || j == 5 || j == 9) ? kBlack : middle);
 
   Bitmap target = freshTarget();
-  Game::RotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  rotateSprite(source, target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
   // The next tick clears (and copies nothing, to see what the clearing left).
-  Game::RotateSprite(source, target, 0, 0, 10, 10, 0);
+  rotateSprite(source, target, 0, 0, 10, 10, 0);
 
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -224,7 +232,7 @@ TEST(RotationTest, ABlackOutlineStaysAndShieldsWhatItEncloses) {
 
 TEST(RotationTest, ABlackFillPointClearsNothing) {
   Bitmap target = freshTarget();
-  Game::RotateSprite(numberedPlane(), target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
+  rotateSprite(numberedPlane(), target, kPlaneWidth, kPlaneHeight, 10, 10, 0);
   target.setPixel(10, 10, kBlack);
   const std::vector<Colour> before = target.pixels();
   Game::ClearRotationTarget(target, 10, 10);
@@ -262,7 +270,7 @@ TEST(TurnSpriteTest, LeavesWhatClearingAndTurningEveryTimeLeaves) {
       last = heading;
       kept += memo.holds(source, remembered, heading);
       Game::TurnSprite(memo, source, remembered, rotation, heading);
-      Game::RotateSprite(source, plain, kPlaneWidth, kPlaneHeight, 10, 10, heading);
+      rotateSprite(source, plain, kPlaneWidth, kPlaneHeight, 10, 10, heading);
     } else if (what < 18) {
       const int x = static_cast<int>(generator() % 64), y = static_cast<int>(generator() % 64);
       const Colour c = colours[generator() % std::size(colours)];

@@ -75,6 +75,51 @@ int printBoards(const std::optional<std::string>& address) {
   return board::printBoardTop(*checked, key, now, stdout, stderr);
 }
 
+int leaveBoard(const std::optional<std::string>& address) {
+  const std::string path = menus::settingsPath([](const char* name) { return std::getenv(name); });
+  const menus::Settings settings = keptSettings();
+  const std::string wanted = address ? *address : settings.board;
+  std::string problem;
+  const std::optional<std::string> checked = board::checkedAddress(wanted, &problem);
+  if (!checked) {
+    std::fprintf(stderr, "vendra: --leave-board: %s\n",
+                 wanted.empty() ? "no board's address (board = URL in the settings, or --board URL)"
+                                : problem.c_str());
+    return 2;
+  }
+  if (!board::validPlayerKey(settings.boardKey)) {
+    std::fprintf(stderr,
+                 "vendra: --leave-board: no key is kept: this player never joined a board\n");
+    return 1;
+  }
+  board::Client client(std::make_shared<board::HttpTransport>(*checked), settings.boardKey);
+  board::Pending<bool> leaving = client.leave();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::optional<board::Outcome<bool>> outcome;
+  while (!(outcome = leaving.poll()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!outcome || !outcome->ok()) {
+    std::fprintf(stderr, "vendra: --leave-board: %s The key is kept: try again later.\n",
+                 outcome ? outcome->failure.message.c_str() : "The board did not answer in time.");
+    return 1;
+  }
+  menus::KeptSettings kept(menus::readSettingsFile(path), {});
+  menus::Settings changed = kept.current();
+  changed.boardKey.clear();
+  changed.boardSend = false;
+  kept.change(changed);
+  const std::string error = menus::writeSettingsFile(path, kept.text());
+  if (!error.empty()) {
+    std::fprintf(stderr,
+                 "vendra: --leave-board: the board deleted the player, but the settings: %s\n",
+                 error.c_str());
+    return 1;
+  }
+  std::puts("You have left the board; your games there now show as a deleted player's.");
+  return 0;
+}
+
 std::unique_ptr<DesktopBoard> DesktopBoard::open(const std::optional<std::string>& address,
                                                  keep::KeptStore& kept,
                                                  const std::filesystem::path& keptFolder, Say say) {

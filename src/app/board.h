@@ -23,6 +23,12 @@ namespace vendra::host {
 // settings' `board`; the exit code.
 int printBoards(const std::optional<std::string>& address);
 
+// `vendra --leave-board`: the player is deleted on the board (the settings'
+// or `address`), then the key is forgotten in the settings and sending
+// turned off; the exit code (1, and the key kept, when the board did not
+// say it was done).
+int leaveBoard(const std::optional<std::string>& address);
+
 // Before anything else reads the settings: when a board is named (the
 // settings' `board`, or `address`) and no key the game made is kept, one is
 // made and written into the settings file, so that whatever reads the file

@@ -154,6 +154,8 @@ int main(int argc, char** argv) try {
           parsed.dataFolder ? *parsed.dataFolder : vendra::findDataFolder(vendra::programFolder()));
     case CommandLine::Action::boardTop:
       return vendra::host::printBoards(parsed.boardAddress);
+    case CommandLine::Action::leaveBoard:
+      return vendra::host::leaveBoard(parsed.boardAddress);
     case CommandLine::Action::run:
       break;
   }

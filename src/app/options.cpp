@@ -159,6 +159,8 @@ constexpr OptionRow kOptions[] = {
      [](CommandLine& line, const char*) { line.daily = true; }},
     {"board-top", nullptr, "print the day's board and the all-time board and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::boardTop; }},
+    {"leave-board", nullptr, "leave the board: the player is deleted there and the key forgotten",
+     [](CommandLine& line, const char*) { line.action = CommandLine::Action::leaveBoard; }},
     {"help", nullptr, "show this help and end",
      [](CommandLine& line, const char*) { line.action = CommandLine::Action::help; }},
     {"version", nullptr, "show the version and end",

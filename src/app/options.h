@@ -1,6 +1,6 @@
 // The program's command line: --help, --version, --fullscreen, --scale N,
 // --scale-mode MODE, --data DIR, --record FILE, --replay FILE, --no-keep, --best, --watch N,
-// --mute, --volume N, --board URL, --board-top, --daily.
+// --mute, --volume N, --board URL, --board-top, --daily, --leave-board.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +18,7 @@ namespace vendra::host {
 inline constexpr int kMaxScale = 8;
 
 struct CommandLine {
-  enum class Action { run, help, version, error, best, boardTop };
+  enum class Action { run, help, version, error, best, boardTop, leaveBoard };
   Action action = Action::run;
   WindowSettings window;
   SoundSettings sound;

@@ -109,14 +109,12 @@ class Game : public State {
   static TPoint SegmentIntersection(TPoint P1, TPoint P2, TPoint P3, TPoint P4);
   bool PlaneHitTest(std::int32_t X, std::int32_t Y) const;
 
-  // Turns the upright `Source` into `Target` by `Heading` degrees: the
-  // clearing phase and then the copying phase.
-  static void RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
-                           int FillX, int FillY, double Heading);
+  // Turning the upright `Source` into `Target` by `Heading` degrees: the
+  // clearing phase, then the copying phase.
   static void ClearRotationTarget(gfx::Bitmap& Target, int FillX, int FillY);
   static void CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
                           double Heading);
-  // RotateSprite by `rotation`'s numbers, unless `memo` shows that the
+  // Both phases by `rotation`'s numbers, unless `memo` shows that the
   // target already holds that turn (memo.h).
   static void TurnSprite(TurnedSprite& memo, const gfx::Bitmap& Source, gfx::Bitmap& Target,
                          const Rotation& rotation, double Heading);

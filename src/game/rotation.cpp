@@ -12,12 +12,6 @@
 
 namespace vendra {
 
-void Game::RotateSprite(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width, int Height,
-                        int FillX, int FillY, double Heading) {
-  ClearRotationTarget(Target, FillX, FillY);
-  CopyRotated(Source, Target, Width, Height, Heading);
-}
-
 void Game::TurnSprite(TurnedSprite& memo, const gfx::Bitmap& Source, gfx::Bitmap& Target,
                       const Rotation& rotation, double Heading) {
   if (memo.holds(Source, Target, Heading)) return;

@@ -323,6 +323,7 @@ const std::string& Keeper::checker() {
 
 void Keeper::verdict(const Verdict& verdict, bool ran) {
   budget_.replayed(verdict.ticks);
+  if (!verdict.gameErrors.empty()) say_(Tell::finding, "kept game " + verdict.gameErrors);
   // A leftover write is a kept game when it replays, else nothing at all.
   if (ran && current_ && current_->game.leftover) {
     store_.leftover(checking_, verdict.good);

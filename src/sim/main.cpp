@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "session/last_resort.h"
 #include "replay/replay.h"
+#include "session/last_resort.h"
 #include "sim/json_text.h"
 #include "sim/options.h"
 #include "sim/pictures.h"
@@ -64,43 +64,21 @@ int runReplay(const Options& options) {
   }
 
   // The game's errors are told and play goes on, as in the window.
-  const vendra::Session* playing = nullptr;
-  vendra::Session session(std::move(game), [&](const std::string& message) {
-    std::cerr << "vendra-sim: " << options.replayFile << ": tick " << playing->player().ticks()
-              << ": the game raised an error: " << message << '\n';
-  });
-  playing = &session;
-  // The state never depends on a pixel: a replay is checked without them.
-  session.drawPixels(options.pixels);
-  session.replay(std::move(reader));
-  vendra::sim::EventTally events;
-  const std::uint32_t budget = options.maxTicks.value_or(UINT32_MAX);
-  while (session.player().ticks() < budget && session.tick())
-    if (options.events) events.add(session.player().ticks() - 1, session.events());
-  // A budget of the replay's whole length reads its end line too.
-  session.settleReplay();
-  // The inputs after the last tick made events no tick handed over (the
-  // click on Exit that ends a game): they count as the next tick's.
-  if (options.events) events.add(session.player().ticks(), session.game().Events.events());
-  const bool stopped = !session.replayOver();
-  session.readRestOfReplay();
-  if (session.replayFailure()) return fail(kBadScenario, *session.replayFailure());
-
-  vendra::sim::Record record;
-  record.closed = session.closed();
-  Json output = vendra::sim::outputJson(record, session.game());
-  const vendra::sim::DismantleOnExit outputTeardown(output);
-  output["replay"] = vendra::sim::replayJson(session);
-  if (stopped) output["replay"]["outcome"] = "stopped";
-  if (options.events) output["replay"]["events"] = events.json();
-  if (!print(output)) return fail(kGameFailed, "cannot write the output");
-  if (stopped)
-    return fail(kStopped,
-                options.replayFile + ": stopped by --max-ticks: " + session.replayDescription());
+  vendra::sim::ReplayRun run = vendra::sim::playReplay(
+      std::move(reader), std::move(game),
+      {options.pixels, options.events, options.maxTicks.value_or(UINT32_MAX)},
+      [&](const vendra::Session& session, const std::string& message) {
+        std::cerr << "vendra-sim: " << options.replayFile << ": tick " << session.player().ticks()
+                  << ": the game raised an error: " << message << '\n';
+      });
+  if (run.failure) return fail(kBadScenario, *run.failure);
+  const vendra::sim::DismantleOnExit outputTeardown(run.output);
+  if (!print(run.output)) return fail(kGameFailed, "cannot write the output");
+  if (run.stopped)
+    return fail(kStopped, options.replayFile + ": stopped by --max-ticks: " + run.description);
   using Outcome = replay::Player::Outcome;
-  const Outcome outcome = session.player().outcome();
-  if (outcome == Outcome::finished || outcome == Outcome::cutShort) return kOk;
-  return fail(kPartedWays, options.replayFile + ": " + session.replayDescription());
+  if (run.outcome == Outcome::finished || run.outcome == Outcome::cutShort) return kOk;
+  return fail(kPartedWays, options.replayFile + ": " + run.description);
 }
 
 // Runs the program; every fault it foresees ends here with its exit code.

@@ -1,9 +1,45 @@
 // What a headless replay found, as the runner prints it.
 #include "sim/replay_run.h"
 
+#include "game/game.h"
 #include "replay/checksum_text.h"
+#include "sim/scenario.h"
 
 namespace vendra::sim {
+
+ReplayRun playReplay(
+    std::unique_ptr<replay::Reader> reader, std::unique_ptr<Game> game,
+    const ReplayOptions& options,
+    const std::function<void(const Session& session, const std::string& message)>& onError) {
+  const Session* playing = nullptr;
+  Session session(std::move(game), [&](const std::string& message) { onError(*playing, message); });
+  playing = &session;
+  // The state never depends on a pixel: a replay is checked without them.
+  session.drawPixels(options.pixels);
+  session.replay(std::move(reader));
+  EventTally events;
+  while (session.player().ticks() < options.maxTicks && session.tick())
+    if (options.events) events.add(session.player().ticks() - 1, session.events());
+  // A budget of the replay's whole length reads its end line too.
+  session.settleReplay();
+  // The inputs after the last tick made events no tick handed over (the
+  // click on Exit that ends a game): they count as the next tick's.
+  if (options.events) events.add(session.player().ticks(), session.game().Events.events());
+  ReplayRun run;
+  run.stopped = !session.replayOver();
+  session.readRestOfReplay();
+  run.failure = session.replayFailure();
+  if (run.failure) return run;
+  Record record;
+  record.closed = session.closed();
+  run.output = outputJson(record, session.game());
+  run.output["replay"] = replayJson(session);
+  if (run.stopped) run.output["replay"]["outcome"] = "stopped";
+  if (options.events) run.output["replay"]["events"] = events.json();
+  run.outcome = session.player().outcome();
+  run.description = session.replayDescription();
+  return run;
+}
 
 Json replayJson(const Session& session) {
   const replay::Player& player = session.player();

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +32,30 @@ class EventTally {
   std::array<std::uint64_t, kGameEventKinds> counts_{};
   Json list_ = Json::array();
 };
+
+// A replay played headless to its end (or to `maxTicks`), as the runner
+// prints it.
+struct ReplayRun {
+  // A line of the file that broke the format's rules part way: no output.
+  std::optional<std::string> failure;
+  // The document: the final state, "closed" and "replay" (with "events"
+  // when asked for); its outcome "stopped" when `maxTicks` came first.
+  Json output;
+  bool stopped = false;
+  replay::Player::Outcome outcome = replay::Player::Outcome::playing;
+  std::string description;  // how it ended, in one line
+};
+struct ReplayOptions {
+  bool pixels = false;  // every picture drawn (the state never depends on one)
+  bool events = false;  // the game's events in the output
+  std::uint32_t maxTicks = UINT32_MAX;
+};
+// Plays `reader` on `game`, started with the file's seed and not ticked.
+// The game's errors go to `onError` and play goes on, as in the window.
+ReplayRun playReplay(
+    std::unique_ptr<replay::Reader> reader, std::unique_ptr<Game> game,
+    const ReplayOptions& options,
+    const std::function<void(const Session& session, const std::string& message)>& onError);
 
 // The replay's inputs as a scenario that makes them (with "tick" steps
 // between them, up to the end line, or to the last line of a file cut

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "board_client/board_play.h"
+#include "board_client/player_key.h"
+#include "menus/settings.h"
 #include "web/board_transport.h"
 #include "web/kept_games.h"
 
@@ -16,6 +18,22 @@
 extern "C" {
 void pageBoardKeep(const char* what, const char* text);
 }
+
+// The page's settings, as its menus keep them (src/web/host.cpp), and the
+// page's own origin, which is the board's address.
+// clang-format off
+EM_JS(char*, pageBoardSettingsText, (), {
+  let text = null;
+  try { text = localStorage.getItem("vendra.settings"); } catch (e) {}
+  return text === null ? 0 : allocateUTF8(text);
+});
+EM_JS(char*, pageBoardOrigin, (), {
+  return allocateUTF8(location.origin);
+});
+EM_JS(void, pageBoardKeepSettings, (const char* text), {
+  try { localStorage.setItem("vendra.settings", UTF8ToString(text)); } catch (e) {}
+});
+// clang-format on
 
 namespace vendra::web {
 
@@ -95,6 +113,10 @@ void boardFrame() {
   }
 }
 
+void boardSend(bool on) {
+  if (pageBoard) pageBoard->board->setSend(on);
+}
+
 void boardHidden(bool hidden) {
   if (pageBoard) pageBoard->board->link().setHidden(hidden);
 }
@@ -108,27 +130,59 @@ std::uint32_t boardFreshSeed(std::uint32_t clockSeed) {
 
 }  // namespace vendra::web
 
-// The page found a board on its own origin: it is opened with what the
-// page keeps (`send` "true" to send games; the key, the name and the
-// outbox's text, each empty for none), and the first game session's is
-// asked for (`session`: 0 none, 1 a game, 2 the day's challenge).
-extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(int send, const char* key, const char* name,
-                                                     const char* outbox, int session) {
+namespace {
+
+// The page's settings, with the board's key written into them first when
+// none the game made is kept: the page's menus load them afterwards and
+// write them back, the key among them.
+vendra::menus::KeptSettings boardSettings() {
+  using namespace vendra;
+  std::unique_ptr<char, decltype(&std::free)> text(pageBoardSettingsText(), &std::free);
+  menus::KeptSettings kept(menus::readSettings(text ? text.get() : "", "the page's settings"), {});
+  // The board is the page's own origin: kept as its address, so that the
+  // options offer to send the games to it.
+  std::unique_ptr<char, decltype(&std::free)> origin(pageBoardOrigin(), &std::free);
+  menus::Settings changed = kept.current();
+  if (!board::validPlayerKey(changed.boardKey)) changed.boardKey = board::makePlayerKey();
+  changed.board = origin.get();
+  if (changed.boardKey != kept.current().boardKey || changed.board != kept.current().board) {
+    kept.change(changed);
+    pageBoardKeepSettings(kept.text().c_str());
+  }
+  return kept;
+}
+
+void keepKey(const std::string& key) {
+  vendra::menus::KeptSettings kept = boardSettings();
+  vendra::menus::Settings changed = kept.current();
+  changed.boardKey = key;
+  if (key.empty()) changed.boardSend = false;
+  kept.change(changed);
+  pageBoardKeepSettings(kept.text().c_str());
+}
+
+}  // namespace
+
+// The page found a board on its own origin: it is opened with the page's
+// settings and the outbox's text (empty for none), and the first game
+// session's is asked for (`session`: 0 none, 1 a game, 2 the day's
+// challenge) when the settings send games.
+extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(const char* outbox, int session) {
   using namespace vendra;
   if (web::pageBoard) return;
+  const menus::Settings settings = boardSettings().current();
   web::pageBoard = new web::PageBoard();
   board::LinkPorts ports;
   ports.saveOutbox = [](const std::string& text) { pageBoardKeep("outbox", text.c_str()); };
   ports.readKept = [](const std::string& keptName) {
     return web::pageBoard->remembering.text(keptName);
   };
-  ports.forgetKey = [] { pageBoardKeep("key", ""); };
+  ports.forgetKey = [] { keepKey({}); };
   web::pageBoard->board = std::make_unique<board::BoardPlay>(
       std::make_shared<web::PageTransport>(), web::pageBoard->remembering,
-      board::BoardChoices{send != 0, key ? key : "", name ? name : ""},
-      board::Outbox::fromText(outbox ? outbox : ""), std::move(ports),
-      [](const std::string& made) { pageBoardKeep("key", made.c_str()); });
-  if (session != 0) {
+      board::BoardChoices{settings.boardSend, settings.boardKey, settings.name},
+      board::Outbox::fromText(outbox ? outbox : ""), std::move(ports), keepKey);
+  if (session != 0 && settings.boardSend) {
     web::pageBoard->board->beginSession(session == 2, web::now());
     web::pageBoard->asking = true;
   }

@@ -1,7 +1,8 @@
 // The board in the page: when the server the page came from is a
 // vendra-board (its /v1/ answers), the page's script opens it here before
-// the game starts, with what the page keeps in its storage (whether games
-// are sent, the player's key and name, the games not sent yet). Then each
+// the game starts, with what the page keeps in its storage: the settings
+// (board_send, board_key, name, as the desktop keeps them in its file; the
+// board's address is the page's own origin) and the games not sent yet. Then each
 // game the keeper keeps at its game over is sent, the rank line shows on
 // the game-over screen, and nothing is asked while the page is hidden.
 #pragma once
@@ -19,6 +20,8 @@ void boardAttach(play::Play& play);
 // At each look at the clock.
 void boardFrame();
 void boardHidden(bool hidden);
+// Options: the games sent, or not.
+void boardSend(bool on);
 // A fresh game's seed (after a replay, Restart): the session asked for
 // ahead, else `clockSeed`.
 std::uint32_t boardFreshSeed(std::uint32_t clockSeed);

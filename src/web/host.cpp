@@ -195,9 +195,10 @@ void startMenus() {
   };
   hooks.freshSession = []() -> std::unique_ptr<Session> {
     if (session().replaying()) return nullptr;
-    return freshSession(pageFreshSeed());
+    return freshSession(boardFreshSeed(pageFreshSeed()));
   };
   hooks.apply = [](const menus::Settings& now) {
+    boardSend(now.boardSend);
     keepGamesOn = now.keepGames;
     host->play->keeper()->setOn(now.keepGames);
   };

@@ -1,9 +1,10 @@
 // The board in the page: the server the page came from is a vendra-board
-// when it names itself so and its /v1/daily answers with a day and a seed; then the game opens the
-// board with what the page keeps in its storage (vendra.board.send "true"
-// to send games, the player's key and name, the games not sent yet) and
-// asks for the first game session's seed, at most a second. A server that
-// is not a board, or does not answer, leaves the page as it was.
+// when it names itself so and its /v1/daily answers with a day and a seed;
+// then the game opens the board with the page's settings (board_send,
+// board_key, name, kept as the menus keep them) and the games not sent yet
+// (vendra.board.outbox), and asks for the first game session's seed, at
+// most a second, when the settings send the games. A server that is not a
+// board, or does not answer, leaves the page as it was.
 "use strict";
 
 window.VendraBoard = (() => {
@@ -42,14 +43,13 @@ window.VendraBoard = (() => {
   // seed given in the address, the board not sending) or none in time.
   async function start(module, seedGiven) {
     if (!(await isBoard())) return null;
-    const send = stored("send") === "true";
     const daily = new URLSearchParams(location.search).get("daily") === "1";
-    const session = !send || seedGiven ? 0 : daily ? 2 : 1;
-    const texts = [stored("key"), stored("name"), stored("outbox")].map((t) => module.allocateUTF8(t));
+    const session = seedGiven ? 0 : daily ? 2 : 1;
+    const outbox = module.allocateUTF8(stored("outbox"));
     try {
-      module._vendraBoardOpen(send ? 1 : 0, texts[0], texts[1], texts[2], session);
+      module._vendraBoardOpen(outbox, session);
     } finally {
-      texts.forEach((t) => module._free(t));
+      module._free(outbox);
     }
     if (!session) return null;
     const deadline = performance.now() + 1500;

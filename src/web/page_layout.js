@@ -215,6 +215,21 @@ window.VendraLayout = (function () {
       return { w: Math.ceil(r.width), h: Math.ceil(r.height) };
     }
 
+    // The notes in their order (a new version, a replay, the sound) as far as
+    // their room holds them whole, the first one always (cut short where it
+    // must be); the others wait for room.
+    function fitNotes() {
+      const room = notes.getBoundingClientRect();
+      let first = true;
+      for (const note of notes.children) note.style.visibility = "";
+      for (const note of notes.children) {
+        if (note.hidden) continue;
+        const r = note.getBoundingClientRect();
+        if (!first && (r.bottom > room.bottom + 0.5 || r.right > room.right + 0.5)) note.style.visibility = "hidden";
+        first = false;
+      }
+    }
+
     function update() {
       const area = safeArea(probe);
       const screen = box(0, 0, area.w, area.h);
@@ -242,6 +257,7 @@ window.VendraLayout = (function () {
       for (const name of ["dpad", "fire", "bomb", "pause"])
         put(document.getElementById(name === "pause" ? "pause-control" : name), touch ? shift(placed[name]) : null);
       if (hint) put(hint, upright ? shift(placed.hint) : null);
+      fitNotes();
       body.dataset.layout = layout.name;  // which way won, for the tests and a reader of the page
     }
 
@@ -256,9 +272,12 @@ window.VendraLayout = (function () {
     }
     window.addEventListener("resize", update);
     document.addEventListener("fullscreenchange", update);
-    // The touch controls shown or hidden, the page ended, a button's word changed.
+    // The touch controls shown or hidden, the page ended, a button's word
+    // changed; a note shown, hidden or changed.
     new MutationObserver(soon).observe(body, { attributes: true, attributeFilter: ["data-controls", "data-state"] });
     new MutationObserver(soon).observe(tools, { childList: true, subtree: true, characterData: true });
+    new MutationObserver(fitNotes).observe(notes, { childList: true, subtree: true, characterData: true,
+                                                    attributes: true, attributeFilter: ["hidden"] });
     update();
     return { update };
   }

@@ -43,9 +43,9 @@ window.VendraOffline = (function () {
   }
 
   // The service worker, where the browser has them and the page is served
-  // securely (https, or this machine); `note` shows the word that a new
-  // version is ready, with its Reload button.
-  function start(note, reloadButton) {
+  // securely (https, or this machine); `reloadButton` is the word that a
+  // new version is ready, which reloads on it.
+  function start(reloadButton) {
     if (!stamped || !("serviceWorker" in navigator) || !window.isSecureContext) {
       document.body.dataset.offline = "none";
       return;
@@ -56,7 +56,7 @@ window.VendraOffline = (function () {
       const waiting = () => {
         // Only an update: the first version installed has nothing to replace.
         if (!registration.waiting || !container.controller) return;
-        note.hidden = false;
+        reloadButton.hidden = false;
         document.body.dataset.offline = "update-ready";
       };
       const follow = (worker) => {

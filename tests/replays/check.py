@@ -1,16 +1,7 @@
 #!/usr/bin/python3
-"""Checks the recorded games in this folder, and the tool that makes them.
+"""Checks the tool that makes the recorded games in this folder (the games
+themselves are checked in-process, tests/replay_fixtures_test.cpp).
 
-  check.py replay SIM DATA FILE
-      replays FILE headless; every checksum must match, the replay must run
-      to its end line (or, for a file whose name has "-cut" in it, to its
-      last line: a file cut short), and its last state and the game's events
-      must show what the file's name says (the table SHOWS below); replayed
-      with every picture drawn, it must end the same
-  check.py equivalence SIM DATA FILE
-      runs FILE's inputs as a vendra-sim scenario (as vendra-sim --replay
-      FILE --as-scenario prints them) and replays it; both must end in the
-      same state
   check.py autoplay AUTOPLAY SIM DATA
       vendra-autoplay's recordings replay to their goals, a file stamped from
       calls written by hand replays to its end, and every bad command line
@@ -20,7 +11,6 @@ DATA is the folder of pictures the games are started with.
 """
 
 import json
-import math
 import os
 import re
 import shutil
@@ -28,12 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "art"))
-
-import catalogue  # noqa: E402  (the menu's buttons, from src/game/menu_buttons.h)
-
-GS_MENU, GS_PLAYING, GS_GAME_OVER, GS_LEVEL_INTRO = 0, 1, 2, 3
+GS_MENU, GS_PLAYING = 0, 1
 
 
 def standing(state):
@@ -41,41 +26,14 @@ def standing(state):
     return [t for kind in ("Guns", "OilTanks", "Crates") for t in state[kind] if t["State"] == 1]
 
 
-def on_button(state, name):
-    """The pointer is in the region of the menu's button `name`."""
-    button = catalogue.menu_buttons()[name]
-    return (button["left"] <= state["MouseX"] <= button["right"]
-            and button["top"] <= state["MouseY"] <= button["bottom"])
-
-
-def gun_just_fired(state):
-    """A gun's clock is back at 0 and its shell is one step (10 pixels) out of the barrel."""
-    for gun in state["Guns"]:
-        if gun["State"] != 1 or gun["FireTicks"] != 0:
-            continue
-        for shell in state["Projectiles"]:
-            if shell["Active"] == 1 and shell["Age"] == 1 and abs(math.hypot(
-                    shell["X"] - (gun["X"] + 16), shell["Y"] - (gun["Y"] + 5)) - 10) < 1e-6:
-                return True
-    return False
-
-
 def events(o, name):
     """How many events of a kind the replay made."""
     return o["replay"]["events"]["counts"][name]
 
 
-# What each recorded game shows, proved by its last state (the runner prints
-# no other) and the events it made: a list of (what, test) pairs over the
-# output document.
+# What vendra-autoplay's goal level=1-clean must have given: the row of the
+# recorded game of that name (tests/replay_fixtures_test.cpp, kShows).
 SHOWS = {
-    "menu": [
-        ("Exit closed the game", lambda o: o["closed"]),
-        ("the press of Exit and nothing else", lambda o: events(o, "button_pressed") == 1
-         and sum(o["replay"]["events"]["counts"].values()) == 1),
-        ("no game was played", lambda o: o["final"]["Level"] == 0 and o["final"]["Score"] == 0),
-        ("the pointer is on Exit", lambda o: on_button(o["final"], "Exit")),
-    ],
     "level1-clean": [
         ("level 1 in play", lambda o: o["final"]["Level"] == 1
          and o["final"]["GameState"] == GS_PLAYING),
@@ -86,63 +44,7 @@ SHOWS = {
          lambda o: events(o, "crate_destroyed") == 2 and events(o, "oil_tank_destroyed") == 2
          and events(o, "shot_fired") > 0 and events(o, "plane_hit") == 0),
     ],
-    "level2": [
-        ("level 2's intro", lambda o: o["final"]["Level"] == 2
-         and o["final"]["GameState"] == GS_LEVEL_INTRO),
-        ("points scored on level 1", lambda o: o["final"]["Score"] > 0),
-        ("two levels begun, level 1's four targets down",
-         lambda o: events(o, "level_begun") == 2
-         and events(o, "crate_destroyed") + events(o, "oil_tank_destroyed") == 4),
-    ],
-    "damage-and-crash": [
-        ("the game is over", lambda o: o["final"]["GameState"] == GS_GAME_OVER),
-        ("the plane is damaged", lambda o: o["final"]["Plane"]["Damage"] > 0),
-        ("the plane is down", lambda o: o["final"]["Plane"]["Y"] > 540),
-        ("hits taken, one crash, one game over", lambda o: events(o, "plane_hit") > 0
-         and events(o, "plane_crashed") == 1 and events(o, "game_over") == 1),
-    ],
-    "game-over": [
-        ("back on the menu after a game",
-         lambda o: o["final"]["GameState"] == GS_MENU and o["final"]["Level"] >= 1),
-        ("the game goes on", lambda o: not o["closed"]),
-        ("one crash, one game over", lambda o: events(o, "plane_crashed") == 1
-         and events(o, "game_over") == 1),
-    ],
-    # Played in the real window (record_in_window.sh).
-    "window-menu": [
-        ("Exit closed the game", lambda o: o["closed"]),
-        ("the press of Exit and nothing else", lambda o: events(o, "button_pressed") == 1
-         and sum(o["replay"]["events"]["counts"].values()) == 1),
-        ("no game was played", lambda o: o["final"]["Level"] == 0 and o["final"]["Score"] == 0),
-    ],
-    "window-crash": [
-        ("the game is over", lambda o: o["final"]["GameState"] == GS_GAME_OVER),
-        ("the plane is down", lambda o: o["final"]["Plane"]["Y"] > 540),
-        ("one crash, one game over", lambda o: events(o, "plane_crashed") == 1
-         and events(o, "game_over") == 1),
-    ],
-    "window-game-over": [
-        ("back on the menu after a game, then Exit",
-         lambda o: o["final"]["GameState"] == GS_MENU and o["final"]["Level"] >= 1
-         and o["closed"]),
-        ("Start and Exit pressed, one level begun, one crash, one game over",
-         lambda o: events(o, "button_pressed") == 2 and events(o, "level_begun") == 1
-         and events(o, "plane_crashed") == 1 and events(o, "game_over") == 1),
-    ],
-    "level6-guns": [
-        ("level 6 in play", lambda o: o["final"]["Level"] == 6
-         and o["final"]["GameState"] == GS_PLAYING),
-        ("a gun has just fired", lambda o: gun_just_fired(o["final"])),
-        ("six levels begun, shells fired, the last in the last tick",
-         lambda o: events(o, "level_begun") == 6 and events(o, "shell_fired") > 0
-         and o["replay"]["events"]["list"][-1][1] == "shell_fired"
-         and o["replay"]["events"]["list"][-1][0] == o["replay"]["ticks"] - 1),
-    ],
 }
-
-
-def fixture_name(path):
-    return os.path.basename(path)[:-len(".replay")]
 
 
 def replay(sim, data, path, *options):
@@ -151,18 +53,6 @@ def replay(sim, data, path, *options):
                             capture_output=True, text=True, timeout=600)
     if result.returncode != 0:
         raise AssertionError("vendra-sim --replay exited %d: %s" %
-                             (result.returncode, result.stderr.strip()))
-    return json.loads(result.stdout)
-
-
-def run_scenario(sim, data, document, workdir):
-    path = os.path.join(workdir, "scenario.json")
-    with open(path, "w") as f:
-        json.dump(document, f)
-    result = subprocess.run([sim, "--data", data, path], capture_output=True, text=True,
-                            timeout=600)
-    if result.returncode != 0:
-        raise AssertionError("the scenario exited %d: %s" %
                              (result.returncode, result.stderr.strip()))
     return json.loads(result.stdout)
 
@@ -181,47 +71,6 @@ def replay_failures(output, name):
     for what, holds in SHOWS.get(name, []):
         if not holds(output):
             failures.append("it should show %s" % what)
-    return failures
-
-
-def check_replay(sim, data, path):
-    name = fixture_name(path)
-    output = replay(sim, data, path, "--events")
-    failures = replay_failures(output, name)
-    if name not in SHOWS:
-        failures.append("%s has no entry in SHOWS saying what it shows" % name)
-    # The game never reads a pixel: drawn, the replay ends the same.
-    drawn = replay(sim, data, path, "--events", "--pixels")
-    if drawn != output:
-        failures.append("replayed with its pictures drawn, it ends otherwise")
-    return failures
-
-
-def scenario_of(sim, data, path):
-    """The replay's inputs as a scenario, as the runner prints them."""
-    result = subprocess.run([sim, "--data", data, "--replay", path, "--as-scenario"],
-                            capture_output=True, text=True, timeout=600)
-    if result.returncode != 0:
-        raise AssertionError("vendra-sim --as-scenario exited %d: %s" %
-                             (result.returncode, result.stderr.strip()))
-    return json.loads(result.stdout)
-
-
-def check_equivalence(sim, data, path):
-    document = scenario_of(sim, data, path)
-    workdir = tempfile.mkdtemp(prefix="vendra-replay-")
-    try:
-        as_scenario = run_scenario(sim, data, document, workdir)
-    finally:
-        shutil.rmtree(workdir)
-    replayed = replay(sim, data, path)
-    failures = []
-    if as_scenario["final"] != replayed["final"]:
-        fields = [k for k in replayed["final"] if as_scenario["final"][k] != replayed["final"][k]]
-        failures.append("the final states differ in %s" % ", ".join(fields))
-    if as_scenario["closed"] != replayed["closed"]:
-        failures.append("the scenario's \"closed\" is %s, the replay's %s" %
-                        (as_scenario["closed"], replayed["closed"]))
     return failures
 
 
@@ -347,8 +196,7 @@ def check_autoplay(autoplay, sim, data):
 
 
 def main(argv):
-    checks = {"replay": check_replay, "equivalence": check_equivalence,
-              "autoplay": check_autoplay}
+    checks = {"autoplay": check_autoplay}
     if len(argv) != 5 or argv[1] not in checks:
         print(__doc__)
         return 2

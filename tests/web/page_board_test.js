@@ -1,8 +1,8 @@
 // The board in the page, in headless Chromium, the page served by a real
 // vendra-board (--web, its SQLite database in a folder of the test's own)
-// on a loopback port: with sending on in the page's storage, a game played
+// on a loopback port: with sending on in the page's settings, a game played
 // in the page to its game over is on the board with its rank on screen,
-// and the key the page made is kept in its storage and never sent
+// and the key the page made is kept in its settings and never sent
 // anywhere but the board's Authorization header; a board that stops
 // answering leaves the page playing, and the game waits in the page's
 // storage.
@@ -76,8 +76,9 @@ async function main() {
       if (auth) sentKeys.push([r.url(), auth]);
     });
     await page.addInitScript(() => {
-      localStorage.setItem("vendra.board.send", "true");
-      localStorage.setItem("vendra.board.name", "Page Test");
+      // Once: the test's own settings, as the options would keep them.
+      if (localStorage.getItem("vendra.settings") === null)
+        localStorage.setItem("vendra.settings", "board_send = true\nname = Page Test\n");
     });
     await page.goto(origin + "/");
     await until("the page running", 20, () =>
@@ -106,7 +107,8 @@ async function main() {
       return rim[0] === 252 && rim[1] === 222 && rim[2] === 134;
     }));
     if (shot) await page.locator("#screen").screenshot({ path: shot });
-    const key = await page.evaluate(() => localStorage.getItem("vendra.board.key"));
+    const key = await page.evaluate(() =>
+      (/^board_key = ([0-9a-f]*)$/m.exec(localStorage.getItem("vendra.settings") || "") || [])[1]);
     if (!/^[0-9a-f]{64}$/.test(key || "")) fail("no key kept in the page's storage: " + key);
     for (const [url, auth] of sentKeys) {
       if (!url.startsWith(origin + "/v1/")) fail("the key went to " + url);

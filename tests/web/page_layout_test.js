@@ -65,11 +65,11 @@ function measure(page) {
     const notes = rect(document.getElementById("notes"));
     const controls = [];
     for (const el of document.querySelectorAll("#tools .tool, #dpad, #fire, #bomb, #pause-control, #turn-hint, " +
-                                               "#notes .note")) {
+                                               "#notes > *")) {
       if (!shown(el)) continue;
       let r = rect(el);
-      // A note shows only inside the notes' room, which scrolls.
-      if (el.classList.contains("note"))
+      // A note shows only inside the notes' room.
+      if (el.parentElement.id === "notes")
         r = { left: Math.max(r.left, notes.left), top: Math.max(r.top, notes.top),
               right: Math.min(r.right, notes.right), bottom: Math.min(r.bottom, notes.bottom) };
       if (r.right > r.left && r.bottom > r.top) controls.push({ name: el.id || el.textContent.trim(), ...r });
@@ -146,8 +146,15 @@ async function checkScreens(root, port, failures) {
         .concat(touch ? ["dpad", "fire", "bomb", "pause-control"] : []);
       // As the page opens (sound waits for the first gesture), and while a
       // replay plays.
-      for (const [when, note] of [["at first", "sound-hint"], ["in a replay", "replay-line"]]) {
-        if (note === "replay-line") await replayNotes(page);
+      // As the page opens (sound waits for the first gesture), when a new
+      // version is ready meanwhile (the first note), and while a replay plays.
+      for (const [when, note] of [["at first", "sound-hint"], ["a new version ready", "update-reload"],
+                                  ["in a replay", "replay-line"]]) {
+        if (note === "update-reload") await page.evaluate(() => { document.getElementById("update-reload").hidden = false; });
+        if (note === "replay-line") {
+          await page.evaluate(() => { document.getElementById("update-reload").hidden = true; });
+          await replayNotes(page);
+        }
         await resized(page, width, height);
         const m = await measure(page);
         expect(failures, `${name}, ${when}: no control on the picture, its buttons or panels (${m.layout})`,

@@ -16,7 +16,8 @@
 //             game: a copy of A restamped by offline.cmake through CMAKE, its
 //             pack made by PACK_TOOL): the page says a new version is ready
 //             and still runs A meanwhile; its Reload runs B whole, with B's
-//             pack; a page of A handed B's pack or B's game refuses to start
+//             pack; a page of A handed B's pack or B's game refuses to start.
+//             KEEP_SHOTS=DIR keeps a screenshot of the word that B is ready
 // Every check also fails when anything reached the console as an error.
 "use strict";
 
@@ -204,11 +205,19 @@ async function checkUpdate(rootA, tools, failures) {
       await settled(page);
       const told = await page.waitForFunction(() => document.body.dataset.offline === "update-ready", null,
                                               { timeout: 20000 }).then(() => true, () => false);
-      const note = await page.locator("#update-note").isVisible() && await page.locator("#update-note").innerText();
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const note = await page.locator("#update-reload").isVisible() && await page.locator("#update-reload").innerText();
+      // Among the page's buttons, beside the picture, not on it.
+      const clear = await page.evaluate(() => {
+        const b = document.getElementById("update-reload").getBoundingClientRect();
+        const p = document.getElementById("screen").getBoundingClientRect();
+        return b.right <= p.left || b.left >= p.right || b.bottom <= p.top || b.top >= p.bottom;
+      });
       const meanwhile = await page.evaluate(() => VendraBuild.stamp);
+      if (process.env.KEEP_SHOTS) await page.screenshot({ path: path.join(process.env.KEEP_SHOTS, "update-ready.png") });
       expect(failures, "B served: the page says a new version is ready, and runs A meanwhile",
-             told && /^A new version is ready:\s*Reload$/.test(note) && meanwhile === stampA
-               ? "" : JSON.stringify([told, note, meanwhile, stampA]));
+             told && note === "A new version is ready: reload" && clear && meanwhile === stampA
+               ? "" : JSON.stringify([told, note, clear, meanwhile, stampA]));
       await Promise.all([page.waitForNavigation({ timeout: 20000 }), page.click("#update-reload")]);
       await page.waitForFunction(() => document.body.dataset.state, null, { timeout: 30000 });
       await ticksTo(page, 3);

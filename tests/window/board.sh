@@ -5,7 +5,8 @@
 # its game over is on the board with the score its kept file replays to,
 # and its rank is on the game-over screen; with the board stopped the game
 # plays, is kept, and is sent at the next start once the board is back;
-# `vendra --daily` twice the same day: two games, one ranked. The player's
+# `vendra --daily` twice the same day: two games, one ranked; `vendra
+# --leave-board` deletes the player there and forgets the key. The player's
 # key is kept in the settings and never written out.
 # Usage: board.sh VENDRA_BINARY SOURCE_DIR VENDRA_SIM_BINARY VENDRA_BOARD_BINARY [SHOT_FOLDER]
 set -euo pipefail
@@ -193,3 +194,11 @@ boards
 day=$(sed -n '/^Today/,/^$/p' "$WORK/top.out")
 [[ $(grep -cE "^ +[0-9]+\. " <<<"$day") == 1 ]] || fail "the day's board is not one game: $(cat "$WORK/top.out")"
 echo "the board's lines: $(tr '\n' '|' <"$WORK/top.out")"
+
+# ---- leaving the board: the player deleted there, the key forgotten --------
+"$VENDRA" --leave-board >"$WORK/leave.out" 2>"$WORK/leave.err" || fail "--leave-board: $(cat "$WORK/leave.err")"
+grep -qE "^board_key = ?$" "$SETTINGS" && grep -q "^board_send = false$" "$SETTINGS" ||
+  fail "the key is not forgotten: $(grep board "$SETTINGS")"
+boards
+! grep -q "Window Test" "$WORK/top.out" || fail "the player's name is still on the board: $(cat "$WORK/top.out")"
+grep -q "deleted player" "$WORK/top.out" || fail "the games do not show as a deleted player's: $(cat "$WORK/top.out")"

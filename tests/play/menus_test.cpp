@@ -39,6 +39,8 @@ struct Table {
   int freshGames = 0;
   std::unique_ptr<Play> play;
   std::unique_ptr<Menus> menus;
+  bool boardOpen = false;  // the board's panels, as a front end shows them
+  std::vector<menus::MenuCommand> boardCommands;
 
   explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {},
                  std::uint32_t runOn = 0) {
@@ -62,6 +64,12 @@ struct Table {
     };
     hooks.apply = [this](const menus::Settings& s) { applied.push_back(s); };
     hooks.say = [this](const std::string& m) { said.push_back(m); };
+    hooks.showBoard = [this] { boardOpen = true; };
+    hooks.boardOpen = [this] { return boardOpen; };
+    hooks.boardCommand = [this](menus::MenuCommand c) {
+      boardCommands.push_back(c);
+      if (c == menus::MenuCommand::back) boardOpen = false;
+    };
     menus = std::make_unique<Menus>(*play, &settingsStore, std::move(kept), hooks);
   }
   static std::unique_ptr<Session> session(std::uint32_t seed) {
@@ -315,6 +323,38 @@ TEST(PlayMenus, SendingToTheBoardChosenInTheOptionsIsKept) {
   EXPECT_NE(t.settingsStore.text.find("board_send = true\n"), std::string::npos)
       << t.settingsStore.text;
   EXPECT_NE(t.settingsStore.text.find("board = http://127.0.0.1:1\n"), std::string::npos);
+}
+
+TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {
+  Table t("board = http://127.0.0.1:1\n");
+  t.tick(3);
+  t.start();
+  t.menus->keyDown(27, Device::keyboard);
+  for (int i = 0; i < 2; ++i) t.menus->keyDown(kKeyDown, Device::keyboard);
+  ASSERT_EQ(t.menus->menu().selected(), menus::Menu::Entry::board);
+  t.menus->keyDown(13, Device::keyboard);
+  EXPECT_TRUE(t.boardOpen);
+  EXPECT_FALSE(t.menus->menuOpen());
+  EXPECT_TRUE(t.play->session().paused());
+  // While the panels are open the keys steer them and reach neither the
+  // game nor the menus.
+  const double heading = t.game().Plane.Heading;
+  for (const menus::KeyId key :
+       {menus::KeyId(kKeyRight), menus::KeyId(kKeyUp), menus::KeyId(' '), menus::KeyId(27)})
+    t.menus->keyDown(key, Device::keyboard);
+  EXPECT_EQ(t.boardCommands,
+            (std::vector<menus::MenuCommand>{menus::MenuCommand::right, menus::MenuCommand::up,
+                                             menus::MenuCommand::back}));
+  EXPECT_FALSE(t.boardOpen);
+  EXPECT_FALSE(t.menus->menuOpen());
+  EXPECT_EQ(t.game().Plane.Heading, heading);
+  // Without a board in the settings the pause menu has no such entry.
+  Table none;
+  none.tick(3);
+  none.start();
+  none.menus->keyDown(27, Device::keyboard);
+  for (const menus::Menu::Row& row : none.menus->menu().rows())
+    EXPECT_NE(row.entry, menus::Menu::Entry::board);
 }
 
 TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {

@@ -14,6 +14,22 @@ std::string_view muteNotice(bool heard, bool muted) {
   return !heard ? "No sound device" : muted ? "Sound off" : "Sound on";
 }
 
+std::pair<std::string, std::string> replayEndNotice(const Session& session) {
+  using Outcome = replay::Player::Outcome;
+  std::string heading = "Replay finished";
+  if (session.replayFailure())
+    heading = "The replay file breaks off";
+  else if (session.player().outcome() == Outcome::mismatch ||
+           session.player().outcome() == Outcome::closed)
+    heading = "The replay parts ways with the game";
+  else if (session.player().outcome() == Outcome::cutShort)
+    heading = "The replay ends early";
+  // A game's end, or the menu where no game was under way.
+  const Game& game = session.game();
+  if (game.Level <= 0) return {heading, {}};
+  return {heading, "score " + std::to_string(game.Score) + ", level " + std::to_string(game.Level)};
+}
+
 // ---- the built-in layers ------------------------------------------------------
 
 // "Paused - press P or click to go on", after the device that paused.
@@ -38,7 +54,8 @@ class Play::ReplayEndNotice : public Layer {
     return on && view.session.replaying() && view.session.replayOver();
   }
   void draw(gfx::Bitmap& picture, const LayerView& view) const override {
-    gfx::drawNotice(picture, view.session.replayDescription());
+    const auto [heading, text] = replayEndNotice(view.session);
+    gfx::drawTitledNotice(picture, heading, text);
   }
   bool on = true;
 };

@@ -47,6 +47,9 @@ struct Command {
 inline constexpr std::chrono::milliseconds kMuteNoticeTime{1500};
 // M's notice.
 std::string_view muteNotice(bool heard, bool muted);
+// The notice over a replay's last picture: how it ended as a heading, the
+// game's score and level under it; the checksums are stderr's affair.
+std::pair<std::string, std::string> replayEndNotice(const Session& session);
 
 // What one look at the clock did, for the front end's own part.
 struct Advanced {

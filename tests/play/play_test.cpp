@@ -223,8 +223,12 @@ TEST(PlayPicture, AReplaysEndIsToldOnceAndWrittenOverItsLastPicture) {
   int ended = 0;
   for (int i = 0; i < 60; ++i) ended += t.play->tick().replayEnded ? 1 : 0;
   EXPECT_EQ(ended, 1);
+  // How it ended and the game's score and level; the checksums are stderr's.
+  const auto [heading, words] = replayEndNotice(t.play->session());
+  EXPECT_EQ(heading, "Replay finished");
+  EXPECT_EQ(words, t.game().Level > 0 ? "score 0, level " + std::to_string(t.game().Level) : "");
   EXPECT_EQ(t.screen.last.pixels(),
-            gfx::withNotice(t.game().BackBuffer, t.play->session().replayDescription()).pixels());
+            gfx::withTitledNotice(t.game().BackBuffer, heading, words).pixels());
 }
 
 TEST(PlaySound, EveryTicksCuesAndTheEngineGoToTheSpeaker) {

@@ -121,9 +121,9 @@ import sys
 from PIL import Image
 shot = Image.open(sys.argv[1]).convert("RGB")
 # The panel's middle rows, enlarged twice about the screen's centre.
-band = [shot.getpixel((x, y)) for y in range(575, 626) for x in range(500, 1420)]
+band = [shot.getpixel((x, y)) for y in range(575, 626) for x in range(880, 1040)]
 navy = sum(p == (32, 44, 66) for p in band)
-light = sum(p[0] > 200 and p[1] > 190 and p[2] > 150 for p in band)
+light = sum(p[0] > 200 and p[1] > 190 and p[2] > 120 for p in band)  # cream or gold
 sys.exit(0 if navy > len(band) // 3 and light > 600 else f"navy {navy}, light {light}")
 CHECK
 expect_bars 160 1760

@@ -43,9 +43,9 @@ expect_notice() {
 import sys
 from PIL import Image
 shot = Image.open(sys.argv[1]).convert("RGB")
-band = [shot.getpixel((x, y)) for y in range(285, 316) for x in range(150, 650)]
+band = [shot.getpixel((x, y)) for y in range(285, 316) for x in range(340, 460)]
 navy = sum(p == (32, 44, 66) for p in band)
-light = sum(p[0] > 200 and p[1] > 190 and p[2] > 150 for p in band)
+light = sum(p[0] > 200 and p[1] > 190 and p[2] > 120 for p in band)  # cream or gold
 edge = [shot.getpixel((x, 100)) for x in range(0, 800, 10)]
 if navy < len(band) // 3 or light < 150 or all(p == (32, 44, 66) for p in edge):
     sys.exit(f"navy {navy}, light {light} of {len(band)}")

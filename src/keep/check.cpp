@@ -46,15 +46,26 @@ void KeptCheck::start(std::unique_ptr<replay::Reader> reader, const PictureLoade
   auto game = std::make_unique<Game>();
   game->FormCreate(reader->header().seed, pictures);
   // An error the game raises is part of what was played: the replay goes
-  // on, as it went on when the game was played.
-  session_ = std::make_unique<Session>(std::move(game), [](const std::string&) {});
+  // on, as it went on when the game was played, and the verdict says so.
+  session_ = std::make_unique<Session>(std::move(game), [this](const std::string& message) {
+    if (errors_++ == 0) firstError_ = message;
+  });
   session_->drawPixels(false);
   session_->replay(std::move(reader));
 }
 
 void KeptCheck::fail(std::string problem) {
   verdict_ = Verdict{false, std::move(problem), {}, session_ ? session_->player().ticks() : 0};
+  noteErrors();
   session_.reset();
+}
+
+void KeptCheck::noteErrors() {
+  if (errors_ == 0) return;
+  verdict_->gameErrors =
+      name_ + ": the game raised " +
+      (errors_ == 1 ? std::string("an error") : std::to_string(errors_) + " errors") +
+      " as it replayed (the first: " + firstError_ + ")";
 }
 
 bool KeptCheck::step(std::uint64_t ticks) {
@@ -97,6 +108,7 @@ void KeptCheck::finish() {
   const std::optional<GameSpan> game = watch_.latest();
   if (!game) return fail(name_ + ": holds no game (Start is never clicked)");
   verdict_ = Verdict{true, {}, *game, player.ticks()};
+  noteErrors();
   session_.reset();
 }
 

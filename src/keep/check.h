@@ -34,6 +34,10 @@ struct Verdict {
   std::string problem;      // when not good: one line saying what is wrong
   GameSpan game;            // when good: the file's last game
   std::uint32_t ticks = 0;  // ticks replayed
+  // What the game raised while it replayed (the replay goes on, as the
+  // game went on when it was played): how many errors and the first, or
+  // empty.
+  std::string gameErrors = {};
 };
 
 // The pictures the checks' games start with, read once from `source` and
@@ -73,11 +77,14 @@ class KeptCheck {
   void start(std::unique_ptr<replay::Reader> reader, const PictureLoader& pictures);
   void finish();
   void fail(std::string problem);
+  void noteErrors();
 
   std::string name_;
   std::uint64_t budget_;
   std::unique_ptr<Session> session_;
   GameWatch watch_;
+  std::uint32_t errors_ = 0;
+  std::string firstError_;
   std::optional<Verdict> verdict_;
 };
 

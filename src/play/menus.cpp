@@ -152,6 +152,10 @@ void Menus::handle(const menus::MenuReply& reply) {
     case menus::MenuRequest::quitToMenu:
       freshGame(false);
       break;
+    case menus::MenuRequest::board:
+      // Over the paused game, which goes on when the player says so.
+      if (hooks_.showBoard) hooks_.showBoard();
+      break;
   }
   play_.redraw();
 }
@@ -218,6 +222,20 @@ void Menus::save() {
 }
 
 bool Menus::keyDown(KeyId key, Device device, bool repeat) {
+  if (hooks_.boardOpen && hooks_.boardOpen()) {
+    const std::pair<KeyId, menus::MenuCommand> steering[] = {
+        {kKeyUp, menus::MenuCommand::up},
+        {kKeyDown, menus::MenuCommand::down},
+        {kKeyLeft, menus::MenuCommand::left},
+        {kKeyRight, menus::MenuCommand::right},
+        {menus::kKeyEnter, menus::MenuCommand::accept},
+        {menus::kKeyEscape, menus::MenuCommand::back}};
+    for (const auto& [steer, command] : steering) {
+      if (key == steer && hooks_.boardCommand) hooks_.boardCommand(command);
+    }
+    play_.redraw();
+    return true;
+  }
   if (menu_.isOpen()) {
     handle(menu_.key(key));
     return true;

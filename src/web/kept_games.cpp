@@ -37,8 +37,21 @@ keep::StoreNews PageStore::takeNews() {
 }
 
 void PageStore::listed(const std::vector<keep::KeptEntry>& entries, bool settled) {
-  (void)settled;  // what is known is shown at once
-  pageKeptList(keep::listJson(entries).c_str());
+  // What is known is shown at once: the list as found, each game found to
+  // replay as it comes, and every change once the list has settled; not
+  // each of a thousand files found not to (a list of thousands is no small
+  // redraw).
+  const auto good = static_cast<std::size_t>(std::count_if(
+      entries.begin(), entries.end(),
+      [](const keep::KeptEntry& entry) { return entry.state == keep::KeptEntry::State::good; }));
+  if (settled || shown_.empty() || good != shownGood_) {
+    std::string json = keep::listJson(entries);
+    if (json != shown_) {
+      shown_ = std::move(json);
+      shownGood_ = good;
+      pageKeptList(shown_.c_str());
+    }
+  }
   for (const keep::KeptEntry& entry : entries) {
     if (!entry.print) continue;
     std::string line = keep::indexText({entry});

@@ -32,6 +32,8 @@ class PageStore : public keep::KeptStore {
  private:
   keep::StoreNews news_;
   std::map<std::string, std::string> remembered_;  // what is stored beside each game
+  std::string shown_;                              // the list as the page shows it
+  std::size_t shownGood_ = 0;                      // the games in it found to replay
 };
 
 // The one store of the page.

@@ -42,7 +42,8 @@ struct Table {
   bool boardOpen = false;  // the board's panels, as a front end shows them
   std::vector<menus::MenuCommand> boardCommands;
 
-  explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {}) {
+  explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {},
+                 std::uint32_t runOn = 0) {
     settingsStore.text = std::move(settingsText);
     menus::KeptSettings kept =
         loadSettings(&settingsStore, override, [this](const std::string& m) { said.push_back(m); });
@@ -51,6 +52,7 @@ struct Table {
     keep::Keeper::Options keeper("t");
     keeper.checkSlice = 100000;
     keeper.clock = [] { return kNoon; };
+    keeper.runOn = runOn;
     options.keep = Options::Keep{
         fakePictures(), [this](keep::Tell, const std::string& m) { said.push_back(m); }, keeper};
     play = std::make_unique<Play>(session(7), Ports{screen, speaker, &store, &recording}, options);
@@ -375,6 +377,45 @@ TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {
   t.menus->toggleMute();
   EXPECT_EQ(t.said.size(), 2u) << "said once";
   EXPECT_NE(t.said.back().find("disk full"), std::string::npos);
+}
+
+// Start, then the nose down into the ground: the game over.
+void crash(Table& t) {
+  t.start();
+  for (int dive = 0; dive < 10 && t.game().GameState != gsGameOver; ++dive) {
+    t.menus->keyDown(kKeyDown, Device::keyboard);
+    t.tick(12);
+    t.menus->keyUp(kKeyDown);
+    for (int i = 0; i < 400 && t.game().GameState != gsGameOver; ++i) t.tick();
+  }
+  ASSERT_EQ(t.game().GameState, gsGameOver);
+}
+
+TEST(PlayKeepRunOn, AKeptGameRunsOnPastItsGameOverOrUntilThePlayerLeaves) {
+  for (const bool leave : {false, true}) {
+    Table t({}, {}, keep::kRunOnTicks);
+    crash(t);
+    const std::uint64_t over = t.play->session().ticks();
+    const int score = t.game().Score;
+    t.tick(20);
+    EXPECT_TRUE(t.store.games.empty()) << "not yet: the game over runs on";
+    if (leave) {
+      t.menus->click(Device::keyboard);  // back to the menu
+      t.tick(1);
+    } else {
+      t.tick(keep::kRunOnTicks);
+    }
+    ASSERT_EQ(t.store.games.size(), 1u) << leave;
+    const auto& [name, text] = *t.store.games.begin();
+    const keep::Verdict verdict = keep::checkKept(text, name, fakePictures());
+    ASSERT_TRUE(verdict.good) << verdict.problem;
+    EXPECT_EQ(verdict.game.score, score) << "the game's score, not the run-on's";
+    EXPECT_TRUE(verdict.game.over);
+    // The file goes on past the game over: watching it shows the end.
+    const std::uint64_t lastTick = over + (leave ? 21 : keep::kRunOnTicks);
+    EXPECT_NE(text.find("\n" + std::to_string(lastTick) + " end "), std::string::npos)
+        << text.substr(text.size() - 120);
+  }
 }
 
 TEST(PlayMenus, AHitShowsARedEdgeOverTheGamesPicture) {

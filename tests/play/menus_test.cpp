@@ -348,6 +348,17 @@ TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {
   EXPECT_FALSE(t.boardOpen);
   EXPECT_FALSE(t.menus->menuOpen());
   EXPECT_EQ(t.game().Plane.Heading, heading);
+  // A tap closes them too: a touch screen has no Escape.
+  t.boardOpen = true;
+  t.menus->click(Device::touch);
+  EXPECT_FALSE(t.boardOpen);
+  EXPECT_TRUE(t.play->session().paused()) << "the tap closed the panels, and the game stays paused";
+  // And a pad's button.
+  t.boardOpen = true;
+  PadState pad;
+  pad.press(PadButton::b);
+  t.menus->pads(std::span(&pad, 1));
+  EXPECT_FALSE(t.boardOpen);
   // Without a board in the settings the pause menu has no such entry.
   Table none;
   none.tick(3);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <deque>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -132,6 +133,45 @@ TEST(DrawTest, ClippingMatchesThePixelRuleAtEveryPlacement) {
         ASSERT_EQ(actual.pixels(), expected.pixels())
             << "at (" << x << ", " << y << "), transparent " << transparent;
       }
+  }
+}
+
+// A sprite drawn again unchanged is copied run by run; drawn after any kind
+// of write, it follows the write. Long runs with key holes, at placements
+// clipped on every side, and each write followed by two draws.
+TEST(DrawTest, RunsOfARepeatedDrawFollowEveryWriteAndClip) {
+  Bitmap sprite = numberedSprite(40, 5, kFuchsia);
+  sprite.setTransparent(true);
+  for (const auto& [x, y] : {std::pair{12, 0}, {13, 0}, {30, 2}, {39, 3}, {20, 4}})
+    sprite.setPixel(x, y, kFuchsia);
+  const auto drawnAsTheRuleHasIt = [&sprite](int x, int y) {
+    Bitmap actual(30, 6, kGrey);
+    Bitmap expected(30, 6, kGrey);
+    draw(actual, x, y, sprite);
+    referenceDraw(expected, x, y, sprite);
+    return actual.pixels() == expected.pixels();
+  };
+  for (int y = -6; y <= 7; ++y)
+    for (int x = -42; x <= 31; ++x)
+      ASSERT_TRUE(drawnAsTheRuleHasIt(x, y)) << "at (" << x << ", " << y << ")";
+
+  const Bitmap other = numberedSprite(40, 5, kRed);
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"a hole filled", [&] { sprite.setPixel(12, 0, kBlue); }},
+      {"a hole made", [&] { sprite.setPixel(5, 1, kFuchsia); }},
+      {"a row written", [&] { sprite.row(2)[30] = kGreen; }},
+      {"the key changed", [&] { sprite.setPixel(0, 4, kBlue); }},
+      {"a fill", [&] { sprite.fill(kGreen); }},
+      {"another's pixels",
+       [&] {
+         sprite = other;
+         sprite.setTransparent(true);
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    write();
+    for (int time = 0; time < 3; ++time)
+      ASSERT_TRUE(drawnAsTheRuleHasIt(-3, 1) && drawnAsTheRuleHasIt(5, -2)) << what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "board_client/board_top.h"
 #include "board_client/http_transport.h"
 #include "board_client/player_key.h"
+#include "board_client/words.h"
 #include "menus/settings_file.h"
 
 namespace vendra::host {
@@ -190,8 +191,26 @@ void DesktopBoard::attach(play::Play& play) {
   board_->dailyStart(play);
 }
 
+void DesktopBoard::openPanels() {
+  board_->screen().setWatchable(false);
+  const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+  board_->screen().open(board::utcDay(wall));
+}
+
+void DesktopBoard::panelCommand(menus::MenuCommand command) {
+  board::BoardScreen::Command kinds[] = {
+      board::BoardScreen::Command::up,     board::BoardScreen::Command::down,
+      board::BoardScreen::Command::left,   board::BoardScreen::Command::right,
+      board::BoardScreen::Command::accept, board::BoardScreen::Command::back};
+  board_->screen().command(kinds[static_cast<int>(command)]);
+}
+
 bool DesktopBoard::frame() {
   board_->frame(now());
+  // The panels show what comes while the game stands paused under them.
+  if (board_->screen().isOpen()) return true;
   while (std::optional<std::string> message = board_->link().takeMessage())
     say_("board: " + *message);
   if (board_->link().rankLine() == rankLine_) return false;

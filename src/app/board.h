@@ -15,6 +15,7 @@
 
 #include "board_client/board_play.h"
 #include "keep/store.h"
+#include "menus/menu.h"
 #include "play/play.h"
 
 namespace vendra::host {
@@ -53,6 +54,12 @@ class DesktopBoard {
   // A game session that begins at once (Restart, Quit to menu): the seed
   // of the session asked for ahead, when one is there; nothing: offline.
   std::optional<std::uint32_t> freshSeed();
+  // The board's panels, from the pause menu: opened on the day's board,
+  // steered by the menus' commands while open (Watch is the page's: the
+  // window plays a replay as a program of its own).
+  void openPanels();
+  bool panelsOpen() const { return board_->screen().isOpen(); }
+  void panelCommand(menus::MenuCommand command);
   // Options: the games sent to the board, or not.
   void setSend(bool on) { board_->setSend(on); }
   // The store Play keeps its games through.

@@ -318,6 +318,13 @@ int main(int argc, char** argv) try {
     if (board) board->attach(play);
     vendra::play::MenuHooks hooks;
     hooks.say = vendra::host::sayOnStderr;
+    if (board) {
+      hooks.showBoard = [&board] { board->openPanels(); };
+      hooks.boardOpen = [&board] { return board->panelsOpen(); };
+      hooks.boardCommand = [&board](vendra::menus::MenuCommand command) {
+        board->panelCommand(command);
+      };
+    }
     hooks.apply = [&window, &sound, &board](const vendra::menus::Settings& now) {
       if (board) board->setSend(now.boardSend);
       window->setFullscreen(now.fullscreen);

@@ -55,6 +55,7 @@ bool BoardScreen::command(Command command) {
       selected_ = -1;
       break;
     case Command::accept: {
+      if (!watchable_) break;
       const BoardPanel shown = panel();
       const auto listed = listedEntries(shown);
       if (selected_ >= 0 && selected_ < static_cast<int>(listed.size()) && !watching_.waiting()) {
@@ -106,7 +107,8 @@ BoardPanel BoardScreen::panel() const {
   panel.title = allTime_ ? "All time" : "Today's board  " + shown.period;
   panel.footer = watching_.waiting()      ? "Fetching the game..."
                  : !watchFailure_.empty() ? watchFailure_
-                                          : kBoardKeys;
+                 : watchable_             ? kBoardKeys
+                                          : kBoardKeysNoWatch;
   if (shown.topBoard) {
     panel.state = BoardPanel::State::shown;
     panel.top = shown.topBoard->entries;

@@ -25,6 +25,8 @@ class BoardScreen {
   void open(const std::string& today, bool allTime = false);
   void close();
   bool isOpen() const { return open_; }
+  // Whether Enter watches the lit game (where the front end can play it).
+  void setWatchable(bool on) { watchable_ = on; }
 
   // Returns true when the command closed the screen.
   bool command(Command command);
@@ -53,6 +55,7 @@ class BoardScreen {
 
   Client& client_;
   bool open_ = false;
+  bool watchable_ = true;
   bool allTime_ = false;
   Shown boards_[2];
   int selected_ = -1;
@@ -64,5 +67,6 @@ class BoardScreen {
 // The keys the panel's foot names.
 inline constexpr const char* kBoardKeys =
     "Left, Right: the other board   Enter: watch   Escape: back";
+inline constexpr const char* kBoardKeysNoWatch = "Left, Right: the other board   Escape: back";
 
 }  // namespace vendra::board

@@ -67,6 +67,64 @@ constexpr bool kWideVectors = false;
 
 }  // namespace
 
+// A transparent bitmap's pixels as the runs a draw copies: the runs of row y
+// are runs[rowStart[y]] up to runs[rowStart[y + 1]], each [begin, end) in
+// pixels.
+struct KeyRuns {
+  struct Run {
+    int begin;
+    int end;
+  };
+  std::uint64_t writes = 0;
+  Colour key = 0;
+  std::vector<std::size_t> rowStart;
+  std::vector<Run> runs;
+};
+
+namespace {
+
+// Runs shorter than this on average are drawn faster as a mask.
+constexpr std::size_t kShortestRunsWorthCopying = 8;
+
+std::shared_ptr<const KeyRuns> findKeyRuns(const Bitmap& bitmap, Colour key) {
+  auto found = std::make_shared<KeyRuns>();
+  found->writes = bitmap.writes();
+  found->key = key;
+  found->rowStart.reserve(static_cast<std::size_t>(bitmap.height()) + 1);
+  std::size_t copied = 0;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    found->rowStart.push_back(found->runs.size());
+    const Colour* row = bitmap.row(y);
+    int x = 0;
+    while (x < bitmap.width()) {
+      while (x < bitmap.width() && (row[x] & kRgbMask) == key) ++x;
+      const int begin = x;
+      while (x < bitmap.width() && (row[x] & kRgbMask) != key) ++x;
+      if (x > begin) {
+        found->runs.push_back({begin, x});
+        copied += static_cast<std::size_t>(x - begin);
+      }
+    }
+  }
+  found->rowStart.push_back(found->runs.size());
+  if (found->runs.size() * kShortestRunsWorthCopying > copied) found->runs.clear();
+  return found;
+}
+
+}  // namespace
+
+const KeyRuns* Bitmap::keyRuns() const {
+  const Colour key = keyColour() & kRgbMask;
+  if (keyRuns_ && keyRuns_->writes == writes_ && keyRuns_->key == key)
+    return keyRuns_->runs.empty() ? nullptr : keyRuns_.get();
+  if (keyedDrawAt_ != writes_) {
+    keyedDrawAt_ = writes_;
+    return nullptr;
+  }
+  keyRuns_ = findKeyRuns(*this, key);
+  return keyRuns_->runs.empty() ? nullptr : keyRuns_.get();
+}
+
 Bitmap::Bitmap(int width, int height, Colour fill) {
   if (width > 0 && height > 0) {
     width_ = width;
@@ -82,6 +140,7 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
   transparent_ = other.transparent_;
   pixels_ = other.pixels_;
   writes_ = writes;
+  keyRuns_.reset();
   return *this;
 }
 
@@ -92,6 +151,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   transparent_ = other.transparent_;
   pixels_ = std::move(other.pixels_);
   writes_ = writes;
+  keyRuns_.reset();
   return *this;
 }
 
@@ -125,6 +185,22 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
   }
   // The key is read now, so a repainted bottom-left pixel changes it.
   const Colour key = sprite.keyColour() & kRgbMask;
+  if (const KeyRuns* runs = sprite.keyRuns()) {
+    const int spriteRight = spriteLeft + count;
+    for (int r = 0; r < rows; ++r) {
+      const int sr = spriteTop + r;
+      const Colour* src = sprite.row(sr);
+      Colour* dst = target.row(static_cast<int>(top) + r) + left;
+      for (std::size_t i = runs->rowStart[sr]; i < runs->rowStart[sr + 1]; ++i) {
+        const int begin = std::max(runs->runs[i].begin, spriteLeft);
+        const int end = std::min(runs->runs[i].end, spriteRight);
+        if (begin < end)
+          std::memcpy(dst + (begin - spriteLeft), src + begin,
+                      static_cast<std::size_t>(end - begin) * 4);
+      }
+    }
+    return;
+  }
   const auto drawRow = kWideVectors ? drawRowWide : drawRowPlain;
   for (int r = 0; r < rows; ++r)
     drawRow(sprite.row(spriteTop + r) + spriteLeft, target.row(static_cast<int>(top) + r) + left,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gfx {
@@ -16,6 +17,8 @@ constexpr Colour rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 constexpr Colour kBlack = rgb(0, 0, 0);
 constexpr Colour kWhite = rgb(255, 255, 255);
 constexpr Colour kFuchsia = rgb(255, 0, 255);
+
+struct KeyRuns;
 
 // A grid of pixels, row by row from the top, with a transparency setting.
 // A transparent bitmap is drawn with a key colour: the colour of its own
@@ -66,12 +69,24 @@ class Bitmap {
   // written in between.
   std::uint64_t writes() const { return writes_; }
 
+  // The runs of pixels not of the key colour, row by row, for a transparent
+  // draw; null when the pixels are not known to be unchanged since the last
+  // such draw or the runs are too short to be worth copying one by one.
+  // Made at a bitmap's second transparent draw with no write in between and
+  // kept with its count of writes, so they cannot go stale. A bitmap must
+  // not be drawn from on two threads at once.
+  const KeyRuns* keyRuns() const;
+
  private:
   int width_ = 0;
   int height_ = 0;
   bool transparent_ = false;
   std::vector<Colour> pixels_;
   std::uint64_t writes_ = 0;
+  // keyRuns()'s memory: the runs, and the count of writes at the last
+  // transparent draw that made none.
+  mutable std::shared_ptr<const KeyRuns> keyRuns_;
+  mutable std::uint64_t keyedDrawAt_ = ~std::uint64_t{0};
 };
 
 // Draws `sprite` with its top-left corner at (x, y) of `target`, clipped to

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/world.h"
 #include "replay/replay.h"
 #include "session/session.h"
 
@@ -77,6 +78,7 @@ Keeper::~Keeper() = default;
 void Keeper::sessionStarted() {
   sessionText_.clear();
   watch_ = {};
+  keepAt_.reset();
   full_ = false;
   lastKept_.clear();
   overlay_.setRankLine({});
@@ -93,13 +95,25 @@ void Keeper::afterTick(const Session& session) {
       static_cast<std::uint32_t>(std::min<std::uint64_t>(session.ticks(), options_.tickBound));
   // A recording ends at its longest: later games cannot be kept.
   if (ticks >= options_.tickBound) full_ = true;
+  // A game over runs on for a while, or until the player leaves its screen.
+  if (keepAt_ && (ticks >= *keepAt_ || session.game().GameState != gsGameOver)) {
+    keepAt_.reset();
+    keep(session);
+  }
   switch (watch_.observe(ticks, session.events(), session.game())) {
     case GameWatch::Change::started:
+      if (keepAt_) {  // (not on the game-over screen: kept above already)
+        keepAt_.reset();
+        keep(session);
+      }
       lastKept_.clear();
       overlay_.setRankLine({});
       break;
     case GameWatch::Change::ended:
-      keep(session);
+      if (options_.runOn == 0)
+        keep(session);
+      else
+        keepAt_ = ticks + options_.runOn;
       break;
     case GameWatch::Change::none:
       break;
@@ -107,7 +121,13 @@ void Keeper::afterTick(const Session& session) {
 }
 
 void Keeper::sessionEnds(const Session& session) {
-  if (session.replaying() || !watch_.current()) return;
+  if (session.replaying()) return;
+  if (keepAt_) {  // ended during a game over's run-on
+    keepAt_.reset();
+    keep(session);
+    return;
+  }
+  if (!watch_.current()) return;
   keep(session);
   watch_ = {};  // kept once
 }

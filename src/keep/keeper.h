@@ -37,6 +37,11 @@ namespace vendra::keep {
 // its ticks as the page does, and no thread of its own is needed for it.
 inline constexpr std::uint64_t kCheckSlice = 1500;
 
+// About two seconds of ticks: how long a kept game is to run on past its
+// game over (Options::runOn), once the front ends' keeping and board tests
+// wait for it; until then they keep at the game over.
+inline constexpr std::uint32_t kRunOnTicks = 133;
+
 // What the keeper tells the player: what it found (a file that does not
 // replay, an index that disagrees) or a failure (a game that could not be
 // kept), which a front end may show more plainly.
@@ -56,6 +61,10 @@ class Keeper {
     Clock clock;  // the system's clock when empty
     // The longest a recording holds: a game ending later is not kept.
     std::uint32_t tickBound = replay::kMaxTick;
+    // Ticks a kept game runs on past its game over (the player leaving the
+    // game-over screen ends it sooner), so that watching it shows the
+    // explosion and the game-over screen; 0: kept at the game over.
+    std::uint32_t runOn = 0;
     // The game's version (this build's when empty): a check remembered by
     // another is not taken.
     std::string version = {};
@@ -146,7 +155,8 @@ class Keeper {
 
   std::string sessionText_;
   GameWatch watch_;
-  bool full_ = false;  // the session reached the longest a recording holds
+  std::optional<std::uint32_t> keepAt_;  // a game over's run-on ends at this tick
+  bool full_ = false;                    // the session reached the longest a recording holds
   std::string lastKept_;
   std::vector<std::string> mine_;  // the games this run kept
   bool writeFailed_ = false;

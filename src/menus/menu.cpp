@@ -18,6 +18,9 @@ const std::vector<Entry> kPauseEntries = {Entry::resume, Entry::restart, Entry::
 const std::vector<Entry> kOptionEntries = {Entry::sound,   Entry::volume,    Entry::fullscreen,
                                            Entry::picture, Entry::keepGames, Entry::hitCue,
                                            Entry::name,    Entry::controls,  Entry::back};
+// With a board named in the settings: its panels from the pause menu.
+const std::vector<Entry> kPauseEntriesWithBoard = {Entry::resume, Entry::restart, Entry::board,
+                                                   Entry::options, Entry::quit};
 // With a board named in the settings: whether the games go to it.
 const std::vector<Entry> kOptionEntriesWithBoard = {
     Entry::sound,  Entry::volume,    Entry::fullscreen, Entry::picture,  Entry::keepGames,
@@ -109,7 +112,7 @@ void Menu::select(Entry entry) {
 const std::vector<Entry>& Menu::entries() const {
   switch (screen_) {
     case Screen::pause:
-      return kPauseEntries;
+      return settings_.board.empty() ? kPauseEntries : kPauseEntriesWithBoard;
     case Screen::options:
       return settings_.board.empty() && !settings_.boardSend ? kOptionEntries
                                                              : kOptionEntriesWithBoard;
@@ -192,6 +195,9 @@ MenuReply Menu::accept() {
     case Entry::quit:
       close();
       return {MenuRequest::quitToMenu};
+    case Entry::board:
+      close();
+      return {MenuRequest::board};
     case Entry::options:
       show(Screen::options, Entry::sound);
       return {};
@@ -421,6 +427,9 @@ std::vector<Menu::Row> Menu::rows() const {
         break;
       case Entry::quit:
         row.label = "Quit to menu";
+        break;
+      case Entry::board:
+        row.label = "Board";
         break;
       case Entry::sound:
         row.label = "Sound";

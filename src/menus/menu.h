@@ -27,6 +27,7 @@ enum class MenuRequest : std::uint8_t {
   restart,     // end the game under way and start a fresh one at once
   quitToMenu,  // end the game under way, a fresh game's menu
   closed,      // the options opened from the game's menu closed
+  board,       // the pause menu closed to show the board's panels
 };
 
 struct MenuReply {
@@ -61,6 +62,7 @@ class Menu {
     pause,
     reset,      // controls
     boardSend,  // options, when the settings name a board
+    board,      // pause, likewise: the board's panels
   };
 
   explicit Menu(Settings settings = {}) : settings_(std::move(settings)) {}

@@ -152,6 +152,10 @@ void Menus::handle(const menus::MenuReply& reply) {
     case menus::MenuRequest::quitToMenu:
       freshGame(false);
       break;
+    case menus::MenuRequest::board:
+      // Over the paused game, which goes on when the player says so.
+      if (hooks_.showBoard) hooks_.showBoard();
+      break;
   }
   play_.redraw();
 }
@@ -218,6 +222,20 @@ void Menus::save() {
 }
 
 bool Menus::keyDown(KeyId key, Device device, bool repeat) {
+  if (hooks_.boardOpen && hooks_.boardOpen()) {
+    const std::pair<KeyId, menus::MenuCommand> steering[] = {
+        {kKeyUp, menus::MenuCommand::up},
+        {kKeyDown, menus::MenuCommand::down},
+        {kKeyLeft, menus::MenuCommand::left},
+        {kKeyRight, menus::MenuCommand::right},
+        {menus::kKeyEnter, menus::MenuCommand::accept},
+        {menus::kKeyEscape, menus::MenuCommand::back}};
+    for (const auto& [steer, command] : steering) {
+      if (key == steer && hooks_.boardCommand) hooks_.boardCommand(command);
+    }
+    play_.redraw();
+    return true;
+  }
   if (menu_.isOpen()) {
     handle(menu_.key(key));
     return true;
@@ -269,6 +287,13 @@ void Menus::pointerMove(int x, int y, Device device) {
 }
 
 void Menus::click(Device device) {
+  // A click or a tap on the board's panels closes them: a touch screen has
+  // no Escape.
+  if (hooks_.boardOpen && hooks_.boardOpen()) {
+    if (hooks_.boardCommand) hooks_.boardCommand(menus::MenuCommand::back);
+    play_.redraw();
+    return;
+  }
   if (menu_.isOpen()) {
     handle(menu_.click(pointerX_, pointerY_));
     return;
@@ -283,6 +308,20 @@ void Menus::click(Device device) {
 }
 
 void Menus::pads(std::span<const PadState> pads) {
+  // Any button pressed on the board's panels closes them.
+  if (hooks_.boardOpen && hooks_.boardOpen()) {
+    bool pressed = false;
+    padButtons_.resize(pads.size());
+    for (std::size_t i = 0; i < pads.size(); ++i) {
+      pressed = pressed || (pads[i].buttons & ~padButtons_[i]) != 0;
+      padButtons_[i] = pads[i].buttons;
+    }
+    if (pressed && hooks_.boardCommand) {
+      hooks_.boardCommand(menus::MenuCommand::back);
+      play_.redraw();
+    }
+    return;
+  }
   const menus::Bindings& bindings = settings_.current().bindings;
   padButtons_.resize(pads.size());
   swallowed_.resize(pads.size());

@@ -57,6 +57,12 @@ struct MenuHooks {
   std::function<void(const menus::Settings&)> apply;
   // A message for the player (stderr): the settings file's faults.
   std::function<void(const std::string&)> say;
+  // The board's panels: shown (the pause menu's Board), whether they are
+  // open, and a command of the keys while they are (the arrows, Enter,
+  // Escape). Nothing: no board.
+  std::function<void()> showBoard;
+  std::function<bool()> boardOpen;
+  std::function<void(menus::MenuCommand)> boardCommand;
 };
 
 // The settings of a run, read through `store` with the command line's over

@@ -10,6 +10,7 @@
 
 #include "board_client/board_play.h"
 #include "board_client/player_key.h"
+#include "board_client/words.h"
 #include "menus/settings.h"
 #include "web/board_transport.h"
 #include "web/kept_games.h"
@@ -111,6 +112,28 @@ void boardFrame() {
   while (auto message = pageBoard->board->link().takeMessage()) {
     EM_ASM({ console.log("Vendra: board: " + UTF8ToString($0)); }, message->c_str());
   }
+}
+
+void boardShowPanels() {
+  if (!pageBoard) return;
+  pageBoard->board->screen().setWatchable(false);
+  const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+  pageBoard->board->screen().open(board::utcDay(wall));
+}
+
+bool boardPanelsOpen() {
+  return pageBoard && pageBoard->board->screen().isOpen();
+}
+
+void boardPanelCommand(menus::MenuCommand command) {
+  if (!pageBoard) return;
+  const board::BoardScreen::Command kinds[] = {
+      board::BoardScreen::Command::up,     board::BoardScreen::Command::down,
+      board::BoardScreen::Command::left,   board::BoardScreen::Command::right,
+      board::BoardScreen::Command::accept, board::BoardScreen::Command::back};
+  pageBoard->board->screen().command(kinds[static_cast<int>(command)]);
 }
 
 void boardSend(bool on) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "keep/store.h"
+#include "menus/menu.h"
 #include "play/play.h"
 
 namespace vendra::web {
@@ -22,6 +23,10 @@ void boardFrame();
 void boardHidden(bool hidden);
 // Options: the games sent, or not.
 void boardSend(bool on);
+// The board's panels from the pause menu: opened, open, steered.
+void boardShowPanels();
+bool boardPanelsOpen();
+void boardPanelCommand(menus::MenuCommand command);
 // A fresh game's seed (after a replay, Restart): the session asked for
 // ahead, else `clockSeed`.
 std::uint32_t boardFreshSeed(std::uint32_t clockSeed);

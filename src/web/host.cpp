@@ -185,6 +185,8 @@ void install(std::unique_ptr<Session> next, std::uint32_t seed) {
   host->replayText.reset();
 }
 
+void schedule();
+
 // The menus on the Play just made: the settings from the page's storage;
 // Restart and Quit to menu start a fresh game, as the page's start does.
 void startMenus() {
@@ -197,6 +199,12 @@ void startMenus() {
     if (session().replaying()) return nullptr;
     return freshSession(boardFreshSeed(pageFreshSeed()));
   };
+  hooks.showBoard = [] {
+    boardShowPanels();
+    schedule();
+  };
+  hooks.boardOpen = [] { return boardPanelsOpen(); };
+  hooks.boardCommand = [](menus::MenuCommand command) { boardPanelCommand(command); };
   hooks.apply = [](const menus::Settings& now) {
     boardSend(now.boardSend);
     keepGamesOn = now.keepGames;
@@ -245,9 +253,12 @@ void onTimer(void*);
 void schedule() {
   if (host->ended || host->manualClock || host->timerRunning) return;
   const std::optional<TickClock::time_point> wake = host->play->wakeAt();
-  if (!wake && session().paused()) return;
-  const int wait =
+  // The board's panels over a paused game show what comes: a look now and then.
+  const bool panels = boardPanelsOpen();
+  if (!wake && session().paused() && !panels) return;
+  int wait =
       wake ? millisecondsUntil(*wake, TickClock::now()) : static_cast<int>(kTickPeriod.count());
+  if (panels) wait = std::min(wait, 100);
   host->timerRunning = true;
   emscripten_set_timeout(onTimer, wait, nullptr);
 }
@@ -257,6 +268,7 @@ void onTimer(void*) {
   if (host->ended) return;
   afterTick(host->play->advance(TickClock::now()));
   boardFrame();
+  if (boardPanelsOpen()) host->play->redraw();
   schedule();
 }
 

@@ -39,8 +39,11 @@ struct Table {
   int freshGames = 0;
   std::unique_ptr<Play> play;
   std::unique_ptr<Menus> menus;
+  bool boardOpen = false;  // the board's panels, as a front end shows them
+  std::vector<menus::MenuCommand> boardCommands;
 
-  explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {}) {
+  explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {},
+                 std::uint32_t runOn = 0) {
     settingsStore.text = std::move(settingsText);
     menus::KeptSettings kept =
         loadSettings(&settingsStore, override, [this](const std::string& m) { said.push_back(m); });
@@ -49,6 +52,7 @@ struct Table {
     keep::Keeper::Options keeper("t");
     keeper.checkSlice = 100000;
     keeper.clock = [] { return kNoon; };
+    keeper.runOn = runOn;
     options.keep = Options::Keep{
         fakePictures(), [this](keep::Tell, const std::string& m) { said.push_back(m); }, keeper};
     play = std::make_unique<Play>(session(7), Ports{screen, speaker, &store, &recording}, options);
@@ -60,6 +64,12 @@ struct Table {
     };
     hooks.apply = [this](const menus::Settings& s) { applied.push_back(s); };
     hooks.say = [this](const std::string& m) { said.push_back(m); };
+    hooks.showBoard = [this] { boardOpen = true; };
+    hooks.boardOpen = [this] { return boardOpen; };
+    hooks.boardCommand = [this](menus::MenuCommand c) {
+      boardCommands.push_back(c);
+      if (c == menus::MenuCommand::back) boardOpen = false;
+    };
     menus = std::make_unique<Menus>(*play, &settingsStore, std::move(kept), hooks);
   }
   static std::unique_ptr<Session> session(std::uint32_t seed) {
@@ -315,6 +325,49 @@ TEST(PlayMenus, SendingToTheBoardChosenInTheOptionsIsKept) {
   EXPECT_NE(t.settingsStore.text.find("board = http://127.0.0.1:1\n"), std::string::npos);
 }
 
+TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {
+  Table t("board = http://127.0.0.1:1\n");
+  t.tick(3);
+  t.start();
+  t.menus->keyDown(27, Device::keyboard);
+  for (int i = 0; i < 2; ++i) t.menus->keyDown(kKeyDown, Device::keyboard);
+  ASSERT_EQ(t.menus->menu().selected(), menus::Menu::Entry::board);
+  t.menus->keyDown(13, Device::keyboard);
+  EXPECT_TRUE(t.boardOpen);
+  EXPECT_FALSE(t.menus->menuOpen());
+  EXPECT_TRUE(t.play->session().paused());
+  // While the panels are open the keys steer them and reach neither the
+  // game nor the menus.
+  const double heading = t.game().Plane.Heading;
+  for (const menus::KeyId key :
+       {menus::KeyId(kKeyRight), menus::KeyId(kKeyUp), menus::KeyId(' '), menus::KeyId(27)})
+    t.menus->keyDown(key, Device::keyboard);
+  EXPECT_EQ(t.boardCommands,
+            (std::vector<menus::MenuCommand>{menus::MenuCommand::right, menus::MenuCommand::up,
+                                             menus::MenuCommand::back}));
+  EXPECT_FALSE(t.boardOpen);
+  EXPECT_FALSE(t.menus->menuOpen());
+  EXPECT_EQ(t.game().Plane.Heading, heading);
+  // A tap closes them too: a touch screen has no Escape.
+  t.boardOpen = true;
+  t.menus->click(Device::touch);
+  EXPECT_FALSE(t.boardOpen);
+  EXPECT_TRUE(t.play->session().paused()) << "the tap closed the panels, and the game stays paused";
+  // And a pad's button.
+  t.boardOpen = true;
+  PadState pad;
+  pad.press(PadButton::b);
+  t.menus->pads(std::span(&pad, 1));
+  EXPECT_FALSE(t.boardOpen);
+  // Without a board in the settings the pause menu has no such entry.
+  Table none;
+  none.tick(3);
+  none.start();
+  none.menus->keyDown(27, Device::keyboard);
+  for (const menus::Menu::Row& row : none.menus->menu().rows())
+    EXPECT_NE(row.entry, menus::Menu::Entry::board);
+}
+
 TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {
   Table t("volume = loud\nmuted = maybe\n");
   ASSERT_EQ(t.said.size(), 1u);
@@ -324,6 +377,45 @@ TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {
   t.menus->toggleMute();
   EXPECT_EQ(t.said.size(), 2u) << "said once";
   EXPECT_NE(t.said.back().find("disk full"), std::string::npos);
+}
+
+// Start, then the nose down into the ground: the game over.
+void crash(Table& t) {
+  t.start();
+  for (int dive = 0; dive < 10 && t.game().GameState != gsGameOver; ++dive) {
+    t.menus->keyDown(kKeyDown, Device::keyboard);
+    t.tick(12);
+    t.menus->keyUp(kKeyDown);
+    for (int i = 0; i < 400 && t.game().GameState != gsGameOver; ++i) t.tick();
+  }
+  ASSERT_EQ(t.game().GameState, gsGameOver);
+}
+
+TEST(PlayKeepRunOn, AKeptGameRunsOnPastItsGameOverOrUntilThePlayerLeaves) {
+  for (const bool leave : {false, true}) {
+    Table t({}, {}, keep::kRunOnTicks);
+    crash(t);
+    const std::uint64_t over = t.play->session().ticks();
+    const int score = t.game().Score;
+    t.tick(20);
+    EXPECT_TRUE(t.store.games.empty()) << "not yet: the game over runs on";
+    if (leave) {
+      t.menus->click(Device::keyboard);  // back to the menu
+      t.tick(1);
+    } else {
+      t.tick(keep::kRunOnTicks);
+    }
+    ASSERT_EQ(t.store.games.size(), 1u) << leave;
+    const auto& [name, text] = *t.store.games.begin();
+    const keep::Verdict verdict = keep::checkKept(text, name, fakePictures());
+    ASSERT_TRUE(verdict.good) << verdict.problem;
+    EXPECT_EQ(verdict.game.score, score) << "the game's score, not the run-on's";
+    EXPECT_TRUE(verdict.game.over);
+    // The file goes on past the game over: watching it shows the end.
+    const std::uint64_t lastTick = over + (leave ? 21 : keep::kRunOnTicks);
+    EXPECT_NE(text.find("\n" + std::to_string(lastTick) + " end "), std::string::npos)
+        << text.substr(text.size() - 120);
+  }
 }
 
 TEST(PlayMenus, AHitShowsARedEdgeOverTheGamesPicture) {

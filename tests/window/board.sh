@@ -130,6 +130,25 @@ for try in 1 2; do
 done
 expect_board_line
 [[ -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-rank-line.png"
+# The pause menu's Board: the panels over the paused game, the game on it.
+# Right: the all-time board, where the game is (today's holds the day's
+# challenges).
+xdotool key Escape sleep 0.3 key Down sleep 0.1 key Down sleep 0.1 key Return sleep 0.3 key Right
+deadline=$((SECONDS + 10))
+until import -window "$ID" "png:$WORK/panel.png" 2>/dev/null && "$PYTHON" - "$WORK/panel.png" <<'PANEL'; do
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+rim = shot.getpixel((51, 146)) == (252, 222, 134)
+# "Window Test" on the list's first line, in gold: the player's own line.
+listed = sum(1 for x in range(120, 240) for y in range(170, 190) if shot.getpixel((x, y)) == (252, 222, 134))
+sys.exit(0 if rim and listed > 20 else 1)
+PANEL
+  ((SECONDS < deadline)) || { cp "$WORK/panel.png" "${SHOTS:-/tmp}/board-panel-fail.png"; fail "no board panel from the pause menu"; }
+  sleep 0.1
+done
+[[ -n $SHOTS ]] && cp "$WORK/panel.png" "$SHOTS/board-panel-window.png"
+xdotool key Escape
 close_game
 first=$(kept_files)
 [[ $(wc -l <<<"$first") == 1 ]] || fail "one game played, kept: $first"

@@ -243,13 +243,13 @@ TEST_F(FlightTest, ACrashDoesNotEndTheTick) {
   shot.X = 600;
   shot.Y = 300;
   shot.Heading = 0;
-  const std::uint64_t presented = game->PresentCount;
+  const testing::PictureCounter pictures(*game);
   game->PlayFrame();
   EXPECT_EQ(game->GameState, gsGameOver);
   EXPECT_EQ(shot.Y, 290.0);
   EXPECT_EQ(shot.Age, 1);
   EXPECT_EQ(game->BackBuffer.pixel(600, 290), game->BulletSprite.pixel(0, 0));
-  EXPECT_EQ(game->PresentCount, presented + 1);
+  EXPECT_EQ(pictures.count(), 1u);
   // The plane was drawn below the crash line (its nose, clear of the bomb
   // it carries).
   EXPECT_EQ(game->BackBuffer.pixel(300 + 50, 540 + 18), game->PlaneSprite.pixel(0, 0));

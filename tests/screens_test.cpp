@@ -34,6 +34,7 @@ int ticksIn(Game& game, std::int32_t state, int limit = 1000) {
 
 TEST(ScreenStates, StartLeadsThroughNinetyOneIntroTicksToPlay) {
   auto game = testing::startedGame();
+  const testing::PictureCounter pictures(*game);
   game->Timer1Timer();  // a menu tick first
   clickStart(*game);
   ASSERT_EQ(game->GameState, gsLevelIntro);
@@ -45,10 +46,10 @@ TEST(ScreenStates, StartLeadsThroughNinetyOneIntroTicksToPlay) {
   game->Timer1Timer();
   EXPECT_EQ(game->GameState, gsPlaying);
   EXPECT_EQ(game->PhaseTicks, 0);
-  EXPECT_EQ(game->PresentCount, 1u + 91u);  // the last intro tick still presents
-  EXPECT_EQ(game->Plane.X, -20.0);          // and no play step has run yet
+  EXPECT_EQ(pictures.count(), 1u + 91u);  // the last intro tick still presents
+  EXPECT_EQ(game->Plane.X, -20.0);        // and no play step has run yet
   game->Timer1Timer();
-  EXPECT_EQ(game->PresentCount, 93u);
+  EXPECT_EQ(pictures.count(), 93u);
 }
 
 TEST(ScreenStates, ACountLeftFromTheLastGameShortensTheFirstIntro) {
@@ -130,6 +131,7 @@ bool plainOutside(const Bitmap& picture, Colour colour,
 
 TEST(LevelIntroFrame, ShowsOnlyTheBackgroundThePanelAndTheLevel) {
   auto game = testing::startedGame();
+  const testing::PictureCounter pictures(*game);
   game->SetupLevel(12);
   game->Level = 12;
   game->GameState = gsLevelIntro;
@@ -144,11 +146,12 @@ TEST(LevelIntroFrame, ShowsOnlyTheBackgroundThePanelAndTheLevel) {
   EXPECT_EQ(back.pixel(389, 260), panel);
   EXPECT_TRUE(plainOutside(back, game->BgTile.pixel(0, 0),
                            {{{290, 250}, &game->LevelPanel}, {{365, 260}, &game->NumberStrip}}));
-  EXPECT_EQ(game->PresentCount, 1u);
+  EXPECT_EQ(pictures.count(), 1u);
 }
 
 TEST(MenuFrame, DrawsTwoNumbersPerTickWhateverThePointerDoes) {
   auto game = testing::startedGame();
+  const testing::PictureCounter pictures(*game);
   const std::pair<int, int> pointers[] = {{0, 0}, {50, 560}, {740, 560}, {-5, 900}, {400, 300}};
   std::uint64_t calls = 0;
   for (int tick = 0; tick < 20; ++tick) {
@@ -158,7 +161,7 @@ TEST(MenuFrame, DrawsTwoNumbersPerTickWhateverThePointerDoes) {
     calls += 2;
     EXPECT_EQ(game->Rng.calls(), calls);
   }
-  EXPECT_EQ(game->PresentCount, 20u);
+  EXPECT_EQ(pictures.count(), 20u);
 }
 
 // The top-left corner of whatever the menu drew over the tiles left of the
@@ -227,6 +230,7 @@ TEST(GameOverFrame, DrawsTheExplosionWhereThePlaneCameDownOverTheLastPicture) {
   };
   for (const Case& c : cases) {
     auto game = testing::startedGame();
+    const testing::PictureCounter pictures(*game);
     plainBooms(*game);
     game->GameState = gsGameOver;
     game->Plane.X = c.planeX;
@@ -248,7 +252,7 @@ TEST(GameOverFrame, DrawsTheExplosionWhereThePlaneCameDownOverTheLastPicture) {
     EXPECT_EQ(back.pixel(299, 200), old);
     EXPECT_EQ(back.pixel(700, 100), old);  // no background is drawn
     EXPECT_EQ(game->GameState, gsGameOver);
-    EXPECT_EQ(game->PresentCount, 1u);
+    EXPECT_EQ(pictures.count(), 1u);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bot/bot.h"
 #include "session/session.h"
@@ -73,14 +74,15 @@ TEST(SoakChecks, StatesOutOfTheirBoundsAreCaught) {
 }
 
 TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
-  // The picture hook runs inside the tick: it stands in for a fault there.
+  // The picture hook runs inside the tick: it stands in for a fault there,
+  // once (the extra picture of the first case comes back through it).
   struct Case {
     bool play;  // in play, else on the game-over screen
     std::function<void(Game&)> fault;
     const char* message;
   };
   const Case cases[] = {
-      {true, [](Game& g) { ++g.PresentCount; }, "a tick did not show exactly one picture"},
+      {true, [](Game& g) { g.Present(); }, "a tick did not show exactly one picture"},
       {true, [](Game& g) { g.Score += 3; }, "a play tick changed the score by 3"},
       {true, [](Game& g) { g.Score -= 1; }, "a play tick changed the score by -1"},
       {true, [](Game& g) { g.Plane.Y = 541; }, "a crash that did not end play"},
@@ -108,7 +110,9 @@ TEST(SoakChecks, TicksThatBreakTheRulesAreCaught) {
     }
     EXPECT_NO_THROW(driver.tick());
     Game& g = *game;
-    g.OnPresent = [&g, &c](const gfx::Bitmap&) { c.fault(g); };
+    g.OnPresent = [&g, &c, faulted = false](const gfx::Bitmap&) mutable {
+      if (!std::exchange(faulted, true)) c.fault(g);
+    };
     EXPECT_THAT(unsoundMessage([&] { driver.tick(); }), HasSubstr(c.message));
   }
 }

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 TEST(FormCreate, StartsOnTheMenuWithEverythingLoadedAndNoNumberDrawn) {
   Game game;
+  const testing::PictureCounter pictures(game);
   game.GameState = gsGameOver;
   std::vector<std::string> log;
   game.FormCreate(7, testing::fakePictures(&log));
@@ -27,14 +28,15 @@ TEST(FormCreate, StartsOnTheMenuWithEverythingLoadedAndNoNumberDrawn) {
   EXPECT_EQ(game.BackBuffer.width(), 800);
   EXPECT_EQ(game.BackBuffer.height(), 600);
   EXPECT_EQ(game.Rng.calls(), 0u);
-  EXPECT_EQ(game.PresentCount, 0u);
+  EXPECT_EQ(pictures.count(), 0u);
 }
 
 TEST(FormCreate, TheFirstTickIsTheMenu) {
   auto game = testing::startedGame();
+  const testing::PictureCounter pictures(*game);
   game->Timer1Timer();
   EXPECT_EQ(game->GameState, gsMenu);
-  EXPECT_EQ(game->PresentCount, 1u);
+  EXPECT_EQ(pictures.count(), 1u);
   EXPECT_EQ(game->Rng.calls(), 2u);  // the menu's two draws
 }
 
@@ -66,6 +68,7 @@ TEST(PictureFolder, LoadsTheWholeCatalogueFromAFolder) {
 
 TEST(PictureFolder, TheGamesOwnPicturesLoadWithTheSizesTheScreensRelyOn) {
   auto game = testing::startedGame(1, /*realData=*/true);
+  const testing::PictureCounter pictures(*game);
   EXPECT_EQ(game->BackBuffer.width(), 800);
   EXPECT_EQ(game->BackBuffer.height(), 600);
   EXPECT_EQ(game->BgTile.width(), 60);
@@ -76,7 +79,7 @@ TEST(PictureFolder, TheGamesOwnPicturesLoadWithTheSizesTheScreensRelyOn) {
   EXPECT_GE(game->BombSprite.height(), 26);
   for (const gfx::Bitmap& digit : game->DigitSprites) EXPECT_FALSE(digit.empty());
   game->Timer1Timer();
-  EXPECT_EQ(game->PresentCount, 1u);
+  EXPECT_EQ(pictures.count(), 1u);
 }
 
 // Runs the start on `dir` and returns the error's text, or "" when it started.
@@ -137,35 +140,39 @@ std::unique_ptr<Game> gameIn(std::int32_t state) {
 TEST(Timer1Timer, RunsExactlyTheScreenOfTheState) {
   {  // menu: two random draws, one picture, tiles and buttons
     auto game = gameIn(gsMenu);
+    const testing::PictureCounter pictures(*game);
     const auto calls = game->Rng.calls();
     game->Timer1Timer();
     EXPECT_EQ(game->Rng.calls() - calls, 2u);
-    EXPECT_EQ(game->PresentCount, 1u);
+    EXPECT_EQ(pictures.count(), 1u);
     EXPECT_EQ(game->BackBuffer.pixel(30, 550), game->StartButton.pixel(0, 0));
   }
   {  // intro: counts its ticks
     auto game = gameIn(gsLevelIntro);
+    const testing::PictureCounter pictures(*game);
     game->PhaseTicks = 5;
     game->Timer1Timer();
     EXPECT_EQ(game->PhaseTicks, 6);
-    EXPECT_EQ(game->PresentCount, 1u);
+    EXPECT_EQ(pictures.count(), 1u);
     EXPECT_EQ(game->GameState, gsLevelIntro);
   }
   {  // play: the held arrows act on the plane
     auto game = gameIn(gsPlaying);
+    const testing::PictureCounter pictures(*game);
     game->RightHeld = true;
     game->Timer1Timer();
     EXPECT_DOUBLE_EQ(game->Plane.Speed, 5.1);
-    EXPECT_EQ(game->PresentCount, 1u);
+    EXPECT_EQ(pictures.count(), 1u);
   }
   {  // game over: draws over the old picture, moves nothing
     auto game = gameIn(gsGameOver);
+    const testing::PictureCounter pictures(*game);
     game->Plane.X = 100;
     game->Plane.Y = 100;
     const auto calls = game->Rng.calls();
     game->Timer1Timer();
     EXPECT_EQ(game->Rng.calls(), calls);
-    EXPECT_EQ(game->PresentCount, 1u);
+    EXPECT_EQ(pictures.count(), 1u);
     EXPECT_EQ(game->BackBuffer.pixel(700, 500), gfx::rgb(1, 2, 3));
     EXPECT_EQ(game->Plane.X, 100);
   }
@@ -174,10 +181,11 @@ TEST(Timer1Timer, RunsExactlyTheScreenOfTheState) {
 TEST(Timer1Timer, AnUnknownStateDoesNothing) {
   for (std::int32_t state : {-1, 4, 5, 1000}) {
     auto game = gameIn(state);
+    const testing::PictureCounter pictures(*game);
     const auto calls = game->Rng.calls();
     game->PhaseTicks = 12;
     game->Timer1Timer();
-    EXPECT_EQ(game->PresentCount, 0u) << state;
+    EXPECT_EQ(pictures.count(), 0u) << state;
     EXPECT_EQ(game->Rng.calls(), calls) << state;
     EXPECT_EQ(game->PhaseTicks, 12) << state;
     EXPECT_EQ(game->GameState, state);
@@ -190,25 +198,27 @@ TEST(Timer1Timer, AnUnknownStateDoesNothing) {
 
 TEST(Timer1Timer, ReadsTheStateOnceSoAChangeWaitsForTheNextTick) {
   auto game = gameIn(gsLevelIntro);
+  const testing::PictureCounter pictures(*game);
   game->PhaseTicks = 90;
   game->Timer1Timer();
   EXPECT_EQ(game->GameState, gsPlaying);
-  EXPECT_EQ(game->PresentCount, 1u);  // no play tick in the same timer event
+  EXPECT_EQ(pictures.count(), 1u);  // no play tick in the same timer event
   EXPECT_DOUBLE_EQ(game->Plane.X, -20.0);
 }
 
-TEST(Present, HandsTheBackBufferToTheWatcherAndCounts) {
+TEST(Present, HandsTheBackBufferToTheWatcherWhilePixelsAreDrawn) {
   auto game = testing::startedGame();
-  game->Present();  // no watcher: only counted
-  EXPECT_EQ(game->PresentCount, 1u);
+  game->Present();  // no watcher: nothing to hand it to
   std::vector<const gfx::Bitmap*> seen;
   game->OnPresent = [&](const gfx::Bitmap& picture) { seen.push_back(&picture); };
   game->Timer1Timer();
   game->Present();
-  EXPECT_EQ(game->PresentCount, 3u);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], &game->BackBuffer);
   EXPECT_EQ(seen[1], &game->BackBuffer);
+  game->DrawsPixels = false;  // a check's replay: no picture to show
+  game->Present();
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 }  // namespace

@@ -186,8 +186,6 @@ class Game : public State {
   // ---- what the host watches ---------------------------------------------
   // Called by Present with the finished picture; may be empty.
   std::function<void(const gfx::Bitmap&)> OnPresent;
-  // How many pictures have been presented since start.
-  std::uint64_t PresentCount = 0;
   // Set when Exit is clicked on the menu: the program ends.
   bool Closed = false;
   // What happened since the session last cleared the list (events.h).

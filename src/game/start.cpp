@@ -30,7 +30,6 @@ void Game::Timer1Timer() {
 }
 
 void Game::Present() {
-  ++PresentCount;
   if (OnPresent && DrawsPixels) OnPresent(BackBuffer);
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "pictures/bmp_file.h"
 #include "pictures/picture_folder.h"
@@ -70,6 +71,14 @@ std::unique_ptr<Game> startedGame(std::uint32_t seed, bool realData) {
   auto game = std::make_unique<Game>();
   game->FormCreate(seed, realData ? pictureFolder(dataDir()) : fakePictures());
   return game;
+}
+
+PictureCounter::PictureCounter(Game& game) {
+  game.OnPresent = [count = count_,
+                    before = std::move(game.OnPresent)](const gfx::Bitmap& picture) {
+    ++*count;
+    if (before) before(picture);
+  };
 }
 
 void writeFakePictures(const std::filesystem::path& dir, const std::string& leftOut) {

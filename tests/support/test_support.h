@@ -1,6 +1,7 @@
 // Shared helpers for the tests: pictures made in memory and started games.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,18 @@ void writeFakePictures(const std::filesystem::path& dir, const std::string& left
 // A game after its start (menu, every picture loaded) with the given seed,
 // on the in-memory pictures or, with `realData`, on the files of Data/.
 std::unique_ptr<Game> startedGame(std::uint32_t seed = 1, bool realData = false);
+
+// Counts the pictures `game` presents from now on through its picture hook,
+// handing each on to the hook set before. The game hands pictures out only
+// while it draws pixels, as a started game does.
+class PictureCounter {
+ public:
+  explicit PictureCounter(Game& game);
+  std::uint64_t count() const { return *count_; }
+
+ private:
+  std::shared_ptr<std::uint64_t> count_ = std::make_shared<std::uint64_t>(0);
+};
 
 // A fresh folder under the system's temporary folder, removed with all its
 // contents when the object goes.

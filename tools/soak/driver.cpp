@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -24,7 +25,6 @@ struct Snapshot {
   std::array<std::int32_t, 5> guns;
   std::array<std::int32_t, 6> oilTanks, crates;
   int activeProjectiles;
-  std::uint64_t PresentCount;
   bool Closed;
 };
 
@@ -54,17 +54,34 @@ Snapshot take(const Game& g) {
     s.crates[i - 1] = g.Crates[i].State;
   }
   for (const TProjectile& p : g.Projectiles) s.activeProjectiles += p.Active == 1;
-  s.PresentCount = g.PresentCount;
   s.Closed = g.Closed;
   return s;
 }
 
-// The state before and after one call.
+// The state before and after one call, and the pictures it showed.
+struct Around {
+  Snapshot before, after;
+  std::uint64_t pictures;
+};
+
+// Counts the pictures through the game's picture hook for the length of the
+// call, handing each on to the hook already set (the one a test may set
+// just before the call included), and puts that hook back after it.
 template <class Call>
-std::pair<Snapshot, Snapshot> around(const Game& g, Call call) {
-  const Snapshot before = take(g);
+Around around(Game& g, Call call) {
+  Around result{take(g), {}, 0};
+  struct Counting {
+    Game& g;
+    std::function<void(const gfx::Bitmap&)> before;
+    ~Counting() { g.OnPresent = std::move(before); }
+  } counting{g, std::move(g.OnPresent)};
+  g.OnPresent = [&result, &counting](const gfx::Bitmap& picture) {
+    ++result.pictures;
+    if (counting.before) counting.before(picture);
+  };
   call();
-  return {before, take(g)};
+  result.after = take(g);
+  return result;
 }
 
 // The checks run after every call, a few million times a run: their
@@ -104,9 +121,9 @@ int standing(const Snapshot& s) {
 
 // Nothing but the named parts may change in an input handler, and no
 // handler shows a picture.
-void requireQuietHandler(const Snapshot& a, const Snapshot& b, const char* what) {
-  requireLazy(b.PresentCount == a.PresentCount,
-              [what] { return std::string(what) + " showed a picture"; });
+void requireQuietHandler(const Snapshot& a, const Snapshot& b, std::uint64_t pictures,
+                         const char* what) {
+  requireLazy(pictures == 0, [what] { return std::string(what) + " showed a picture"; });
   requireLazy(b.Level == a.Level && b.PhaseTicks == a.PhaseTicks,
               [what] { return std::string(what) + " changed the level or its tick count"; });
   requireLazy(b.PlaneX == a.PlaneX && b.PlaneY == a.PlaneY && b.PlaneHeading == a.PlaneHeading,
@@ -133,9 +150,10 @@ void Driver::input(const Input& input) {
 }
 
 void Driver::keyDown(int key) {
-  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::keyDown(key)); });
+  const auto [a, b, pictures] =
+      around(session_.game(), [&] { session_.input(Input::keyDown(key)); });
   ++tally_.keyDowns;
-  requireQuietHandler(a, b, "a key-down");
+  requireQuietHandler(a, b, pictures, "a key-down");
   if (key == kKeySpace) {
     const bool fired = a.activeProjectiles < 40;
     require(b.activeProjectiles == a.activeProjectiles + (fired ? 1 : 0),
@@ -163,9 +181,9 @@ void Driver::keyDown(int key) {
 }
 
 void Driver::keyUp(int key) {
-  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::keyUp(key)); });
+  const auto [a, b, pictures] = around(session_.game(), [&] { session_.input(Input::keyUp(key)); });
   ++tally_.keyUps;
-  requireQuietHandler(a, b, "a key-up");
+  requireQuietHandler(a, b, pictures, "a key-up");
   require(b.GameState == a.GameState && b.Score == a.Score, "a key-up changed the screen or score");
   if (key == kKeyLeft) require(!b.LeftHeld, "Left did not clear its flag");
   if (key == kKeyUp) require(!b.UpHeld, "Up did not clear its flag");
@@ -175,9 +193,10 @@ void Driver::keyUp(int key) {
 }
 
 void Driver::mouseMove(int x, int y) {
-  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::mouseMove(x, y)); });
+  const auto [a, b, pictures] =
+      around(session_.game(), [&] { session_.input(Input::mouseMove(x, y)); });
   ++tally_.moves;
-  requireQuietHandler(a, b, "a pointer move");
+  requireQuietHandler(a, b, pictures, "a pointer move");
   require(b.MouseX == x && b.MouseY == y, "a pointer move did not record the position");
   require(b.GameState == a.GameState && b.Score == a.Score,
           "a pointer move changed the screen or score");
@@ -185,9 +204,9 @@ void Driver::mouseMove(int x, int y) {
 }
 
 void Driver::click() {
-  const auto [a, b] = around(session_.game(), [&] { session_.input(Input::click()); });
+  const auto [a, b, pictures] = around(session_.game(), [&] { session_.input(Input::click()); });
   ++tally_.clicks;
-  require(b.PresentCount == a.PresentCount, "a click showed a picture");
+  require(pictures == 0, "a click showed a picture");
   const bool onStart = a.GameState == gsMenu && kStartButton.contains(a.MouseX, a.MouseY);
   const bool onExit = a.GameState == gsMenu && kExitButton.contains(a.MouseX, a.MouseY);
   if (onStart) {
@@ -207,10 +226,13 @@ void Driver::click() {
 }
 
 void Driver::tick() {
-  const auto [a, b] = around(session_.game(), [&] { session_.tick(); });
+  const auto [a, b, pictures] = around(session_.game(), [&] { session_.tick(); });
   ++tally_.ticks;
   ++tally_.ticksPerScreen[static_cast<std::size_t>(a.GameState)];
-  require(b.PresentCount == a.PresentCount + 1, "a tick did not show exactly one picture");
+  // The game hands its picture out only while it draws pixels, as the soak's
+  // games all do.
+  require(pictures == (session_.game().DrawsPixels ? 1u : 0u),
+          "a tick did not show exactly one picture");
 
   switch (a.GameState) {
     case gsMenu:

@@ -333,8 +333,8 @@ int main(int argc, char** argv) try {
     };
     // Restart and Quit to menu: a fresh game as at the program's start, the
     // game under way kept as it stands.
-    hooks.freshSession = [&]() -> std::unique_ptr<vendra::Session> {
-      if (play.session().replaying()) return nullptr;
+    // A fresh game from `freshSeed`, the game under way kept as it stands.
+    const auto sessionFrom = [&](std::uint32_t freshSeed) -> std::unique_ptr<vendra::Session> {
       if (recording && !recording->finished()) {
         // A replay file holds one session: it ends here, as at the program's
         // end, and the fresh game is not recorded.
@@ -353,9 +353,6 @@ int main(int argc, char** argv) try {
           recordingFailed = true;
         }
       }
-      // The board's session when it has one at hand, else the clock.
-      const std::uint32_t freshSeed =
-          (board ? board->freshSeed() : std::nullopt).value_or(clockSeed());
       auto fresh = std::make_unique<vendra::Game>();
       fresh->FormCreate(freshSeed, vendra::pictureFolder(data.string()));
       auto next = std::make_unique<vendra::Session>(
@@ -363,6 +360,24 @@ int main(int argc, char** argv) try {
             reportError(message, true, window->handle(), [&window] { window->refresh(); });
           });
       if (kept) next->record(vendra::host::programVersion(), freshSeed);
+      return next;
+    };
+    hooks.freshSession = [&]() -> std::unique_ptr<vendra::Session> {
+      if (play.session().replaying()) return nullptr;
+      // The board's session when it has one at hand, else the clock.
+      return sessionFrom((board ? board->freshSeed() : std::nullopt).value_or(clockSeed()));
+    };
+    // The day's challenge from the menu screen: the board is asked for the
+    // day's session as at the program's start with --daily (at most a
+    // second); without an answer the menu screen stays.
+    hooks.dailySession = [&]() -> std::unique_ptr<vendra::Session> {
+      if (!board || play.session().replaying()) return nullptr;
+      const std::optional<std::uint32_t> daily = board->sessionSeed(true);
+      if (!daily) {
+        vendra::host::sayOnStderr("the day's challenge needs the board, which did not answer");
+        return nullptr;
+      }
+      std::unique_ptr<vendra::Session> next = sessionFrom(*daily);
       return next;
     };
     vendra::play::Menus menus(play, &settingsFile, std::move(settings), hooks);

@@ -516,12 +516,12 @@ void Menu::draw(gfx::Bitmap& picture) const {
                             note_.empty() ? look::kSteel : look::kRed);
 }
 
-void drawOptionsButton(gfx::Bitmap& picture, bool lit) {
+void drawMenuButton(gfx::Bitmap& picture, const gfx::Rect& b, std::string_view label, bool lit) {
   namespace look = gfx::look;
-  const gfx::Rect& b = kOptionsButton;
+  const std::string words(label);
   if (lit) {
     gfx::drawLitEntry(picture, b);
-    gfx::drawLetteringCentred(picture, b.x, b.width, b.y + 4, "OPTIONS", look::kInk);
+    gfx::drawLetteringCentred(picture, b.x, b.width, b.y + 4, words, look::kInk);
     return;
   }
   // At rest the olive of the game's own buttons, bevelled.
@@ -532,7 +532,11 @@ void drawOptionsButton(gfx::Bitmap& picture, bool lit) {
   draw(picture, b.x + 2, b.y + 2, gfx::Bitmap(b.width - 3, b.height - 3, kOlive[0]));
   draw(picture, b.x + 2, b.y + 2, gfx::Bitmap(b.width - 4, b.height - 4, kOlive[1]));
   draw(picture, b.x + 2, b.y + 2, gfx::Bitmap(b.width - 4, (b.height - 4) / 2, kOlive[2]));
-  gfx::drawLetteringCentred(picture, b.x, b.width, b.y + 4, "OPTIONS", look::kCream);
+  gfx::drawLetteringCentred(picture, b.x, b.width, b.y + 4, words, look::kCream);
+}
+
+void drawOptionsButton(gfx::Bitmap& picture, bool lit) {
+  drawMenuButton(picture, kOptionsButton, "OPTIONS", lit);
 }
 
 }  // namespace vendra::menus

@@ -138,5 +138,10 @@ class Menu {
 // Start, where the rules draw nothing: it opens the options.
 inline constexpr gfx::Rect kOptionsButton{140, 550, 110, 27};
 void drawOptionsButton(gfx::Bitmap& picture, bool lit);
+// Beside it, with a board to send to: its panels and the day's challenge.
+inline constexpr gfx::Rect kBoardButton{260, 550, 90, 27};
+inline constexpr gfx::Rect kDailyButton{360, 550, 210, 27};
+// One of these entries, olive at rest, brass when lit.
+void drawMenuButton(gfx::Bitmap& picture, const gfx::Rect& area, std::string_view label, bool lit);
 
 }  // namespace vendra::menus

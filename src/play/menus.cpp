@@ -71,17 +71,24 @@ class Menus::HitCueLayer : public Layer {
   const menus::KeptSettings& settings_;
 };
 
-// The entry the game's menu screen lacks: Options, beside Start.
-class Menus::OptionsButton : public Layer {
+// The entries the game's menu screen lacks: Options beside Start, and with
+// a board to send to its panels and the day's challenge.
+class Menus::StartButtons : public Layer {
  public:
-  explicit OptionsButton(const Menus& menus) : menus_(menus) {}
+  explicit StartButtons(const Menus& menus) : menus_(menus) {}
   bool shows(const LayerView& view) const override {
     return view.session.game().GameState == gsMenu && !view.session.replaying();
   }
   void draw(gfx::Bitmap& picture, const LayerView&) const override {
-    menus::drawOptionsButton(
-        picture,
-        !menus_.menuOpen() && menus::kOptionsButton.contains(menus_.pointerX_, menus_.pointerY_));
+    const auto lit = [this](const gfx::Rect& area) {
+      return !menus_.menuOpen() && area.contains(menus_.pointerX_, menus_.pointerY_);
+    };
+    menus::drawOptionsButton(picture, lit(menus::kOptionsButton));
+    if (!menus_.boardEntries()) return;
+    menus::drawMenuButton(picture, menus::kBoardButton, "BOARD", lit(menus::kBoardButton));
+    if (menus_.hooks_.dailySession)
+      menus::drawMenuButton(picture, menus::kDailyButton, "TODAY'S CHALLENGE",
+                            lit(menus::kDailyButton));
   }
 
  private:
@@ -98,16 +105,16 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
       menu_(settings_.current()),
       menuLayer_(std::make_unique<MenuLayer>(menu_)),
       hitCueLayer_(std::make_unique<HitCueLayer>(hitCue_, settings_)),
-      optionsButton_(std::make_unique<OptionsButton>(*this)) {
+      startButtons_(std::make_unique<StartButtons>(*this)) {
   play_.addLayer(*hitCueLayer_, Tier::scene);
-  play_.addLayer(*optionsButton_, Tier::menu);
+  play_.addLayer(*startButtons_, Tier::menu);
   play_.addLayer(*menuLayer_, Tier::menu);
   if (play_.muted() != settings_.current().muted) play_.command({Command::Kind::toggleMute});
 }
 
 Menus::~Menus() {
   play_.removeLayer(*menuLayer_);
-  play_.removeLayer(*optionsButton_);
+  play_.removeLayer(*startButtons_);
   play_.removeLayer(*hitCueLayer_);
   if (unsaved_) save();
 }
@@ -160,9 +167,42 @@ void Menus::handle(const menus::MenuReply& reply) {
   play_.redraw();
 }
 
-void Menus::freshGame(bool pressStart) {
+bool Menus::boardEntries() const {
+  const menus::Settings& now = settings_.current();
+  return !now.board.empty() && now.boardSend && hooks_.showBoard;
+}
+
+bool Menus::startEntryClicked() {
+  if (!boardEntries()) return false;
+  if (menus::kBoardButton.contains(pointerX_, pointerY_)) {
+    // The menu screen stands still under the panels, as under the options.
+    if (!play_.session().paused()) play_.command({Command::Kind::togglePause});
+    play_.setPauseNotice(false);
+    boardFromStart_ = true;
+    hooks_.showBoard();
+    play_.redraw();
+    return true;
+  }
+  if (hooks_.dailySession && menus::kDailyButton.contains(pointerX_, pointerY_)) {
+    freshGame(true, true);
+    play_.redraw();
+    return true;
+  }
+  return false;
+}
+
+void Menus::boardSteered() {
+  play_.redraw();
+  if (!boardFromStart_ || (hooks_.boardOpen && hooks_.boardOpen())) return;
+  boardFromStart_ = false;
   play_.setPauseNotice(true);
-  std::unique_ptr<Session> fresh = hooks_.freshSession ? hooks_.freshSession() : nullptr;
+  if (play_.session().paused()) play_.command({Command::Kind::togglePause});
+}
+
+void Menus::freshGame(bool pressStart, bool daily) {
+  play_.setPauseNotice(true);
+  const auto& make = daily ? hooks_.dailySession : hooks_.freshSession;
+  std::unique_ptr<Session> fresh = make ? make() : nullptr;
   if (!fresh) {
     // Nothing to start a game with: go on with this one.
     if (play_.session().paused()) play_.command({Command::Kind::togglePause});
@@ -233,7 +273,7 @@ bool Menus::keyDown(KeyId key, Device device, bool repeat) {
     for (const auto& [steer, command] : steering) {
       if (key == steer && hooks_.boardCommand) hooks_.boardCommand(command);
     }
-    play_.redraw();
+    boardSteered();
     return true;
   }
   if (menu_.isOpen()) {
@@ -291,7 +331,7 @@ void Menus::click(Device device) {
   // no Escape.
   if (hooks_.boardOpen && hooks_.boardOpen()) {
     if (hooks_.boardCommand) hooks_.boardCommand(menus::MenuCommand::back);
-    play_.redraw();
+    boardSteered();
     return;
   }
   if (menu_.isOpen()) {
@@ -304,6 +344,9 @@ void Menus::click(Device device) {
     openOptions();
     return;
   }
+  if (session.game().GameState == gsMenu && !session.replaying() && !session.paused() &&
+      startEntryClicked())
+    return;
   play_.input(Input::click(), device);
 }
 
@@ -318,7 +361,7 @@ void Menus::pads(std::span<const PadState> pads) {
     }
     if (pressed && hooks_.boardCommand) {
       hooks_.boardCommand(menus::MenuCommand::back);
-      play_.redraw();
+      boardSteered();
     }
     return;
   }

@@ -63,6 +63,10 @@ struct MenuHooks {
   std::function<void()> showBoard;
   std::function<bool()> boardOpen;
   std::function<void(menus::MenuCommand)> boardCommand;
+  // The day's challenge as a fresh game (the board's seed of the day), for
+  // the game's menu screen's entry beside Board. Nothing, or nothing
+  // returned: no challenge to play, and the menu screen stays.
+  std::function<std::unique_ptr<Session>()> dailySession;
 };
 
 // The settings of a run, read through `store` with the command line's over
@@ -110,15 +114,22 @@ class Menus {
  private:
   class MenuLayer;
   class HitCueLayer;
-  class OptionsButton;
+  class StartButtons;
 
   void openPause(Device device);
   void openOptions();
   void handle(const menus::MenuReply& reply);
   void changed(const menus::Settings& wanted);
   void save();
-  void freshGame(bool pressStart);
+  void freshGame(bool pressStart, bool daily = false);
   bool canPause() const;
+  // The game's menu screen's entries for the board: shown (a board named,
+  // sending on), and a click on them taken.
+  bool boardEntries() const;
+  bool startEntryClicked();
+  // After a key, click or pad on the board's panels: opened from the menu
+  // screen, the screen goes on once they close.
+  void boardSteered();
 
   Play& play_;
   SettingsStore* store_;
@@ -131,10 +142,11 @@ class Menus {
   std::vector<std::uint32_t> padButtons_;  // every pad's buttons at the last look
   std::vector<std::uint32_t> swallowed_;   // held through a fresh game's start
   bool saveFailureSaid_ = false;
-  bool unsaved_ = false;  // the window's size, kept when this goes
+  bool unsaved_ = false;         // the window's size, kept when this goes
+  bool boardFromStart_ = false;  // the panels were opened from the menu screen
   std::unique_ptr<MenuLayer> menuLayer_;
   std::unique_ptr<HitCueLayer> hitCueLayer_;
-  std::unique_ptr<OptionsButton> optionsButton_;
+  std::unique_ptr<StartButtons> startButtons_;
 };
 
 }  // namespace vendra::play

@@ -37,6 +37,7 @@ struct Table {
   std::vector<std::string> said;
   std::vector<menus::Settings> applied;
   int freshGames = 0;
+  int dailyGames = 0;
   std::unique_ptr<Play> play;
   std::unique_ptr<Menus> menus;
   bool boardOpen = false;  // the board's panels, as a front end shows them
@@ -61,6 +62,10 @@ struct Table {
     hooks.freshSession = [this] {
       ++freshGames;
       return session(100 + freshGames);
+    };
+    hooks.dailySession = [this] {
+      ++dailyGames;
+      return session(900);
     };
     hooks.apply = [this](const menus::Settings& s) { applied.push_back(s); };
     hooks.say = [this](const std::string& m) { said.push_back(m); };
@@ -323,6 +328,47 @@ TEST(PlayMenus, SendingToTheBoardChosenInTheOptionsIsKept) {
   EXPECT_NE(t.settingsStore.text.find("board_send = true\n"), std::string::npos)
       << t.settingsStore.text;
   EXPECT_NE(t.settingsStore.text.find("board = http://127.0.0.1:1\n"), std::string::npos);
+}
+
+TEST(PlayMenus, TheMenuScreensBoardAndTodaysChallenge) {
+  // Only with a board named and sending on.
+  for (const char* text : {"board = http://127.0.0.1:1\n", "board_send = true\n"}) {
+    Table off(text);
+    off.tick(3);
+    off.menus->pointerMove(menus::kBoardButton.x + 5, menus::kBoardButton.y + 5, Device::keyboard);
+    off.menus->click(Device::keyboard);
+    EXPECT_FALSE(off.boardOpen) << text;
+  }
+  Table t("board = http://127.0.0.1:1\nboard_send = true\n");
+  t.tick(3);
+  ASSERT_EQ(t.game().GameState, gsMenu);
+  const auto brass = [&t] {
+    return std::count(t.screen.last.pixels().begin(), t.screen.last.pixels().end(),
+                      gfx::look::kBrassBright);
+  };
+  t.tick();
+  const auto atRest = brass();
+  t.menus->pointerMove(menus::kBoardButton.x + 5, menus::kBoardButton.y + 5, Device::keyboard);
+  t.tick();
+  EXPECT_GT(brass(), atRest + 400) << "Board lit under the pointer";
+  const std::string recorded = t.recording.text;
+  t.menus->click(Device::keyboard);
+  EXPECT_TRUE(t.boardOpen);
+  EXPECT_TRUE(t.play->session().paused());
+  t.tick();
+  EXPECT_EQ(t.recording.text, recorded) << "the click never reached the game";
+  // Escape closes the panels and the menu screen goes on.
+  t.menus->keyDown(27, Device::keyboard);
+  EXPECT_FALSE(t.boardOpen);
+  EXPECT_FALSE(t.play->session().paused());
+  EXPECT_FALSE(t.menus->menuOpen());
+  // Today's challenge: a fresh game from the day's session, Start pressed.
+  t.menus->pointerMove(menus::kDailyButton.x + 5, menus::kDailyButton.y + 5, Device::keyboard);
+  t.menus->click(Device::keyboard);
+  EXPECT_EQ(t.dailyGames, 1);
+  EXPECT_EQ(t.freshGames, 0);
+  t.tick(100);
+  EXPECT_EQ(t.game().GameState, gsPlaying);
 }
 
 TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {

@@ -141,8 +141,13 @@ void Keeper::keep(const Session& session) {
   while (std::find(mine_.begin(), mine_.end(), name) != mine_.end())
     name = keptName(++time, options_.tag);
   std::string text;
-  text.reserve(sessionText_.size() + 64);
-  text = sessionText_;
+  text.reserve(sessionText_.size() + player_.size() + 64);
+  // The player's name right after the first line: a comment, which the
+  // game never sees, so the file replays as recorded.
+  const std::size_t firstLine = std::min(sessionText_.find('\n'), sessionText_.size());
+  text.append(sessionText_, 0, firstLine + 1);
+  if (firstLine < sessionText_.size()) text += player_;
+  text.append(sessionText_, std::min(firstLine + 1, sessionText_.size()));
   text += endLine(static_cast<std::uint32_t>(session.ticks()), session.game());
   lastKept_ = name;
   mine_.push_back(name);
@@ -360,6 +365,7 @@ void Keeper::verdict(const Verdict& verdict, bool ran) {
     if (verdict.good) {
       entry.state = KeptEntry::State::good;
       entry.game = verdict.game;
+      entry.player = verdict.player;
     } else {
       entry.state = KeptEntry::State::bad;
       entry.problem = verdict.problem;

@@ -105,6 +105,25 @@ best
 grep -qxF "  1. $score  level $level  "*"  $first" <(sed 's/  [0-9]*:[0-9][0-9]  .*  /  *  /' "$WORK/best.out") ||
   fail "--best does not list $first at $score, level $level: $(cat "$WORK/best.out")"
 [[ -f $KEPT/index.txt ]] || fail "no index written"
+# Watching it shows its end: the game-over screen (the game ran on past its
+# game over), then the replay's end notice over the dimmed picture.
+xdotool mousemove 0 0
+(cd "$SOURCE" && exec "$VENDRA" --watch 1) 2>"$WORK/game.err" &
+GAME_PID=$!
+ID=$(wait_for_window Vendra)
+game_over_within 90 || fail "--watch 1 never showed the game-over screen: $(cat "$WORK/game.err")"
+deadline=$((SECONDS + 10))
+until import -window "$ID" "png:$WORK/notice.png" 2>/dev/null && "$PYTHON" - "$WORK/notice.png" <<'NOTICE'; do
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+navy = sum(1 for x in range(250, 550, 2) for y in range(230, 370, 2) if shot.getpixel((x, y)) == (32, 44, 66))
+sys.exit(0 if navy > 1000 else 1)
+NOTICE
+  ((SECONDS < deadline)) || fail "no end notice after the game-over screen: $(cat "$WORK/game.err")"
+  sleep 0.1
+done
+close_game
 
 # ---- better games take first place; the eleventh best stays while recent ----
 # Thirteen older games of the bot, each better than the one played.

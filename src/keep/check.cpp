@@ -1,11 +1,14 @@
 // Replaying a kept file to find its last game (see check.h).
 #include "keep/check.h"
 
+#include <algorithm>
 #include <exception>
+#include <fstream>
 #include <new>
 
 #include "game/game.h"
 #include "game/state_checksum.h"
+#include "keep/table.h"
 #include "replay/checksum_text.h"
 #include "replay/words.h"
 #include "session/session.h"
@@ -20,9 +23,30 @@ PictureLoader PictureCache::loader() {
   };
 }
 
+namespace {
+
+// The keeper writes the player's name among a file's first lines: only
+// they are looked at, whole lines only.
+constexpr std::size_t kPlayerHead = 4096;
+
+std::string playerInHead(std::string_view head) {
+  if (head.size() >= kPlayerHead) head = head.substr(0, head.rfind('\n', kPlayerHead - 1) + 1);
+  return playerOf(head);
+}
+
+std::string playerInFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(kPlayerHead, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return playerInHead(head);
+}
+
+}  // namespace
+
 KeptCheck::KeptCheck(std::string_view text, std::string name, const PictureLoader& pictures,
                      std::uint64_t tickBudget)
-    : name_(std::move(name)), budget_(tickBudget) {
+    : name_(std::move(name)), player_(playerInHead(text)), budget_(tickBudget) {
   try {
     start(std::make_unique<replay::Reader>(text, name_), pictures);
   } catch (const replay::ReplayError& error) {
@@ -32,7 +56,7 @@ KeptCheck::KeptCheck(std::string_view text, std::string name, const PictureLoade
 
 KeptCheck::KeptCheck(const std::filesystem::path& file, const PictureLoader& pictures,
                      std::uint64_t tickBudget)
-    : name_(file.string()), budget_(tickBudget) {
+    : name_(file.string()), player_(playerInFile(file)), budget_(tickBudget) {
   try {
     start(std::make_unique<replay::Reader>(file), pictures);
   } catch (const replay::ReplayError& error) {
@@ -108,6 +132,7 @@ void KeptCheck::finish() {
   const std::optional<GameSpan> game = watch_.latest();
   if (!game) return fail(name_ + ": holds no game (Start is never clicked)");
   verdict_ = Verdict{true, {}, *game, player.ticks()};
+  verdict_->player = player_;
   noteErrors();
   session_.reset();
 }

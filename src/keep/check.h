@@ -38,6 +38,8 @@ struct Verdict {
   // game went on when it was played): how many errors and the first, or
   // empty.
   std::string gameErrors = {};
+  // When good: the player's name the file gives (keep/table.h), if any.
+  std::string player = {};
 };
 
 // The pictures the checks' games start with, read once from `source` and
@@ -80,6 +82,7 @@ class KeptCheck {
   void noteErrors();
 
   std::string name_;
+  std::string player_;  // the name the file's first lines give
   std::uint64_t budget_;
   std::unique_ptr<Session> session_;
   GameWatch watch_;

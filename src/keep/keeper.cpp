@@ -158,6 +158,11 @@ void Keeper::keepText(std::string text, bool over) {
   std::string name = keptName(time, options_.tag);
   while (std::find(mine_.begin(), mine_.end(), name) != mine_.end())
     name = keptName(++time, options_.tag);
+  // The player's name right after the first line: a comment, which the
+  // game never sees, so the file replays as recorded.
+  // (None in a text that is only its end line.)
+  if (const std::size_t firstLine = text.find('\n'); firstLine + 1 < text.size())
+    text.insert(firstLine + 1, player_);
   lastKept_ = name;
   mine_.push_back(name);
   keptOver_ = over;
@@ -375,6 +380,7 @@ void Keeper::verdict(const Verdict& verdict, bool ran) {
     if (verdict.good) {
       entry.state = KeptEntry::State::good;
       entry.game = verdict.game;
+      entry.player = verdict.player;
     } else {
       entry.state = KeptEntry::State::bad;
       entry.problem = verdict.problem;

@@ -101,6 +101,11 @@ class Keeper {
   // being played.
   void setOn(bool on) { on_ = on; }
   bool on() const { return on_; }
+  // The player's name, written into each game kept from now on as its
+  // "# player: NAME" comment (keep/table.h), for the best-scores table.
+  // Only printable ASCII is kept of it, at most kMaxPlayerName
+  // characters; empty: no name.
+  void setPlayer(std::string_view name) { player_ = playerComment(name); }
 
   // ---- the checks ----------------------------------------------------------
   // Slices of the checks for up to stepTime: the game just kept first,
@@ -160,6 +165,7 @@ class Keeper {
   Say say_;
   Options options_;
   bool on_ = true;
+  std::string player_;  // the comment line written into each kept game
 
   std::string sessionText_;
   GameWatch watch_;

@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kSuffix = ".replay";
 constexpr std::size_t kMaxTagLength = 16;
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
-constexpr std::size_t kMaxPlayerName = 16;
 
 // Days since 1970-01-01 of a date in the proleptic Gregorian calendar, and
 // back (H. Hinnant's algorithms).
@@ -197,8 +196,12 @@ std::string playerOf(std::string_view replayText) {
 }
 
 std::string playerComment(std::string_view name) {
-  if (name.empty()) return {};
-  return "# player: " + std::string(name) + "\n";
+  std::string kept;
+  for (const char c : name)
+    if (c >= 32 && c <= 126 && kept.size() < kMaxPlayerName) kept += c;
+  while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+  if (kept.empty()) return {};
+  return "# player: " + kept + "\n";
 }
 
 std::string localTimeText(std::int64_t unixMilliseconds) {

@@ -80,10 +80,14 @@ std::size_t bestRank(const std::vector<KeptEntry>& entries, std::string_view nam
 // good ones: "your best so far" (the first game kept, or the best of
 // them), "2nd of 3", "12th of 30"; empty when it is not a good entry.
 std::string rankLine(const std::vector<KeptEntry>& entries, std::string_view name);
+// The longest name of a player a kept file holds.
+inline constexpr std::size_t kMaxPlayerName = 16;
 // The name a kept file's text gives its player: the first comment line
 // "# player: NAME" (at most 16 printable ASCII characters); empty if none.
 std::string playerOf(std::string_view replayText);
-// That comment line for `name`, with its line end; empty for no name.
+// That comment line for `name`, with its line end: only its printable
+// ASCII characters, the first kMaxPlayerName of them, trailing spaces
+// dropped; empty when nothing is left (no name).
 std::string playerComment(std::string_view name);
 
 // A time as the table shows it ("2026-05-01 14:05"); the front end gives

@@ -103,6 +103,7 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
   play_.addLayer(*optionsButton_, Tier::menu);
   play_.addLayer(*menuLayer_, Tier::menu);
   if (play_.muted() != settings_.current().muted) play_.command({Command::Kind::toggleMute});
+  if (keep::Keeper* keeper = play_.keeper()) keeper->setPlayer(settings_.current().name);
 }
 
 Menus::~Menus() {
@@ -186,6 +187,7 @@ void Menus::changed(const menus::Settings& wanted) {
   if (wanted.muted != play_.muted()) play_.command({Command::Kind::toggleMute});
   settings_.change(wanted);
   menu_.setSettings(settings_.current());
+  if (keep::Keeper* keeper = play_.keeper()) keeper->setPlayer(settings_.current().name);
   save();
   if (hooks_.apply) hooks_.apply(settings_.current());
 }

@@ -609,6 +609,49 @@ TEST(KeepKeeper, TheGameJustPlayedStaysWhateverTheDatesOfTheOthers) {
   EXPECT_EQ(bestRank(start.keeper.entries(), kept), 0u);
 }
 
+// The player's name goes into the kept file as a comment, comes back from
+// its check and the index, and shows in the table; a name the settings
+// could not hold is cut to what a comment may safely carry.
+TEST(KeepKeeper, AKeptGameCarriesItsPlayersName) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"Ada 7", "Ada 7"},
+      {"Zo\xc3\xab\n7 down 32", "Zo7 down 32"},  // no line of its own, ASCII only
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop"},
+      {"\t\r\n", ""},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(name);
+    Start start({});
+    start.keeper.setPlayer(name);
+    Played played;
+    played.keeper = &start.keeper;
+    played.tick(30);
+    played.playGame();
+    while (start.keeper.step()) {
+    }
+    const std::string& kept = start.store.games.at(keptName(kNoon, "t"));
+    EXPECT_EQ(kept.find("# player: "), shown.empty() ? std::string::npos : kept.find('\n') + 1);
+    // The comment changes nothing of the game: the file replays as played.
+    ASSERT_EQ(start.count(KeptEntry::State::good), 1u);
+    EXPECT_EQ(start.keeper.entries()[0].game, *played.watch.last());
+    EXPECT_EQ(start.keeper.entries()[0].player, shown);
+    ASSERT_EQ(start.keeper.overlay().bestLines().size(), 1u);
+    EXPECT_EQ(start.keeper.overlay().bestLines()[0].name, shown);
+    // The index keeps it; a check of the file reads it back.
+    const IndexRead index = parseIndex(indexText(start.store.lastListed));
+    ASSERT_EQ(index.entries.size(), 1u);
+    EXPECT_EQ(index.entries.begin()->second.player, shown);
+    const std::string file = ::testing::TempDir() + "/named.replay";
+    std::ofstream(file, std::ios::binary) << kept;
+    const Verdict fromFile = checkKept(std::filesystem::path(file), fakePictures());
+    ASSERT_TRUE(fromFile.good) << fromFile.problem;
+    EXPECT_EQ(fromFile.player, shown);
+  }
+}
+
 TEST(KeepOverlay, WritesOnACopyOnlyOnTheMenuAndTheGameOverScreen) {
   gfx::Bitmap picture(800, 600, 0x123456);
   State state;

@@ -42,6 +42,9 @@ std::uint32_t pageFreshSeed();
 void pageReplayStarted(const char* name);
 void pageReplayEnded(const char* outcome, const char* line);
 void pageReplayStopped(const char* line);
+void pageSetVolume(int percent);
+void pageSetFullscreen(int on);
+void pageSetScaleMode(int whole);
 }
 
 namespace vendra::web {
@@ -206,10 +209,19 @@ void startMenus() {
   };
   hooks.boardOpen = [] { return boardPanelsOpen(); };
   hooks.boardCommand = [](menus::MenuCommand command) { boardPanelCommand(command); };
+  // The page's own buttons change fullscreen and the picture too: only an
+  // entry the options changed is handed on, so that another change there
+  // never undoes the buttons' choice.
+  static menus::Settings applied;
   hooks.apply = [](const menus::Settings& now) {
     boardSend(now.boardSend);
     keepGamesOn = now.keepGames;
     host->play->keeper()->setOn(now.keepGames);
+    if (now.volume != applied.volume) pageSetVolume(now.volume);
+    if (now.fullscreen != applied.fullscreen) pageSetFullscreen(now.fullscreen ? 1 : 0);
+    if (now.scaleMode != applied.scaleMode)
+      pageSetScaleMode(now.scaleMode == menus::ScaleMode::whole ? 1 : 0);
+    applied = now;
   };
   menus::KeptSettings kept = play::loadSettings(&host->settings, {}, hooks.say);
   kept.change([&] {
@@ -217,6 +229,8 @@ void startMenus() {
     now.keepGames = keepGamesOn;  // the page's own setting, which may come first
     return now;
   }());
+  applied = kept.current();
+  pageSetVolume(applied.volume);  // the kept volume from the start
   host->menus = std::make_unique<play::Menus>(*host->play, &host->settings, std::move(kept), hooks);
 }
 

@@ -23,4 +23,14 @@ mergeInto(LibraryManager.library, {
   pageReplayStopped: function (line) {
     Module.page.replayStopped(UTF8ToString(line));
   },
+  // The options' choices the page applies itself.
+  pageSetVolume: function (percent) {
+    if (window.VendraSound) window.VendraSound.setVolume(percent);
+  },
+  pageSetFullscreen: function (on) {
+    Module.page.setFullscreen(on !== 0);
+  },
+  pageSetScaleMode: function (whole) {
+    Module.page.setScaleMode(whole !== 0 ? "whole" : "fit");
+  },
 });

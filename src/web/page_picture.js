@@ -25,15 +25,18 @@ window.VendraPicture = (function () {
         return "fit";
       }
     })();
-    modeButton.addEventListener("click", () => {
-      mode = mode === "whole" ? "fit" : "whole";
+    // The button, and the options' picture entry (setMode).
+    function setMode(next) {
+      if (next === mode) return;
+      mode = next;
       try {
         localStorage.setItem(KEPT, mode);
       } catch (e) {
         // not kept: this page's choice all the same
       }
       fit();
-    });
+    }
+    modeButton.addEventListener("click", () => setMode(mode === "whole" ? "fit" : "whole"));
 
     // Fit: the canvas holds the picture enlarged by the next whole factor
     // above the screen's (nearest neighbour, on the canvas), and the browser
@@ -81,6 +84,7 @@ window.VendraPicture = (function () {
     return {
       widthFor,
       place,
+      setMode,
       // The layout that places the picture, asked again when the mode changes.
       laidOutBy(by) {
         layout = by;

@@ -30,6 +30,12 @@
       return false;  // storage refused: sound on, not remembered
     }
   })();
+  // The options' volume, 0 to 100; loudness follows its square, as on the
+  // desktop.
+  let volume = 100;
+  function level() {
+    return muted ? 0 : (volume / 100) * (volume / 100);
+  }
 
   function load(name) {
     if (asked.has(name)) return;
@@ -60,7 +66,7 @@
         if (!Context) return;
         context = new Context({ latencyHint: "interactive" });
         master = context.createGain();
-        master.gain.value = muted ? 0 : 1;
+        master.gain.value = level();
         master.connect(context.destination);
         context.addEventListener("statechange", told);
       }
@@ -163,9 +169,15 @@
     } catch (e) {
       // not remembered
     }
-    if (master) master.gain.setTargetAtTime(muted ? 0 : 1, context.currentTime, 0.005);
+    if (master) master.gain.setTargetAtTime(level(), context.currentTime, 0.005);
     if (muted) stopEngine();
     told();
+  }
+
+  // The options' volume (kept with the page's settings by the game).
+  function setVolume(percent) {
+    volume = Math.min(100, Math.max(0, Number(percent) || 0));
+    if (master) master.gain.setTargetAtTime(level(), context.currentTime, 0.005);
   }
 
   // The page's sound button asks the game, as M does.
@@ -174,8 +186,9 @@
   }
 
   window.VendraSound = {
-    load, cue, engine, setMuted, toggle, started,
+    load, cue, engine, setMuted, setVolume, toggle, started,
     get muted() { return muted; },
+    get volume() { return volume; },
     get state() { return context ? context.state : "none"; },
     get loaded() { return buffers.size; },
   };

@@ -1,6 +1,7 @@
 // The menus in the page, in headless Chromium: the pause menu by the mouse
 // and by touch, a key of the player's own reaching the game as the code the
-// rules know, and the settings kept in the page's storage across a reload.
+// rules know, the options' volume, fullscreen and picture applied by the
+// page, and the settings kept in the page's storage across a reload.
 // Usage: node page_menus_test.js BUILD_WEB_DIR CHECK (pause | touch | keys)
 "use strict";
 
@@ -44,6 +45,22 @@ async function checkPause(port, failures) {
     // at its top, where the pause menu has none.
     expect(failures, "a click on Options shows the options",
            (await navyAcross(page, 160, 175, 245)) > 50 ? "" : "no options' panel");
+    // Volume, fullscreen and the picture from the options reach the page,
+    // as its own buttons do; and back again.
+    const looks = () => page.evaluate(() => ({
+      volume: window.VendraSound.volume, fullscreen: !!document.fullscreenElement,
+      whole: document.getElementById("scale-mode").getAttribute("aria-pressed") === "true",
+    }));
+    for (const key of ["ArrowDown", "ArrowLeft", "ArrowDown", "Enter", "ArrowDown", "Enter"]) await page.keyboard.press(key);
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    const changed = await looks();
+    for (const key of ["Enter", "ArrowUp", "Enter", "ArrowUp", "ArrowRight"]) await page.keyboard.press(key);
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    const back = await looks();
+    expect(failures, "the options' volume, fullscreen and picture reach the page, and back",
+           JSON.stringify([changed, back]) ===
+             JSON.stringify([{ volume: 90, fullscreen: true, whole: true }, { volume: 100, fullscreen: false, whole: false }])
+             ? "" : JSON.stringify([changed, back]));
     await page.keyboard.press("Escape");
     expect(failures, "Escape goes back to the pause menu",
            (await navyAcross(page, 160, 175, 245)) === 0 && (await navyAcross(page, 300, 260, 540)) > 200 ? "" : "not so");
@@ -103,6 +120,8 @@ async function checkKeys(port, failures) {
     await page.keyboard.press("KeyF");
     await tick(page, 1);
     const afterF = (await game(page)).score;
+    expect(failures, "the kept volume is the page's from the start",
+           (await page.evaluate(() => window.VendraSound.volume)) === 40 ? "" : "not 40");
     expect(failures, "F fires as Space did, and Space no longer does",
            afterSpace === before && afterF === before - 1 ? "" : `${before}, ${afterSpace}, ${afterF}`);
     // M's choice is kept with the rest, and stays across a reload.

@@ -309,10 +309,12 @@ int main(int argc, char** argv) try {
     if (replay && leadIn) vendra::keep::runLeadIn(*session, *leadIn);
     vendra::play::Options options;
     options.muted = line.sound.muted;
-    if (kept)
-      options.keep =
-          vendra::play::Options::Keep{vendra::pictureFolder(data.string()), vendra::host::sayKept,
-                                      vendra::keep::Keeper::Options(tag)};
+    if (kept) {
+      vendra::keep::Keeper::Options keeping(tag);
+      keeping.runOn = vendra::keep::kRunOnTicks;  // watching it shows the game-over screen
+      options.keep = vendra::play::Options::Keep{vendra::pictureFolder(data.string()),
+                                                 vendra::host::sayKept, std::move(keeping)};
+    }
     vendra::keep::KeptStore* store = board ? &board->store() : kept ? &*kept : nullptr;
     vendra::play::Play play(std::move(session), {*window, *sound, store, recording.get()}, options);
     if (board) board->attach(play);

@@ -26,7 +26,9 @@ BoardPlay::BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inne
     : link_(Client(std::move(transport), keyFor(choices, keyMade)), std::move(outbox),
             std::move(ports)),
       store_(inner, link_,
-             [this] { return attached_ && attached_->session().game().GameState == gsGameOver; }),
+             [this] {
+               return attached_ && attached_->keeper() && attached_->keeper()->keptGameOver();
+             }),
       screen_(link_.client()),
       rankLine_(link_),
       panels_(screen_) {

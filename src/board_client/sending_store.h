@@ -16,7 +16,7 @@ namespace vendra::board {
 class SendingStore : public keep::KeptStore {
  public:
   // `ended` says whether the game being kept now reached its game over (the
-  // session's game is on the game-over screen when the keeper writes it).
+  // keeper knows: it may keep one after the player left its screen).
   SendingStore(keep::KeptStore& inner, Link& link, std::function<bool()> ended)
       : inner_(inner), link_(link), ended_(std::move(ended)) {}
 

@@ -96,43 +96,61 @@ void Keeper::afterTick(const Session& session) {
   // A recording ends at its longest: later games cannot be kept.
   if (ticks >= options_.tickBound) full_ = true;
   // A game over runs on for a while, or until the player leaves its screen.
-  if (keepAt_ && (ticks >= *keepAt_ || session.game().GameState != gsGameOver)) {
-    keepAt_.reset();
-    keep(session);
-  }
+  const bool onGameOver = session.game().GameState == gsGameOver;
+  if (keepAt_ && !onGameOver) keepRunOn();
   switch (watch_.observe(ticks, session.events(), session.game())) {
     case GameWatch::Change::started:
-      if (keepAt_) {  // (not on the game-over screen: kept above already)
-        keepAt_.reset();
-        keep(session);
-      }
+      keepAt_.reset();  // (kept above already)
       lastKept_.clear();
       overlay_.setRankLine({});
       break;
     case GameWatch::Change::ended:
       if (options_.runOn == 0)
-        keep(session);
+        keep(session, true);
       else
         keepAt_ = ticks + options_.runOn;
       break;
     case GameWatch::Change::none:
       break;
   }
+  if (!keepAt_) return;
+  if (ticks >= *keepAt_) {
+    keepAt_.reset();
+    keep(session, true);
+  } else {
+    runOnLength_ = sessionText_.size();
+    runOnEnd_ = endLine(ticks, session.game());
+  }
+}
+
+void Keeper::keepRunOn() {
+  keepAt_.reset();
+  std::string text;
+  text.reserve(runOnLength_ + runOnEnd_.size());
+  text.append(sessionText_, 0, runOnLength_).append(runOnEnd_);
+  keepText(std::move(text), true);
 }
 
 void Keeper::sessionEnds(const Session& session) {
   if (session.replaying()) return;
   if (keepAt_) {  // ended during a game over's run-on
-    keepAt_.reset();
-    keep(session);
+    keepRunOn();
     return;
   }
   if (!watch_.current()) return;
-  keep(session);
+  keep(session, false);
   watch_ = {};  // kept once
 }
 
-void Keeper::keep(const Session& session) {
+void Keeper::keep(const Session& session, bool over) {
+  std::string text;
+  text.reserve(sessionText_.size() + 64);
+  text = sessionText_;
+  text += endLine(static_cast<std::uint32_t>(session.ticks()), session.game());
+  keepText(std::move(text), over);
+}
+
+void Keeper::keepText(std::string text, bool over) {
   if (full_ || !on_) return;
   // Two games kept within a millisecond (the page left right after a game
   // over, a clock set back) get names of their own.
@@ -140,17 +158,14 @@ void Keeper::keep(const Session& session) {
   std::string name = keptName(time, options_.tag);
   while (std::find(mine_.begin(), mine_.end(), name) != mine_.end())
     name = keptName(++time, options_.tag);
-  std::string text;
-  text.reserve(sessionText_.size() + player_.size() + 64);
   // The player's name right after the first line: a comment, which the
   // game never sees, so the file replays as recorded.
-  const std::size_t firstLine = std::min(sessionText_.find('\n'), sessionText_.size());
-  text.append(sessionText_, 0, firstLine + 1);
-  if (firstLine < sessionText_.size()) text += player_;
-  text.append(sessionText_, std::min(firstLine + 1, sessionText_.size()));
-  text += endLine(static_cast<std::uint32_t>(session.ticks()), session.game());
+  // (None in a text that is only its end line.)
+  if (const std::size_t firstLine = text.find('\n'); firstLine + 1 < text.size())
+    text.insert(firstLine + 1, player_);
   lastKept_ = name;
   mine_.push_back(name);
+  keptOver_ = over;
   store_.write(name, text);
   add(FoundGame{name, std::move(text)}, true);
   ++version_;

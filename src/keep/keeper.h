@@ -37,9 +37,8 @@ namespace vendra::keep {
 // its ticks as the page does, and no thread of its own is needed for it.
 inline constexpr std::uint64_t kCheckSlice = 1500;
 
-// About two seconds of ticks: how long a kept game is to run on past its
-// game over (Options::runOn), once the front ends' keeping and board tests
-// wait for it; until then they keep at the game over.
+// About two seconds of ticks: how long the window's and the page's kept
+// games run on past their game over (Options::runOn).
 inline constexpr std::uint32_t kRunOnTicks = 133;
 
 // What the keeper tells the player: what it found (a file that does not
@@ -133,6 +132,10 @@ class Keeper {
   std::uint64_t version() const { return version_; }
   // The menu's best scores and the game-over screen's rank line.
   const Overlay& overlay() const { return overlay_; }
+  // Whether the game kept last had reached its game over (one kept as it
+  // stood, the session ending during play, had not): a store is told so
+  // while it writes the game.
+  bool keptGameOver() const { return keptOver_; }
   // Where a kept game's own play begins (its last Start click), for
   // watching it; nothing for a game not known good.
   std::optional<std::uint32_t> startTick(std::string_view name) const;
@@ -140,7 +143,12 @@ class Keeper {
  private:
   struct Pending;  // a game to check, its text in memory or its file
   void takeNews();
-  void keep(const Session& session);
+  void keep(const Session& session, bool over);
+  // A game over's run-on ends: the game is kept as of the last tick it was
+  // on the game-over screen (a click that left it, and one on Start, are
+  // the next game's).
+  void keepRunOn();
+  void keepText(std::string text, bool over);
   void add(FoundGame game, bool first);
   bool work(bool onlyMine);
   bool isMine(const std::string& name) const;
@@ -162,7 +170,12 @@ class Keeper {
   std::string sessionText_;
   GameWatch watch_;
   std::optional<std::uint32_t> keepAt_;  // a game over's run-on ends at this tick
-  bool full_ = false;                    // the session reached the longest a recording holds
+  // During a run-on: the recording's length and its end line as of the last
+  // tick on the game-over screen.
+  std::size_t runOnLength_ = 0;
+  std::string runOnEnd_;
+  bool keptOver_ = false;
+  bool full_ = false;  // the session reached the longest a recording holds
   std::string lastKept_;
   std::vector<std::string> mine_;  // the games this run kept
   bool writeFailed_ = false;

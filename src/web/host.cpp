@@ -177,8 +177,9 @@ void install(std::unique_ptr<Session> next, std::uint32_t seed) {
     play::Options options;
     options.muted = soundMutedAtStart();
     options.replayEndNotice = false;  // the page says it in its own line
-    options.keep = play::Options::Keep{host->pictures, sayKept,
-                                       keep::Keeper::Options(std::to_string(seed % 1000000))};
+    keep::Keeper::Options keeping(std::to_string(seed % 1000000));
+    keeping.runOn = keep::kRunOnTicks;  // watching it shows the game-over screen
+    options.keep = play::Options::Keep{host->pictures, sayKept, std::move(keeping)};
     options.keep->checkOwnGamesAtEnd = false;
     host->play = std::make_unique<play::Play>(
         std::move(next), play::Ports{host->canvas, host->speaker, &boardOrPageStore()}, options);

@@ -438,29 +438,44 @@ void crash(Table& t) {
 }
 
 TEST(PlayKeepRunOn, AKeptGameRunsOnPastItsGameOverOrUntilThePlayerLeaves) {
-  for (const bool leave : {false, true}) {
+  // How the game-over screen ends: it runs out, the player leaves it, or
+  // leaves it and clicks Start before the next tick.
+  enum class End { runsOut, leave, leaveAndStart };
+  for (const End end : {End::runsOut, End::leave, End::leaveAndStart}) {
+    SCOPED_TRACE(static_cast<int>(end));
     Table t({}, {}, keep::kRunOnTicks);
     crash(t);
     const std::uint64_t over = t.play->session().ticks();
     const int score = t.game().Score;
     t.tick(20);
     EXPECT_TRUE(t.store.games.empty()) << "not yet: the game over runs on";
-    if (leave) {
-      t.menus->click(Device::keyboard);  // back to the menu
-      t.tick(1);
-    } else {
+    if (end == End::runsOut) {
       t.tick(keep::kRunOnTicks);
+    } else {
+      t.menus->click(Device::keyboard);  // back to the menu
+      if (end == End::leaveAndStart) {
+        t.menus->pointerMove(kStartButton.left + 5, kStartButton.top + 5, Device::keyboard);
+        t.menus->click(Device::keyboard);
+      }
+      t.tick(1);
     }
-    ASSERT_EQ(t.store.games.size(), 1u) << leave;
+    ASSERT_EQ(t.store.games.size(), 1u);
     const auto& [name, text] = *t.store.games.begin();
     const keep::Verdict verdict = keep::checkKept(text, name, fakePictures());
     ASSERT_TRUE(verdict.good) << verdict.problem;
-    EXPECT_EQ(verdict.game.score, score) << "the game's score, not the run-on's";
+    EXPECT_EQ(verdict.game.score, score)
+        << "the game's score, not the run-on's nor the next game's";
     EXPECT_TRUE(verdict.game.over);
-    // The file goes on past the game over: watching it shows the end.
-    const std::uint64_t lastTick = over + (leave ? 21 : keep::kRunOnTicks);
+    // The file goes on past the game over, up to the last tick on its
+    // screen: watching it shows the end.
+    const std::uint64_t lastTick = over + (end == End::runsOut ? keep::kRunOnTicks : 20);
     EXPECT_NE(text.find("\n" + std::to_string(lastTick) + " end "), std::string::npos)
         << text.substr(text.size() - 120);
+    EXPECT_TRUE(t.play->keeper()->keptGameOver()) << "told to the store as a game that ended";
+    if (end == End::leaveAndStart) {
+      t.tick(100);
+      EXPECT_EQ(t.game().GameState, gsPlaying) << "the next game began";
+    }
   }
 }
 

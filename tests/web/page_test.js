@@ -709,13 +709,20 @@ async function playToGameOver(page) {
   }
 }
 
+// Ticks a kept game runs on past its game over (the keeper's kRunOnTicks,
+// some 2 s), so that watching it shows the game-over screen.
+const RUN_ON_TICKS = 133;
+
 // Once the stored games are loaded, a game played to its game over and
-// kept: its score and its name.
-async function keptGameOver(page) {
+// kept once it has run on: its score and its name.
+async function keptGameOver(page, failures) {
   await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
   await startGame(page);
   await playToGameOver(page);
   const score = await page.evaluate(() => Module._vendraScore());
+  expect(failures, "a game over runs on before it is kept",
+         (await page.evaluate(() => document.body.dataset.keptLast)) ? "kept at once" : "");
+  await tickBy(page, RUN_ON_TICKS);
   await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
   return { score, name: await page.evaluate(() => document.body.dataset.keptLast) };
 }
@@ -724,7 +731,7 @@ async function checkKeep(port, tools, failures) {
   const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
   const logged = watchConsole(page);
   try {
-    const { score, name } = await keptGameOver(page);
+    const { score, name } = await keptGameOver(page, failures);
     console.log(logged.filter((m) => m.includes("kept ")).join("\n"));
     // A kept file that is no replay, beside it; and a record whose name
     // holds a NUL, which hides no game of the name before it.
@@ -769,6 +776,8 @@ async function checkKeep(port, tools, failures) {
     const [outcome, line] = await page.evaluate(() => [document.body.dataset.replay,
                                                        document.getElementById("replay-line").innerText]);
     expect(failures, "Watch plays the kept game to its end", outcome === "finished" ? "" : line);
+    const endState = await page.evaluate(() => Module._vendraGameState());
+    expect(failures, "and its end is the game-over screen", endState === 2 ? "" : `state ${endState}`);
     await page.keyboard.press("Escape");
     await page.click("#kept-open");
     await page.click(`#kept-list tr[data-name="${name}"] .kept-delete`);
@@ -803,12 +812,15 @@ async function checkKeepAnyTime(port, tools, failures) {
     await page.check("#kept-on");
     await page.click("#kept-close");
     await playToGameOver(page);
-    const first = await keptAnew("");
-    expect(failures, "keeping turned on during a game keeps it", first ? "" : "nothing kept");
-
     await tickBy(page, 60);
-    await page.keyboard.press("Enter");  // back to the menu
+    expect(failures, "the game over runs on before it is kept",
+           (await kept()) ? "kept at once" : "");
+    await page.keyboard.press("Enter");  // back to the menu, sooner than the run-on's end
     await tickBy(page, 5);
+    const first = await keptAnew("");
+    expect(failures, "keeping turned on during a game keeps it, once the game-over screen is left",
+           first ? "" : "nothing kept");
+
     await startGame(page);
     const underWay = await page.evaluate(() => Module._vendraGameState());  // an intro or play
     await chooseReplay(page, "short.replay", fs.readFileSync(path.join(__dirname, "..", "replays", "menu.replay"), "latin1"));
@@ -858,7 +870,7 @@ function dayLongGame(tools) {
 async function checkKeepJunk(port, tools, failures) {
   const { page, problems, close } = await openPage(port, "?seed=11&clock=manual");
   try {
-    const { score, name } = await keptGameOver(page);
+    const { score, name } = await keptGameOver(page, failures);
     const dayLong = "20260101-000100-000-1.replay";
     await page.evaluate(([n, t]) => new Promise((done, fail) => {
       const open = indexedDB.open("vendra", 1);

@@ -180,7 +180,9 @@ open_game
 stop_board
 click_start
 crash
-sleep 1
+# The game is kept (and handed to the board) some 2 s past its game over;
+# then a second for its send to fail.
+sleep 3
 close_game
 [[ $(grep -c "^[^ ]" "$KEPT/board-outbox.txt") == 2 ]] ||
   fail "the game not sent does not wait: $(cat "$KEPT/board-outbox.txt" 2>/dev/null)"

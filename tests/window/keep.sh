@@ -105,6 +105,33 @@ best
 grep -qxF "  1. $score  level $level  "*"  $first" <(sed 's/  [0-9]*:[0-9][0-9]  .*  /  *  /' "$WORK/best.out") ||
   fail "--best does not list $first at $score, level $level: $(cat "$WORK/best.out")"
 [[ -f $KEPT/index.txt ]] || fail "no index written"
+# Watching it shows its end: the game-over screen (the game ran on past its
+# game over), then the replay's end notice over the dimmed picture.
+xdotool mousemove 0 0
+(cd "$SOURCE" && exec "$VENDRA" --watch 1) 2>"$WORK/game.err" &
+GAME_PID=$!
+ID=$(wait_for_window Vendra)
+game_over_within 90 || fail "--watch 1 never showed the game-over screen: $(cat "$WORK/game.err")"
+deadline=$((SECONDS + 10))
+# (The game-over panel no longer shows undimmed, and a navy plate with a
+# gold heading is in the middle.)
+until import -window "$ID" "png:$WORK/notice.png" 2>/dev/null &&
+  ! "$PYTHON" "$HERE/picture_check.py" "$WORK/notice.png" "$SOURCE/Data/bg_gameover.bmp" 300 200 \
+    --transparent --exclude 0,290,799,330 2>/dev/null && "$PYTHON" - "$WORK/notice.png" <<'NOTICE'; do
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+middle = [shot.getpixel((x, y)) for x in range(250, 550, 2) for y in range(230, 370, 2)]
+navy = sum(1 for p in middle if p == (32, 44, 66))
+gold = sum(1 for p in middle if p == (252, 222, 134))  # the heading and the rim
+sys.exit(0 if navy > 1000 and gold > 50 else 1)
+NOTICE
+  ((SECONDS < deadline)) || { cp "$WORK/notice.png" /tmp/keep-notice-fail.png 2>/dev/null || true
+    fail "no end notice after the game-over screen: $(cat "$WORK/game.err")"; }
+  sleep 0.1
+done
+[[ -n ${KEEP_SHOT:-} ]] && cp "$WORK/notice.png" "${KEEP_SHOT%.png}-notice.png"
+close_game
 
 # ---- better games take first place; the eleventh best stays while recent ----
 # Thirteen older games of the bot, each better than the one played.

@@ -82,8 +82,10 @@ TEST(Link, AnOnlineGameIsSentAndItsRankShown) {
   link.update(f.now);
   EXPECT_EQ(link.rankLine(), "sending...");  // nothing waits for the answer
 
-  f.transport->answer(1, 201,
-                      R"({"game": "g1", "score": 1250, "level": 3, "rank": 340, "day_rank": 12})");
+  f.transport->answer(
+      1, 201,
+      R"({"game": "g1", "score": 1250, "level": 3, "rank": 12, "period": "2027-01-03",
+                         "daily": "ranked", "all_time_rank": 340})");
   link.update(f.now);
   EXPECT_EQ(link.rankLine(), "12th today, 340th of all time");
   EXPECT_EQ(link.verdict()->score, 1250);
@@ -258,7 +260,8 @@ TEST(Link, AGameStillBeingCheckedIsAskedForAgain) {
   ASSERT_EQ(f.requests(), 3u);
   EXPECT_EQ(f.last().path, "/v1/games/g5");
   f.transport->answer(2, 200,
-                      R"({"game": "g5", "score": 70, "level": 1, "rank": 2, "day_rank": 1})");
+                      R"({"game": "g5", "score": 70, "level": 1, "rank": 1, "period": "2027-01-03",
+                         "all_time_rank": 2})");
   link.update(f.now + 1000);
   EXPECT_EQ(link.rankLine(), "1st today, 2nd of all time");
   EXPECT_TRUE(link.outbox().empty());

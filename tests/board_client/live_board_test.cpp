@@ -280,7 +280,8 @@ TEST_F(LiveBoard, TheDaysChallengeTwiceTheSameDayRanksTheFirstOnly) {
     player.settle();
     lines[i] = player.link->rankLine();
   }
-  EXPECT_EQ(lines[0], "1st today");
+  // The day's first game is on both boards, the only game on each.
+  EXPECT_EQ(lines[0], "1st today, 1st of all time");
   EXPECT_EQ(lines[1], kPracticeWords);
   const Outcome<Board> day = player.wait(player.link->client().board(daily.value->date, 10, false));
   ASSERT_TRUE(day.ok());

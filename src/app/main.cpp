@@ -326,6 +326,8 @@ int main(int argc, char** argv) try {
       hooks.boardCommand = [&board](vendra::menus::MenuCommand command) {
         board->panelCommand(command);
       };
+      hooks.leaveBoard = [&board] { board->leave(); };
+      hooks.boardLeft = [&board] { return board->takeLeaveAnswer(); };
     }
     hooks.apply = [&window, &sound, &board](const vendra::menus::Settings& now) {
       if (board) board->setSend(now.boardSend);
@@ -385,12 +387,18 @@ int main(int argc, char** argv) try {
     vendra::play::Menus menus(play, &settingsFile, std::move(settings), hooks);
     window->show();
     played = true;
+    // At each look of the loop: the board's answers, then what the menus
+    // wait for of them (leaving the board).
+    std::function<bool()> boardLook;
+    if (board)
+      boardLook = [&board, &menus] {
+        const bool news = board->frame();
+        return menus.look() || news;
+      };
     // The 15 ms grid starts here, with the first tick: nothing is waited
     // for between the window's showing and its first picture.
-    exitCode = vendra::host::playInWindow(
-        play, menus, *window, TickClock::now(), recording.get(),
-        board ? std::function<bool()>([&board] { return board->frame(); })
-              : std::function<bool()>());
+    exitCode = vendra::host::playInWindow(play, menus, *window, TickClock::now(), recording.get(),
+                                          boardLook);
     if (recordingFailed && exitCode == 0) exitCode = 1;
     if (board) board->detach(play);
   } catch (const vendra::replay::ReplayError& error) {

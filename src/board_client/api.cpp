@@ -375,6 +375,16 @@ Outcome<bool> readDone(const Response& response) {
   return succeeded(true);
 }
 
+Outcome<bool> readLeft(const Response& response) {
+  if (response.status == 404) {
+    // The board's refusal is its JSON line; any other 404 (not a board, a
+    // proxy's page) says nothing of the player.
+    const auto body = parsed(response.body);
+    if (body && string(*body, "error")) return succeeded(true);
+  }
+  return readDone(response);
+}
+
 Outcome<std::string> readReplay(const Response& response) {
   if (!success(response)) return failed<std::string>(failureOf(response));
   if (response.body.empty()) return failed<std::string>(garbled(response.status));

@@ -40,7 +40,8 @@ class BoardPlay {
   Link& link() { return link_; }
   BoardScreen& screen() { return screen_; }
 
-  // Options: sending turned on or off; the name changed.
+  // Options: sending turned on or off (on again after leaving the board: a
+  // new key, a new player); the name changed.
   void setSend(bool on);
   void setName(std::string name) { link_.setName(std::move(name)); }
 
@@ -67,6 +68,7 @@ class BoardPlay {
   RankLineLayer rankLine_;
   BoardLayer panels_;
   const play::Play* attached_ = nullptr;
+  std::function<void(const std::string& key)> keyMade_;
 };
 
 }  // namespace vendra::board

@@ -208,6 +208,14 @@ TEST(BoardAnswers, TheDailySeedAndTheAnswersWithNothingToRead) {
   EXPECT_FALSE(readDaily(Response{200, R"({"date": "today", "seed": 1})", {}}).ok());
   EXPECT_TRUE(readDone(Response{204, "", {}}).ok());
   EXPECT_FALSE(readDone(Response{404, "", {}}).ok());
+  // Leaving: the board's own word that it knows no player by this key is
+  // as good as done (nothing of the player is there); no other 404 is.
+  EXPECT_TRUE(readLeft(Response{200, R"({"deleted": true})", {}}).ok());
+  EXPECT_TRUE(readLeft(Response{404, R"({"error": "no player has this key"})", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{404, "<html>Not Found</html>", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{404, R"({"detail": "x"})", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{401, R"({"error": "no key"})", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{0, "", "connection refused"}).ok());
   EXPECT_FALSE(readReplay(Response{200, "", {}}).ok());
   EXPECT_EQ(*readReplay(Response{200, "vendra-replay 1\n", {}}).value, "vendra-replay 1\n");
 }

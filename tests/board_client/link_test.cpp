@@ -285,14 +285,18 @@ TEST(Link, LeavingForgetsTheKeyOnlyOnceTheBoardHasDeletedThePlayer) {
   ASSERT_EQ(f.requests(), 2u);
   EXPECT_EQ(f.last().method, Request::Method::del);
   f.transport->fail(1, "timed out");
+  EXPECT_FALSE(link.takeLeaveAnswer()) << "no answer yet";
   link.update(f.now);
   EXPECT_FALSE(f.forgotten);
   EXPECT_TRUE(link.sending());
   ASSERT_TRUE(link.takeMessage());
+  EXPECT_EQ(link.takeLeaveAnswer(), std::optional<bool>(false));
+  EXPECT_FALSE(link.takeLeaveAnswer()) << "told once";
 
   link.leave();
   f.transport->answer(2, 204, "");
   link.update(f.now);
+  EXPECT_EQ(link.takeLeaveAnswer(), std::optional<bool>(true));
   EXPECT_TRUE(f.forgotten);
   EXPECT_FALSE(link.sending());
   EXPECT_FALSE(link.client().hasKey());

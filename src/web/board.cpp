@@ -4,6 +4,8 @@
 #include <emscripten.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@
 
 // What the page provides (page_board_library.js).
 extern "C" {
+// The page's Watch (host.cpp): takes the bytes over.
+int vendraReplay(char* text, int size, const char* name);
 void pageBoardKeep(const char* what, const char* text);
 }
 
@@ -108,7 +112,14 @@ void boardAttach(play::Play& play) {
 
 void boardFrame() {
   if (!pageBoard) return;
-  pageBoard->board->frame(now());
+  if (const std::optional<std::string> replay = pageBoard->board->frame(now())) {
+    // A listed game to watch: played as the page's Watch plays a kept one,
+    // which takes the bytes over.
+    if (char* bytes = static_cast<char*>(std::malloc(replay->size() + 1))) {
+      std::memcpy(bytes, replay->data(), replay->size());
+      vendraReplay(bytes, static_cast<int>(replay->size()), "a game on the board");
+    }
+  }
   while (auto message = pageBoard->board->link().takeMessage()) {
     EM_ASM({ console.log("Vendra: board: " + UTF8ToString($0)); }, message->c_str());
   }
@@ -116,7 +127,7 @@ void boardFrame() {
 
 void boardShowPanels() {
   if (!pageBoard) return;
-  pageBoard->board->screen().setWatchable(false);
+  pageBoard->board->screen().setWatchable(true);
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();

@@ -107,6 +107,19 @@ async function main() {
       return rim[0] === 252 && rim[1] === 222 && rim[2] === 134;
     }));
     if (shot) await page.locator("#screen").screenshot({ path: shot });
+    // The menu screen's Board, the listed game lit and watched; Escape: a fresh game.
+    await page.evaluate(() => { Module._vendraClick(0); });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.evaluate(() => { Module._vendraMouseMove(270, 560, 0); Module._vendraClick(0); });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.keyboard.press("ArrowRight");  // the all-time board, where the game is
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await until("the board's game watched", 10, () =>
+      said.includes("Vendra: replaying a game on the board"));
+    await page.keyboard.press("Escape");
+    await new Promise((resolve) => setTimeout(resolve, 300));
     const key = await page.evaluate(() =>
       (/^board_key = ([0-9a-f]*)$/m.exec(localStorage.getItem("vendra.settings") || "") || [])[1]);
     if (!/^[0-9a-f]{64}$/.test(key || "")) fail("no key kept in the page's storage: " + key);

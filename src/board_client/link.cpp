@@ -22,13 +22,17 @@ void Link::setSending(bool on) {
   }
 }
 
-void Link::beginSession(bool daily, std::int64_t now) {
+void Link::forgetSession(std::int64_t now) {
   asking_.drop();
   askedNow_ = false;
   session_.reset();
   rankLine_.clear();
   verdict_.reset();
   nextAheadAt_ = now + kAheadDelayMilliseconds;
+}
+
+void Link::beginSession(bool daily, std::int64_t now) {
+  forgetSession(now);
   if (!sending_ || watching_ || !client_.reachable() || !client_.hasKey()) return;
   asking_ = client_.openSession(daily);
   askedAt_ = now;
@@ -60,12 +64,7 @@ Link::Start Link::sessionStart(std::int64_t now) {
 }
 
 Link::Start Link::beginSessionNow(std::int64_t now) {
-  asking_.drop();
-  askedNow_ = false;
-  session_.reset();
-  rankLine_.clear();
-  verdict_.reset();
-  nextAheadAt_ = now + kAheadDelayMilliseconds;
+  forgetSession(now);
   if (!sending_ || watching_ || !ahead_) return Start::offline;
   const bool fresh = now - aheadAt_ < kSessionAheadMilliseconds;
   if (fresh) session_ = std::move(ahead_);

@@ -103,6 +103,9 @@ class Link {
     bool fresh = false;                 // the game whose rank line shows
   };
   void tell(const Failure& failure);
+  // A game session begins: the last one's session, rank and any question
+  // still out are let go.
+  void forgetSession(std::int64_t now);
   void answered();
   void startNext();
   void takeVerdict(Outcome<Verdict> outcome, std::int64_t now);

@@ -155,6 +155,32 @@ void boardHidden(bool hidden) {
   if (pageBoard) pageBoard->board->link().setHidden(hidden);
 }
 
+void boardWatching() {
+  if (pageBoard) pageBoard->board->link().setWatching(true);
+}
+
+void boardBeginFresh() {
+  if (!pageBoard) return;
+  pageBoard->board->link().setWatching(false);
+  pageBoard->board->beginSession(false, now());
+  pageBoard->asking = true;
+}
+
+double boardSessionSeed() {
+  if (!pageBoard || !pageBoard->asking) return -1;
+  switch (pageBoard->board->sessionStart(now())) {
+    case board::Link::Start::asking:
+      return -2;
+    case board::Link::Start::online:
+      pageBoard->asking = false;
+      return pageBoard->board->seed();
+    case board::Link::Start::offline:
+      pageBoard->asking = false;
+      return -1;
+  }
+  return -1;
+}
+
 std::uint32_t boardFreshSeed(std::uint32_t clockSeed) {
   if (!pageBoard) return clockSeed;
   if (pageBoard->board->link().beginSessionNow(now()) != board::Link::Start::online)
@@ -225,17 +251,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(const char* outbox, int ses
 // The first game session's seed: -2 while the board is asked (at most a
 // second), -1 for none (played offline), else the seed.
 extern "C" EMSCRIPTEN_KEEPALIVE double vendraBoardSeed() {
-  using namespace vendra;
-  if (!web::pageBoard || !web::pageBoard->asking) return -1;
-  switch (web::pageBoard->board->sessionStart(web::now())) {
-    case board::Link::Start::asking:
-      return -2;
-    case board::Link::Start::online:
-      web::pageBoard->asking = false;
-      return web::pageBoard->board->seed();
-    case board::Link::Start::offline:
-      web::pageBoard->asking = false;
-      return -1;
-  }
-  return -1;
+  return vendra::web::boardSessionSeed();
 }

@@ -127,11 +127,14 @@ void boardFrame() {
 
 void boardShowPanels() {
   if (!pageBoard) return;
-  pageBoard->board->screen().setWatchable(true);
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
   pageBoard->board->screen().open(board::utcDay(wall));
+}
+
+bool boardPanelPoint(int x, int y) {
+  return pageBoard && pageBoard->board->screen().point(x, y);
 }
 
 bool boardPanelsOpen() {
@@ -242,6 +245,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(const char* outbox, int ses
       std::make_shared<web::PageTransport>(), web::pageBoard->remembering,
       board::BoardChoices{settings.boardSend, settings.boardKey, settings.name},
       board::Outbox::fromText(outbox ? outbox : ""), std::move(ports), keepKey);
+  web::pageBoard->board->canWatch(VENDRA_VERSION);
   if (session != 0 && settings.boardSend) {
     web::pageBoard->board->beginSession(session == 2, web::now());
     web::pageBoard->asking = true;

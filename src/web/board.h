@@ -26,6 +26,7 @@ void boardSend(bool on);
 // The board's panels from the pause menu: opened, open, steered.
 void boardShowPanels();
 bool boardPanelsOpen();
+bool boardPanelPoint(int x, int y);
 void boardPanelCommand(menus::MenuCommand command);
 // A fresh game's seed that cannot wait (Restart, Quit to menu): the
 // session asked for ahead, else `clockSeed`.

@@ -211,6 +211,7 @@ void startMenus() {
   };
   hooks.boardOpen = [] { return boardPanelsOpen(); };
   hooks.boardCommand = [](menus::MenuCommand command) { boardPanelCommand(command); };
+  hooks.boardPoint = [](int x, int y) { return boardPanelPoint(x, y); };
   // The page's own buttons change fullscreen and the picture too: only an
   // entry the options changed is handed on, so that another change there
   // never undoes the buttons' choice.

@@ -64,6 +64,13 @@ struct MenuHooks {
   std::function<void()> showBoard;
   std::function<bool()> boardOpen;
   std::function<void(menus::MenuCommand)> boardCommand;
+  // The pointer over the open panels at (x, y) of the picture: the line
+  // under it lit; true when it is on a line (a click there watches it).
+  std::function<bool(int x, int y)> boardPoint;
+  // The fresh game after a watched one (watch()), as freshSession makes
+  // one, its board session asked anew when none was asked ahead. Nothing:
+  // the watched game stays at its end.
+  std::function<std::unique_ptr<Session>()> sessionAfterWatch;
   // The day's challenge as a fresh game (the board's seed of the day), for
   // the game's menu screen's entry beside Board. Nothing, or nothing
   // returned: no challenge to play, and the menu screen stays.
@@ -132,6 +139,13 @@ class Menus {
   // menus wait for taken in (the picture drawn again). True when one came.
   bool look();
 
+  // A game to watch (a session replaying it, recording nothing) in place
+  // of the one under way, which is kept as it stands. Escape or a pad's B
+  // (or Back) ends the watch, and at the replay's end Enter, a click, a tap or a
+  // pad's A too: then a fresh game (hooks.sessionAfterWatch) takes its place.
+  void watch(std::unique_ptr<Session> replaying);
+  bool watching() const { return watching_; }
+
  private:
   class MenuLayer;
   class HitCueLayer;
@@ -143,8 +157,12 @@ class Menus {
   void changed(const menus::Settings& wanted);
   void save();
   void freshGame(bool pressStart, bool daily = false);
-  // `fresh` in place of the game under way, which is kept as it stands.
-  void begin(std::unique_ptr<Session> fresh, bool pressStart);
+  // A fresh game in place of the game under way, which is kept as it
+  // stands, Start pressed or not; nothing: this one goes on.
+  void startFresh(std::unique_ptr<Session> fresh, bool pressStart);
+  // `next` in place of the session under way, its clock starting now.
+  void begin(std::unique_ptr<Session> next);
+  void endWatch();
   // The menus wait for the front end: the menu screen's clicks and keys
   // are taken meanwhile.
   bool held() const { return dailyAsked_; }
@@ -170,6 +188,7 @@ class Menus {
   bool saveFailureSaid_ = false;
   bool unsaved_ = false;         // the window's size, kept when this goes
   bool boardFromStart_ = false;  // the panels were opened from the menu screen
+  bool watching_ = false;        // the session replays a game chosen to watch
   bool leavingAsked_ = false;    // the board was asked to let the player go
   bool dailyAsked_ = false;      // the day's challenge was asked for, not yet come
   bool focusLostWhileHeld_ = false;

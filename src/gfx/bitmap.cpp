@@ -2,6 +2,7 @@
 #include "gfx/bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -11,9 +12,19 @@ namespace {
 constexpr Colour kRgbMask = 0x00FFFFFFu;
 
 // Division rounding towards minus infinity (the divisor is positive).
-__int128 floorDiv(__int128 a, __int128 b) {
-  const __int128 q = a / b;
+template <typename Int>
+Int floorDiv(Int a, Int b) {
+  const Int q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// b0 + (a - a0) * rise / run, rounded to nearest, halves upwards, worked
+// out exactly in `Int`, which must hold 2 |a - a0| |rise| + |run|.
+template <typename Int>
+long long minorAt(long long a, long long a0, long long b0, long long run, long long rise) {
+  const Int num = static_cast<Int>(a - a0) * rise * 2 + run;
+  const Int den = static_cast<Int>(run) * 2;
+  return b0 + static_cast<long long>(den > 0 ? floorDiv(num, den) : floorDiv(-num, -den));
 }
 
 // Paints the width x width square of the pen whose reference point is
@@ -306,14 +317,16 @@ void drawLine(Bitmap& target, int x0, int y0, int x1, int y1, int width, Colour 
   const long long hi = std::min(std::max(a0, a1), majorSize + pen);
   const long long run = a1 - a0;
   const long long rise = b1 - b0;
+  // |a - a0| never exceeds |run|. Lines shorter than 2^30 both ways, all the
+  // game draws, fit 64 bits; longer ones take 128 (a 128-bit division is a
+  // slow library call, in WebAssembly most of all).
+  constexpr long long kNarrow = 1LL << 30;
+  const bool narrow = std::abs(run) < kNarrow && std::abs(rise) < kNarrow;
   for (long long a = lo; a <= hi; ++a) {
     long long b = b0;
-    if (run != 0) {
-      // b0 + (a - a0) * rise / run, rounded to nearest, halves upwards.
-      const __int128 num = static_cast<__int128>(a - a0) * rise * 2 + run;
-      const __int128 den = static_cast<__int128>(run) * 2;
-      b = b0 + static_cast<long long>(den > 0 ? floorDiv(num, den) : floorDiv(-num, -den));
-    }
+    if (run != 0)
+      b = narrow ? minorAt<long long>(a, a0, b0, run, rise)
+                 : minorAt<__int128>(a, a0, b0, run, rise);
     if (b < -pen || b > minorSize + pen) continue;
     if (steep) {
       stampPen(target, b, a, pen, colour);

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace gfx {
 namespace {
 
@@ -75,6 +79,25 @@ const bool kWideVectors = [] {
 constexpr auto drawRowWide = drawRowPlain;
 constexpr bool kWideVectors = false;
 #endif
+
+// `count` pixels from `src` to `dst`, which do not overlap. In WebAssembly
+// a memcpy is a call out of the module, which costs more than copying the
+// few dozen pixels of a sprite's run with vector moves in place; the last
+// four pixels are copied again from where they end, so a count that is no
+// multiple of four needs no loop of single pixels.
+inline void copyPixels(Colour* dst, const Colour* src, int count) {
+#if defined(__wasm_simd128__)
+  if (count >= 4) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) wasm_v128_store(dst + i, wasm_v128_load(src + i));
+    if (i < count) wasm_v128_store(dst + count - 4, wasm_v128_load(src + count - 4));
+    return;
+  }
+  for (int i = 0; i < count; ++i) dst[i] = src[i];
+#else
+  std::memcpy(dst, src, static_cast<std::size_t>(count) * sizeof(Colour));
+#endif
+}
 
 }  // namespace
 
@@ -205,9 +228,7 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
       for (std::size_t i = runs->rowStart[sr]; i < runs->rowStart[sr + 1]; ++i) {
         const int begin = std::max(runs->runs[i].begin, spriteLeft);
         const int end = std::min(runs->runs[i].end, spriteRight);
-        if (begin < end)
-          std::memcpy(dst + (begin - spriteLeft), src + begin,
-                      static_cast<std::size_t>(end - begin) * 4);
+        if (begin < end) copyPixels(dst + (begin - spriteLeft), src + begin, end - begin);
       }
     }
     return;

@@ -209,18 +209,40 @@ void Menus::freshGame(bool pressStart, bool daily) {
     if (play_.session().paused()) play_.command({Command::Kind::togglePause});
     return;
   }
-  remap_.forget();
-  hitCue_.clear();
-  swallowed_ = padButtons_;
-  // The game under way is kept as it stands.
-  play_.replaceSession(std::move(fresh));
-  play_.startClock(TickClock::now());
+  begin(std::move(fresh));
   if (pressStart) {
     play_.input(Input::mouseMove((kStartButton.left + kStartButton.right) / 2,
                                  (kStartButton.top + kStartButton.bottom) / 2),
                 Device::keyboard);
     play_.input(Input::click(), Device::keyboard);
   }
+}
+
+void Menus::begin(std::unique_ptr<Session> next) {
+  remap_.forget();
+  hitCue_.clear();
+  swallowed_ = padButtons_;
+  // The game under way is kept as it stands.
+  play_.replaceSession(std::move(next));
+  play_.startClock(TickClock::now());
+}
+
+void Menus::watch(std::unique_ptr<Session> replaying) {
+  if (!replaying) return;
+  if (menu_.isOpen()) menu_.close();
+  boardFromStart_ = false;
+  play_.setPauseNotice(true);
+  begin(std::move(replaying));
+  watching_ = true;
+  play_.redraw();
+}
+
+void Menus::endWatch() {
+  std::unique_ptr<Session> fresh = hooks_.sessionAfterWatch ? hooks_.sessionAfterWatch() : nullptr;
+  if (!fresh) return;
+  watching_ = false;
+  begin(std::move(fresh));
+  play_.redraw();
 }
 
 void Menus::changed(const menus::Settings& wanted) {
@@ -283,6 +305,14 @@ bool Menus::keyDown(KeyId key, Device device, bool repeat) {
     return true;
   }
   const Session& session = play_.session();
+  if (watching_) {
+    // The watched game takes no input: Escape ends the watch, Enter too once it is over.
+    if (!repeat && (key == menus::kKeyEscape || (key == menus::kKeyEnter && session.replayOver())))
+      endWatch();
+    else if (!repeat && remap_.down(settings_.current().bindings, key).pause)
+      play_.command({Command::Kind::togglePause, device});
+    return true;
+  }
   if (key == menus::kKeyEscape) {
     if (session.replaying()) return false;
     if (!repeat) {
@@ -319,6 +349,11 @@ void Menus::text(std::string_view typed) {
 void Menus::pointerMove(int x, int y, Device device) {
   pointerX_ = x;
   pointerY_ = y;
+  if (hooks_.boardOpen && hooks_.boardOpen()) {
+    if (hooks_.boardPoint) hooks_.boardPoint(x, y);
+    play_.redraw();
+    return;
+  }
   if (menu_.isOpen()) {
     const menus::Menu::Entry before = menu_.selected();
     menu_.pointerMove(x, y);
@@ -329,11 +364,17 @@ void Menus::pointerMove(int x, int y, Device device) {
 }
 
 void Menus::click(Device device) {
-  // A click or a tap on the board's panels closes them: a touch screen has
-  // no Escape.
+  // A click or a tap on a line of the board's panels watches its game;
+  // elsewhere it closes them: a touch screen has no Escape.
   if (hooks_.boardOpen && hooks_.boardOpen()) {
-    if (hooks_.boardCommand) hooks_.boardCommand(menus::MenuCommand::back);
+    const bool onLine = hooks_.boardPoint && hooks_.boardPoint(pointerX_, pointerY_);
+    if (hooks_.boardCommand)
+      hooks_.boardCommand(onLine ? menus::MenuCommand::accept : menus::MenuCommand::back);
     boardSteered();
+    return;
+  }
+  if (watching_) {
+    if (play_.session().replayOver()) endWatch();
     return;
   }
   if (menu_.isOpen()) {
@@ -353,18 +394,41 @@ void Menus::click(Device device) {
 }
 
 void Menus::pads(std::span<const PadState> pads) {
-  // Any button pressed on the board's panels closes them.
-  if (hooks_.boardOpen && hooks_.boardOpen()) {
-    bool pressed = false;
+  // The board's panels and a watched game take the pads' presses: on the
+  // panels the d-pad steers, A watches, any other button closes them; a
+  // watched game ends with B (and A, once it is over).
+  if ((hooks_.boardOpen && hooks_.boardOpen()) || watching_) {
+    std::uint32_t pressed = 0;
     padButtons_.resize(pads.size());
     for (std::size_t i = 0; i < pads.size(); ++i) {
-      pressed = pressed || (pads[i].buttons & ~padButtons_[i]) != 0;
+      pressed |= pads[i].buttons & ~padButtons_[i];
       padButtons_[i] = pads[i].buttons;
     }
-    if (pressed && hooks_.boardCommand) {
-      hooks_.boardCommand(menus::MenuCommand::back);
-      boardSteered();
+    const auto bit = [](PadButton b) { return 1u << static_cast<int>(b); };
+    if (watching_) {
+      if ((pressed & (bit(PadButton::b) | bit(PadButton::back))) != 0 ||
+          ((pressed & bit(PadButton::a)) != 0 && play_.session().replayOver()))
+        endWatch();
+      else if ((pressed & bit(PadButton::start)) != 0)
+        play_.command({Command::Kind::togglePause, Device::pad});
+      return;
     }
+    if (pressed == 0 || !hooks_.boardCommand) return;
+    const std::pair<PadButton, menus::MenuCommand> steering[] = {
+        {PadButton::up, menus::MenuCommand::up},
+        {PadButton::down, menus::MenuCommand::down},
+        {PadButton::left, menus::MenuCommand::left},
+        {PadButton::right, menus::MenuCommand::right},
+        {PadButton::a, menus::MenuCommand::accept}};
+    bool steered = false;
+    for (const auto& [button, command] : steering) {
+      if ((pressed & bit(button)) != 0) {
+        hooks_.boardCommand(command);
+        steered = true;
+      }
+    }
+    if (!steered) hooks_.boardCommand(menus::MenuCommand::back);
+    boardSteered();
     return;
   }
   const menus::Bindings& bindings = settings_.current().bindings;

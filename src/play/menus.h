@@ -63,6 +63,13 @@ struct MenuHooks {
   std::function<void()> showBoard;
   std::function<bool()> boardOpen;
   std::function<void(menus::MenuCommand)> boardCommand;
+  // The pointer over the open panels at (x, y) of the picture: the line
+  // under it lit; true when it is on a line (a click there watches it).
+  std::function<bool(int x, int y)> boardPoint;
+  // The fresh game after a watched one (watch()), as freshSession makes
+  // one, its board session asked anew when none was asked ahead. Nothing:
+  // the watched game stays at its end.
+  std::function<std::unique_ptr<Session>()> sessionAfterWatch;
   // The day's challenge as a fresh game (the board's seed of the day), for
   // the game's menu screen's entry beside Board. Nothing, or nothing
   // returned: no challenge to play, and the menu screen stays.
@@ -111,6 +118,13 @@ class Menus {
   // After each Play::advance or Play::tick.
   void advanced(const Advanced& result);
 
+  // A game to watch (a session replaying it, recording nothing) in place
+  // of the one under way, which is kept as it stands. Escape or a pad's B
+  // (or Back) ends the watch, and at the replay's end Enter, a click, a tap or a
+  // pad's A too: then a fresh game (hooks.sessionAfterWatch) takes its place.
+  void watch(std::unique_ptr<Session> replaying);
+  bool watching() const { return watching_; }
+
  private:
   class MenuLayer;
   class HitCueLayer;
@@ -122,6 +136,9 @@ class Menus {
   void changed(const menus::Settings& wanted);
   void save();
   void freshGame(bool pressStart, bool daily = false);
+  // `next` in place of the session under way, its clock starting now.
+  void begin(std::unique_ptr<Session> next);
+  void endWatch();
   bool canPause() const;
   // The game's menu screen's entries for the board: shown (a board named,
   // sending on), and a click on them taken.
@@ -144,6 +161,7 @@ class Menus {
   bool saveFailureSaid_ = false;
   bool unsaved_ = false;         // the window's size, kept when this goes
   bool boardFromStart_ = false;  // the panels were opened from the menu screen
+  bool watching_ = false;        // the session replays a game chosen to watch
   std::unique_ptr<MenuLayer> menuLayer_;
   std::unique_ptr<HitCueLayer> hitCueLayer_;
   std::unique_ptr<StartButtons> startButtons_;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "gfx/panel.h"
 #include "keep/check.h"
 #include "play/null_ports.h"
+#include "replay/replay.h"
 #include "session/session.h"
 #include "support/test_support.h"
 
@@ -42,6 +44,9 @@ struct Table {
   std::unique_ptr<Menus> menus;
   bool boardOpen = false;  // the board's panels, as a front end shows them
   std::vector<menus::MenuCommand> boardCommands;
+  // Where the panels' one line lies, as a front end's panels say.
+  static constexpr gfx::Rect kBoardLine{60, 140, 680, 22};
+  int afterWatch = 0;  // fresh games after a watched one
 
   explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {},
                  std::uint32_t runOn = 0) {
@@ -74,6 +79,11 @@ struct Table {
     hooks.boardCommand = [this](menus::MenuCommand c) {
       boardCommands.push_back(c);
       if (c == menus::MenuCommand::back) boardOpen = false;
+    };
+    hooks.boardPoint = [](int x, int y) { return kBoardLine.contains(x, y); };
+    hooks.sessionAfterWatch = [this] {
+      ++afterWatch;
+      return session(500 + afterWatch);
     };
     menus = std::make_unique<Menus>(*play, &settingsStore, std::move(kept), hooks);
   }
@@ -412,6 +422,109 @@ TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {
   none.menus->keyDown(27, Device::keyboard);
   for (const menus::Menu::Row& row : none.menus->menu().rows())
     EXPECT_NE(row.entry, menus::Menu::Entry::board);
+}
+
+TEST(PlayMenus, ThePanelsLinesAreChosenByPointerAndPad) {
+  Table t("board = http://127.0.0.1:1\nboard_send = true\n");
+  t.tick(3);
+  t.start();
+  const std::string recorded = t.recording.text;
+  using C = menus::MenuCommand;
+  // A click or a tap on a line watches it (the pointer lit it); elsewhere it
+  // closes the panels. The pointer over them never reaches the game.
+  t.boardOpen = true;
+  t.menus->pointerMove(Table::kBoardLine.x + 5, Table::kBoardLine.y + 5, Device::touch);
+  t.menus->click(Device::touch);
+  t.menus->pointerMove(Table::kBoardLine.x + 5, Table::kBoardLine.y - 5, Device::keyboard);
+  t.menus->click(Device::keyboard);
+  EXPECT_EQ(t.boardCommands, (std::vector<C>{C::accept, C::back}));
+  EXPECT_FALSE(t.boardOpen);
+  // A pad: the d-pad steers, A watches, any other button closes.
+  t.boardCommands.clear();
+  t.boardOpen = true;
+  for (const PadButton button : {PadButton::down, PadButton::right, PadButton::a, PadButton::x}) {
+    PadState pad;
+    pad.press(button);
+    t.menus->pads(std::span(&pad, 1));
+    const PadState none;
+    t.menus->pads(std::span(&none, 1));
+  }
+  EXPECT_EQ(t.boardCommands, (std::vector<C>{C::down, C::right, C::accept, C::back}));
+  t.tick();
+  EXPECT_EQ(t.recording.text.find("mouse_move", recorded.size()), std::string::npos)
+      << "the pointer over the panels reached the game";
+}
+
+TEST(PlayMenus, AWatchedGameRecordsNothingAndEndsInAFreshGame) {
+  // A short game to watch, as the board hands one over.
+  Session original(startedGame(7));
+  original.record("test", 7);
+  for (int i = 0; i < 300; ++i) original.tick();
+  original.finishRecording();
+  const std::string text = original.takeRecorded();
+  const auto watched = [&text] {
+    auto s = std::make_unique<Session>(startedGame(7));
+    s->replay(std::make_unique<replay::Reader>(text, "the game on the board"));
+    return s;
+  };
+  struct End {
+    const char* how;
+    bool atItsEnd;  // the watch ended only once the replay is over
+    std::function<void(Menus&)> act;
+  };
+  const auto padPress = [](PadButton button) {
+    return [button](Menus& m) {
+      PadState pad;
+      pad.press(button);
+      m.pads(std::span(&pad, 1));
+      const PadState none;
+      m.pads(std::span(&none, 1));
+    };
+  };
+  const End ends[] = {
+      {"Escape", false, [](Menus& m) { m.keyDown(27, Device::keyboard); }},
+      {"pad B", false, padPress(PadButton::b)},
+      {"Enter", true, [](Menus& m) { m.keyDown(13, Device::keyboard); }},
+      {"a tap", true, [](Menus& m) { m.click(Device::touch); }},
+      {"pad A", true, padPress(PadButton::a)},
+  };
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.how);
+    Table t("board = http://127.0.0.1:1\nboard_send = true\n");
+    t.tick(3);
+    t.start();
+    t.menus->keyDown(27, Device::keyboard);  // the pause menu, the board's panels over it
+    t.menus->keyDown(kKeyDown, Device::keyboard);
+    t.menus->keyDown(kKeyDown, Device::keyboard);
+    t.menus->keyDown(13, Device::keyboard);
+    ASSERT_TRUE(t.boardOpen);
+    t.boardOpen = false;  // the game chosen came: the panels close
+    const std::size_t keptBefore = t.store.games.size();
+    t.menus->watch(watched());
+    ASSERT_TRUE(t.menus->watching());
+    EXPECT_TRUE(t.play->session().replaying());
+    EXPECT_FALSE(t.menus->menuOpen());
+    t.tick(100);
+    EXPECT_EQ(t.store.games.size(), keptBefore + 1) << "the game under way, kept as it stood";
+    const std::string recorded = t.recording.text;
+    if (end.atItsEnd) {
+      end.act(*t.menus);  // before the end: the watch goes on
+      EXPECT_TRUE(t.menus->watching());
+      t.tick(250);
+      ASSERT_TRUE(t.play->session().replayOver());
+      // Neither P nor a key ends it or reaches anything.
+      t.menus->keyDown(' ', Device::keyboard);
+      EXPECT_TRUE(t.menus->watching());
+    }
+    EXPECT_EQ(t.recording.text, recorded) << "the watch recorded nothing";
+    end.act(*t.menus);
+    EXPECT_FALSE(t.menus->watching());
+    EXPECT_EQ(t.afterWatch, 1);
+    EXPECT_FALSE(t.play->session().replaying());
+    EXPECT_EQ(t.game().GameState, gsMenu) << "a fresh game at its menu screen";
+    t.tick(300);
+    EXPECT_EQ(t.store.games.size(), keptBefore + 1) << "nothing of the watch kept";
+  }
 }
 
 TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {

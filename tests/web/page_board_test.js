@@ -5,9 +5,12 @@
 // and the key the page made is kept in its settings and never sent
 // anywhere but the board's Authorization header; a board that stops
 // answering leaves the page playing, and the game waits in the page's
-// storage.
+// storage. Between the two, the game on the board is watched from the menu
+// screen's Board: nothing is posted to the board while it plays, and the
+// fresh game after it has its own board session (the one whose game waits).
 //
-//   node page_board_test.js BUILD_WEB VENDRA_BOARD DATA [SHOT]
+//   node page_board_test.js BUILD_WEB VENDRA_BOARD DATA [SHOT.png]
+// (SHOT: the rank line; SHOT-panel.png and SHOT-watch.png beside it.)
 "use strict";
 
 const fs = require("fs");
@@ -71,9 +74,11 @@ async function main() {
     const said = [];
     page.on("console", (m) => said.push(m.text()));
     const sentKeys = [];
+    const posted = [];  // what the page asked the board to take, in order
     page.on("request", (r) => {
       const auth = r.headers()["authorization"];
       if (auth) sentKeys.push([r.url(), auth]);
+      if (r.method() === "POST") posted.push(r.url());
     });
     await page.addInitScript(() => {
       // Once: the test's own settings, as the options would keep them.
@@ -107,6 +112,30 @@ async function main() {
       return rim[0] === 252 && rim[1] === 222 && rim[2] === 134;
     }));
     if (shot) await page.locator("#screen").screenshot({ path: shot });
+    // The menu screen's Board, the listed game lit and watched; Escape: a fresh game.
+    await page.evaluate(() => { Module._vendraClick(0); });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.evaluate(() => { Module._vendraMouseMove(270, 560, 0); Module._vendraClick(0); });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.keyboard.press("ArrowRight");  // the all-time board, where the game is
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press("ArrowDown");
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    if (shot) await page.locator("#screen").screenshot({ path: shot.replace(/\.png$/, "") + "-panel.png" });
+    await page.keyboard.press("Enter");
+    await until("the board's game watched", 10, () =>
+      said.includes("Vendra: replaying a game on the board"));
+    const postedBeforeWatch = posted.length;
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    if (shot) await page.screenshot({ path: shot.replace(/\.png$/, "") + "-watch.png" });
+    if (posted.length !== postedBeforeWatch)
+      fail("the page asked the board while watching: " + posted.slice(postedBeforeWatch).join(", "));
+    await page.keyboard.press("Escape");
+    // The fresh game after it has a board session of its own (asked anew
+    // when the first game was too short to have one asked ahead): its game,
+    // played with the board down below, waits in the outbox.
+    await until("the fresh game after the watched one", 10, () =>
+      said.some((line) => line.startsWith("Vendra: replay stopped at tick ")));
     const key = await page.evaluate(() =>
       (/^board_key = ([0-9a-f]*)$/m.exec(localStorage.getItem("vendra.settings") || "") || [])[1]);
     if (!/^[0-9a-f]{64}$/.test(key || "")) fail("no key kept in the page's storage: " + key);

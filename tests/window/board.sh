@@ -5,7 +5,9 @@
 # its game over is on the board with the score its kept file replays to,
 # and its rank is on the game-over screen; with the board stopped the game
 # plays, is kept, and is sent at the next start once the board is back;
-# `vendra --daily` twice the same day: two games, one ranked; `vendra
+# the game on the board watched from the pause menu's panels plays in the
+# window to the same score, and Escape goes on to a fresh game; `vendra
+# --daily` twice the same day: two games, one ranked; `vendra
 # --leave-board` deletes the player there and forgets the key. The player's
 # key is kept in the settings and never written out.
 # Usage: board.sh VENDRA_BINARY SOURCE_DIR VENDRA_SIM_BINARY VENDRA_BOARD_BINARY [SHOT_FOLDER]
@@ -148,11 +150,42 @@ PANEL
   sleep 0.1
 done
 [[ -n $SHOTS ]] && cp "$WORK/panel.png" "$SHOTS/board-panel-window.png"
-xdotool key Escape
-close_game
 first=$(kept_files)
 [[ $(wc -l <<<"$first") == 1 ]] || fail "one game played, kept: $first"
 read -r score level < <(replayed "$KEPT/$first")
+# ---- the game on the board watched in the window ------------------------------
+# Down lights its line, whose foot offers Watch; Enter fetches its replay and
+# plays it in the window to its end, where the panel says its score; nothing
+# is sent meanwhile; Escape goes on to a fresh game, the window staying.
+xdotool key Down
+sleep 0.3
+import -window "$ID" "png:$WORK/lit.png"
+[[ -n $SHOTS ]] && cp "$WORK/lit.png" "$SHOTS/board-panel-lit.png"
+posted=$(grep -c "POST" "$WORK/board.err" || true)
+xdotool key Return
+sleep 1
+import -window "$ID" "png:$WORK/watching.png"
+[[ -n $SHOTS ]] && cp "$WORK/watching.png" "$SHOTS/board-watching.png"
+deadline=$((SECONDS + 60))
+until grep -q "^Vendra: watched: " "$WORK/game.err"; do
+  ((SECONDS < deadline)) || fail "the game on the board was not watched to its end: $(cat "$WORK/game.err")"
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended while watching: $(cat "$WORK/game.err")"
+  sleep 0.1
+done
+grep -q "^Vendra: watched: Replay finished: score $score, level $level$" "$WORK/game.err" ||
+  fail "the watched game ended otherwise than its kept file ($score, $level): $(grep watched "$WORK/game.err")"
+sleep 0.3
+import -window "$ID" "png:$WORK/watched.png"
+[[ -n $SHOTS ]] && cp "$WORK/watched.png" "$SHOTS/board-watched-end.png"
+[[ $(grep -c "POST" "$WORK/board.err" || true) == "$posted" ]] ||
+  fail "the window posted to the board while watching: $(tail -n 5 "$WORK/board.err")"
+xdotool key Escape
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || fail "Escape after the watched game ended the program: $(cat "$WORK/game.err")"
+xdotool mousemove --window "$ID" 40 540
+wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
+close_game
+[[ $(kept_files) == "$first" ]] || fail "the watch kept a game: $(kept_files)"
 boards
 grep -qE "^ +1\. Window Test +$score  level $level " "$WORK/top.out" ||
   fail "the all-time board does not list the game at $score: $(cat "$WORK/top.out")"

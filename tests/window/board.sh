@@ -163,7 +163,7 @@ import -window "$ID" "png:$WORK/lit.png"
 [[ -n $SHOTS ]] && cp "$WORK/lit.png" "$SHOTS/board-panel-lit.png"
 posted=$(grep -c "POST" "$WORK/board.err" || true)
 xdotool key Return
-sleep 1
+sleep 3
 import -window "$ID" "png:$WORK/watching.png"
 [[ -n $SHOTS ]] && cp "$WORK/watching.png" "$SHOTS/board-watching.png"
 deadline=$((SECONDS + 60))

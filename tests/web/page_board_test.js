@@ -6,7 +6,7 @@
 // anywhere but the board's Authorization header; a board that stops
 // answering leaves the page playing, and the game waits in the page's
 // storage. Between the two, the game on the board is watched from the menu
-// screen's Board: nothing is posted to the board while it plays, and the
+// screen's Board (a tap on its line): nothing is posted to the board while it plays, and the
 // fresh game after it has its own board session (the one whose game waits).
 //
 //   node page_board_test.js BUILD_WEB VENDRA_BOARD DATA [SHOT.png]
@@ -82,10 +82,11 @@ async function main() {
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await page.keyboard.press("ArrowRight");  // the all-time board, where the game is
     await new Promise((resolve) => setTimeout(resolve, 500));
-    await page.keyboard.press("ArrowDown");
+    // A finger on the first line lights it; the tap there watches it.
+    await page.evaluate(() => { Module._vendraMouseMove(400, 175, 1); });
     await new Promise((resolve) => setTimeout(resolve, 300));
     if (shot) await page.locator("#screen").screenshot({ path: shot.replace(/\.png$/, "") + "-panel.png" });
-    await page.keyboard.press("Enter");
+    await page.evaluate(() => { Module._vendraClick(1); });
     await until("the board's game watched", 10, () =>
       said.includes("Vendra: replaying a game on the board"));
     const postedBeforeWatch = posted.length;

@@ -146,7 +146,10 @@ const std::vector<Entry>& Menu::entries() const {
     case Screen::options:
       if (settings_.board.empty())
         return settings_.boardSend ? kOptionEntriesWithBoard : kOptionEntries;
-      return settings_.boardKey.empty() ? kOptionEntriesWithBoard : kOptionEntriesWithLeaving;
+      // Something to leave: the key kept, or sending turned on again since
+      // leaving (the new key is the front end's).
+      return settings_.boardKey.empty() && !settings_.boardSend ? kOptionEntriesWithBoard
+                                                                : kOptionEntriesWithLeaving;
     case Screen::leave:
       return leaving_ == Leaving::left ? kLeftEntries : kLeaveEntries;
     case Screen::controls:

@@ -72,7 +72,7 @@ class Menu {
     reset,         // controls
     boardSend,     // options, when the settings name a board
     board,         // pause, likewise: the board's panels
-    leaveBoard,    // options, when a board is named and the player has a key
+    leaveBoard,    // options, when a board is named and the player has a key or sends
     leaveConfirm,  // leave: what leaving does, said, and chosen
   };
 

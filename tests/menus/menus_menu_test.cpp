@@ -205,21 +205,24 @@ TEST(OptionsMenu, SendingToTheBoardShowsOnlyWithABoard) {
   }
 }
 
-TEST(OptionsMenu, LeavingTheBoardShowsOnlyWithABoardAndTheKeyKept) {
+TEST(OptionsMenu, LeavingTheBoardShowsOnlyWithABoardAndSomethingToLeave) {
   const struct {
     const char* board;
     const char* key;
+    bool send;
     bool shown;
   } rows[] = {
-      {"", "", false},
-      {"", "k", false},                      // a key without a board: nothing to leave
-      {"http://127.0.0.1:8470", "", false},  // left already, or never joined
-      {"http://127.0.0.1:8470", "k", true},
+      {"", "", false, false},
+      {"", "k", true, false},                       // a key without a board: nothing to leave
+      {"http://127.0.0.1:8470", "", false, false},  // left already
+      {"http://127.0.0.1:8470", "k", false, true},
+      {"http://127.0.0.1:8470", "", true, true},  // sending on again since: a new key
   };
   for (const auto& row : rows) {
     Settings settings;
     settings.board = row.board;
     settings.boardKey = row.key;
+    settings.boardSend = row.send;
     Menu menu(settings);
     menu.openOptions();
     bool shown = false;

@@ -71,6 +71,10 @@ class DesktopBoard {
   std::optional<std::uint32_t> seedAfterWatch();
   // Options: the games sent to the board, or not.
   void setSend(bool on) { board_->setSend(on); }
+  // Options: leaving the board, asked; its answer once it came (true: the
+  // player deleted there, the key forgotten in the settings, sending off).
+  void leave() { board_->link().leave(); }
+  std::optional<bool> takeLeaveAnswer() { return board_->link().takeLeaveAnswer(); }
   // The store Play keeps its games through.
   keep::KeptStore& store() { return board_->store(); }
   void attach(play::Play& play);

@@ -327,6 +327,8 @@ int main(int argc, char** argv) try {
         board->panelCommand(command);
       };
       hooks.boardPoint = [&board](int x, int y) { return board->panelPoint(x, y); };
+      hooks.leaveBoard = [&board] { board->leave(); };
+      hooks.boardLeft = [&board] { return board->takeLeaveAnswer(); };
     }
     hooks.apply = [&window, &sound, &board](const vendra::menus::Settings& now) {
       if (board) board->setSend(now.boardSend);
@@ -414,9 +416,11 @@ int main(int argc, char** argv) try {
     played = true;
     // The 15 ms grid starts here, with the first tick: nothing is waited
     // for between the window's showing and its first picture.
-    // At each look: the board's answers, and a game chosen to watch.
+    // At each look: the board's answers, a game chosen to watch, and what
+    // the menus wait for of the board (leaving it).
     const auto boardLook = [&]() {
       bool redraw = board->frame();
+      if (menus.look()) redraw = true;
       std::optional<std::string> chosen = board->takeWatched();
       if (!chosen) return redraw;
       auto text = std::make_unique<std::string>(std::move(*chosen));

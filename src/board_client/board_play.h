@@ -49,7 +49,8 @@ class BoardPlay {
   // after it begins with beginSession().
   void setWatching(bool on) { link_.setWatching(on); }
 
-  // Options: sending turned on or off; the name changed.
+  // Options: sending turned on or off (on again after leaving the board: a
+  // new key, a new player); the name changed.
   void setSend(bool on);
   void setName(std::string name) { link_.setName(std::move(name)); }
 
@@ -76,6 +77,7 @@ class BoardPlay {
   RankLineLayer rankLine_;
   BoardLayer panels_;
   const play::Play* attached_ = nullptr;
+  std::function<void(const std::string& key)> keyMade_;
 };
 
 }  // namespace vendra::board

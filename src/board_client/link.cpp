@@ -179,6 +179,7 @@ void Link::update(std::int64_t now) {
     } else {
       message_ = "Could not leave the board: " + outcome->failure.message;
     }
+    leaveAnswer_ = outcome->ok();
   }
   if (auto outcome = naming_.poll()) {
     if (outcome->ok()) {

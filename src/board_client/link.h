@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "board_client/client.h"
 #include "board_client/outbox.h"
@@ -95,6 +96,10 @@ class Link {
   // the key is forgotten, sending turned off and the outbox emptied.
   void leave();
   bool leaving() const { return leaving_.waiting(); }
+  // The answer to leave(), once, when it came: true when the board deleted
+  // the player (and the key was forgotten), false when it could not be
+  // reached or would not (nothing forgotten).
+  std::optional<bool> takeLeaveAnswer() { return std::exchange(leaveAnswer_, std::nullopt); }
 
   const Outbox& outbox() const { return outbox_; }
   Client& client() { return client_; }
@@ -142,6 +147,7 @@ class Link {
   std::size_t retriesDue_ = 0;  // outbox games to try in this pass
 
   Pending<bool> leaving_;
+  std::optional<bool> leaveAnswer_;
   std::string name_;
   bool nameSent_ = true;  // nothing to send
   Pending<bool> naming_;

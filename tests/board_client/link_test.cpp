@@ -82,8 +82,10 @@ TEST(Link, AnOnlineGameIsSentAndItsRankShown) {
   link.update(f.now);
   EXPECT_EQ(link.rankLine(), "sending...");  // nothing waits for the answer
 
-  f.transport->answer(1, 201,
-                      R"({"game": "g1", "score": 1250, "level": 3, "rank": 340, "day_rank": 12})");
+  f.transport->answer(
+      1, 201,
+      R"({"game": "g1", "score": 1250, "level": 3, "rank": 12, "period": "2027-01-03",
+                         "daily": "ranked", "all_time_rank": 340})");
   link.update(f.now);
   EXPECT_EQ(link.rankLine(), "12th today, 340th of all time");
   EXPECT_EQ(link.verdict()->score, 1250);
@@ -258,7 +260,8 @@ TEST(Link, AGameStillBeingCheckedIsAskedForAgain) {
   ASSERT_EQ(f.requests(), 3u);
   EXPECT_EQ(f.last().path, "/v1/games/g5");
   f.transport->answer(2, 200,
-                      R"({"game": "g5", "score": 70, "level": 1, "rank": 2, "day_rank": 1})");
+                      R"({"game": "g5", "score": 70, "level": 1, "rank": 1, "period": "2027-01-03",
+                         "all_time_rank": 2})");
   link.update(f.now + 1000);
   EXPECT_EQ(link.rankLine(), "1st today, 2nd of all time");
   EXPECT_TRUE(link.outbox().empty());
@@ -336,14 +339,18 @@ TEST(Link, LeavingForgetsTheKeyOnlyOnceTheBoardHasDeletedThePlayer) {
   ASSERT_EQ(f.requests(), 2u);
   EXPECT_EQ(f.last().method, Request::Method::del);
   f.transport->fail(1, "timed out");
+  EXPECT_FALSE(link.takeLeaveAnswer()) << "no answer yet";
   link.update(f.now);
   EXPECT_FALSE(f.forgotten);
   EXPECT_TRUE(link.sending());
   ASSERT_TRUE(link.takeMessage());
+  EXPECT_EQ(link.takeLeaveAnswer(), std::optional<bool>(false));
+  EXPECT_FALSE(link.takeLeaveAnswer()) << "told once";
 
   link.leave();
   f.transport->answer(2, 204, "");
   link.update(f.now);
+  EXPECT_EQ(link.takeLeaveAnswer(), std::optional<bool>(true));
   EXPECT_TRUE(f.forgotten);
   EXPECT_FALSE(link.sending());
   EXPECT_FALSE(link.client().hasKey());

@@ -80,8 +80,11 @@ class Menus::StartButtons : public Layer {
     return view.session.game().GameState == gsMenu && !view.session.replaying();
   }
   void draw(gfx::Bitmap& picture, const LayerView&) const override {
-    const auto lit = [this](const gfx::Rect& area) {
-      return !menus_.menuOpen() && area.contains(menus_.pointerX_, menus_.pointerY_);
+    // Under a menu or the board's panels nothing of the menu screen is lit.
+    const bool covered =
+        menus_.menuOpen() || (menus_.hooks_.boardOpen && menus_.hooks_.boardOpen());
+    const auto lit = [this, covered](const gfx::Rect& area) {
+      return !covered && area.contains(menus_.pointerX_, menus_.pointerY_);
     };
     menus::drawOptionsButton(picture, lit(menus::kOptionsButton));
     if (!menus_.boardEntries()) return;
@@ -107,7 +110,9 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
       hitCueLayer_(std::make_unique<HitCueLayer>(hitCue_, settings_)),
       startButtons_(std::make_unique<StartButtons>(*this)) {
   play_.addLayer(*hitCueLayer_, Tier::scene);
-  play_.addLayer(*startButtons_, Tier::menu);
+  // Beside the game's own buttons, under the menus and the board's panels,
+  // which dim them as they dim the rest of the menu screen.
+  play_.addLayer(*startButtons_, Tier::keep);
   play_.addLayer(*menuLayer_, Tier::menu);
   if (play_.muted() != settings_.current().muted) play_.command({Command::Kind::toggleMute});
   if (keep::Keeper* keeper = play_.keeper()) keeper->setPlayer(settings_.current().name);

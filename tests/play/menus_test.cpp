@@ -367,6 +367,8 @@ TEST(PlayMenus, TheMenuScreensBoardAndTodaysChallenge) {
   EXPECT_TRUE(t.play->session().paused());
   t.tick();
   EXPECT_EQ(t.recording.text, recorded) << "the click never reached the game";
+  t.play->redraw();
+  EXPECT_LT(brass(), atRest + 400) << "Board unlit while its panels are open";
   // Escape closes the panels and the menu screen goes on.
   t.menus->keyDown(27, Device::keyboard);
   EXPECT_FALSE(t.boardOpen);

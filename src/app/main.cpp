@@ -327,6 +327,8 @@ int main(int argc, char** argv) try {
         board->panelCommand(command);
       };
       hooks.boardPoint = [&board](int x, int y) { return board->panelPoint(x, y); };
+      hooks.leaveBoard = [&board] { board->leave(); };
+      hooks.boardLeft = [&board] { return board->takeLeaveAnswer(); };
     }
     hooks.apply = [&window, &sound, &board](const vendra::menus::Settings& now) {
       if (board) board->setSend(now.boardSend);
@@ -397,26 +399,23 @@ int main(int argc, char** argv) try {
       };
     }
     // The day's challenge from the menu screen: the board is asked for the
-    // day's session as at the program's start with --daily (at most a
-    // second); without an answer the menu screen stays.
+    // day's session (at most a second); without an answer (the board says
+    // it once) the menu screen stays, its game session as it was.
     hooks.dailySession = [&]() -> std::unique_ptr<vendra::Session> {
       if (!board || play.session().replaying()) return nullptr;
-      const std::optional<std::uint32_t> daily = board->sessionSeed(true);
-      if (!daily) {
-        vendra::host::sayOnStderr("the day's challenge needs the board, which did not answer");
-        return nullptr;
-      }
-      std::unique_ptr<vendra::Session> next = sessionFrom(*daily);
-      return next;
+      const std::optional<std::uint32_t> daily = board->dailySeed();
+      return daily ? sessionFrom(*daily) : nullptr;
     };
     vendra::play::Menus menus(play, &settingsFile, std::move(settings), hooks);
     window->show();
     played = true;
     // The 15 ms grid starts here, with the first tick: nothing is waited
     // for between the window's showing and its first picture.
-    // At each look: the board's answers, and a game chosen to watch.
+    // At each look: the board's answers, a game chosen to watch, and what
+    // the menus wait for of the board (leaving it).
     const auto boardLook = [&]() {
       bool redraw = board->frame();
+      if (menus.look()) redraw = true;
       std::optional<std::string> chosen = board->takeWatched();
       if (!chosen) return redraw;
       auto text = std::make_unique<std::string>(std::move(*chosen));

@@ -50,7 +50,8 @@ BoardPlay::BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inne
              }),
       screen_(link_.client()),
       rankLine_(link_),
-      panels_(screen_) {
+      panels_(screen_),
+      keyMade_(std::move(keyMade)) {
   link_.setSending(choices.send);
   link_.setName(std::move(choices.name));
   screen_.setWatchable(false);
@@ -65,6 +66,14 @@ void BoardPlay::canWatch(std::string gameVersion) {
 BoardPlay::~BoardPlay() = default;
 
 void BoardPlay::setSend(bool on) {
+  if (on && !link_.client().hasKey()) {
+    // The key was forgotten on leaving the board: joining again is as a
+    // new player, with a new key kept as the first one was.
+    std::string key = makePlayerKey();
+    if (key.empty()) return;
+    if (keyMade_) keyMade_(key);
+    link_.client().setKey(std::move(key));
+  }
   link_.setSending(on);
 }
 

@@ -49,7 +49,8 @@ class BoardPlay {
   // after it begins with beginSession().
   void setWatching(bool on) { link_.setWatching(on); }
 
-  // Options: sending turned on or off; the name changed.
+  // Options: sending turned on or off (on again after leaving the board: a
+  // new key, a new player); the name changed.
   void setSend(bool on);
   void setName(std::string name) { link_.setName(std::move(name)); }
 
@@ -58,6 +59,11 @@ class BoardPlay {
   // FormCreate and, for a daily one, dailyStart() before the first tick.
   void beginSession(bool daily, std::int64_t now) { link_.beginSession(daily, now); }
   Link::Start sessionStart(std::int64_t now) { return link_.sessionStart(now); }
+  // The day's challenge from the menu screen, beside the game session
+  // under way (see Link::askDaily): then, each frame until it is not
+  // `asking`, dailyStart(); online: seed() goes to a fresh game's FormCreate.
+  void askDaily(std::int64_t now) { link_.askDaily(now); }
+  Link::Start dailyStart(std::int64_t now) { return link_.dailyStart(now); }
   std::uint32_t seed() const { return link_.session() ? link_.session()->seed : 0; }
   void dailyStart(play::Play& play) const;
 
@@ -76,6 +82,7 @@ class BoardPlay {
   RankLineLayer rankLine_;
   BoardLayer panels_;
   const play::Play* attached_ = nullptr;
+  std::function<void(const std::string& key)> keyMade_;
 };
 
 }  // namespace vendra::board

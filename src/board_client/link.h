@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "board_client/client.h"
 #include "board_client/outbox.h"
@@ -71,6 +72,14 @@ class Link {
   Start beginSessionNow(std::int64_t now);
   const std::optional<BoardSession>& session() const { return session_; }
 
+  // The day's challenge asked from the game's menu screen, beside the game
+  // session under way, which stays as it is (its board session too) unless
+  // the day's session comes: then dailyStart() is online, and the day's is
+  // the session of the game session that begins with its seed. No answer
+  // within a second, or a failure: offline, said once, nothing changed.
+  void askDaily(std::int64_t now);
+  Start dailyStart(std::int64_t now);
+
   // A game of this session ended and was kept as `keptName`, the session
   // up to its end being `replay`: it is sent (online sessions only).
   void gameEnded(const std::string& keptName, std::string replay);
@@ -95,6 +104,10 @@ class Link {
   // the key is forgotten, sending turned off and the outbox emptied.
   void leave();
   bool leaving() const { return leaving_.waiting(); }
+  // The answer to leave(), once, when it came: true when the board deleted
+  // the player (and the key was forgotten), false when it could not be
+  // reached or would not (nothing forgotten).
+  std::optional<bool> takeLeaveAnswer() { return std::exchange(leaveAnswer_, std::nullopt); }
 
   const Outbox& outbox() const { return outbox_; }
   Client& client() { return client_; }
@@ -123,8 +136,14 @@ class Link {
   bool watching_ = false;
   bool hidden_ = false;
 
+  // A session came for the game session that begins now.
+  void took(BoardSession session);
+
   Pending<BoardSession> asking_;
   std::int64_t askedAt_ = 0;
+  Pending<BoardSession> askingDaily_;  // from the menu screen
+  std::int64_t dailyAskedAt_ = 0;
+  bool dailyAsked_ = false;
   bool askedNow_ = false;  // a session is being asked for this game session
   std::optional<BoardSession> session_;
   // The next game session's, asked for ahead.
@@ -142,6 +161,7 @@ class Link {
   std::size_t retriesDue_ = 0;  // outbox games to try in this pass
 
   Pending<bool> leaving_;
+  std::optional<bool> leaveAnswer_;
   std::string name_;
   bool nameSent_ = true;  // nothing to send
   Pending<bool> naming_;

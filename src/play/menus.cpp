@@ -80,16 +80,17 @@ class Menus::StartButtons : public Layer {
     return view.session.game().GameState == gsMenu && !view.session.replaying();
   }
   void draw(gfx::Bitmap& picture, const LayerView&) const override {
-    // Under a menu or the board's panels nothing of the menu screen is lit.
-    const bool covered =
-        menus_.menuOpen() || (menus_.hooks_.boardOpen && menus_.hooks_.boardOpen());
+    // Lit under the pointer, but not while a menu or the board's panels
+    // stand over the screen: the pointer is theirs then.
+    const bool covered = menus_.menuOpen() || menus_.held() ||
+                         (menus_.hooks_.boardOpen && menus_.hooks_.boardOpen());
     const auto lit = [this, covered](const gfx::Rect& area) {
       return !covered && area.contains(menus_.pointerX_, menus_.pointerY_);
     };
     menus::drawOptionsButton(picture, lit(menus::kOptionsButton));
     if (!menus_.boardEntries()) return;
     menus::drawMenuButton(picture, menus::kBoardButton, "BOARD", lit(menus::kBoardButton));
-    if (menus_.hooks_.dailySession)
+    if (menus_.hooks_.dailySession || menus_.hooks_.askDaily)
       menus::drawMenuButton(picture, menus::kDailyButton, "TODAY'S CHALLENGE",
                             lit(menus::kDailyButton));
   }
@@ -169,6 +170,14 @@ void Menus::handle(const menus::MenuReply& reply) {
       // Over the paused game, which goes on when the player says so.
       if (hooks_.showBoard) hooks_.showBoard();
       break;
+    case menus::MenuRequest::leaveBoard:
+      if (hooks_.leaveBoard && hooks_.boardLeft) {
+        leavingAsked_ = true;
+        hooks_.leaveBoard();
+      } else {
+        menu_.setLeaving(menus::Leaving::failed);
+      }
+      break;
   }
   play_.redraw();
 }
@@ -189,12 +198,20 @@ bool Menus::startEntryClicked() {
     play_.redraw();
     return true;
   }
-  if (hooks_.dailySession && menus::kDailyButton.contains(pointerX_, pointerY_)) {
+  if (!menus::kDailyButton.contains(pointerX_, pointerY_)) return false;
+  if (hooks_.dailySession) {
     freshGame(true, true);
-    play_.redraw();
-    return true;
+  } else if (hooks_.askDaily && hooks_.dailyAnswer && hooks_.askDaily()) {
+    // The menu screen stands still until the board's answer, as under the
+    // options (the window waits for it the same way, at most a second).
+    if (!play_.session().paused()) play_.command({Command::Kind::togglePause});
+    play_.setPauseNotice(false);
+    dailyAsked_ = true;
+  } else {
+    return false;
   }
-  return false;
+  play_.redraw();
+  return true;
 }
 
 void Menus::boardSteered() {
@@ -208,7 +225,10 @@ void Menus::boardSteered() {
 void Menus::freshGame(bool pressStart, bool daily) {
   play_.setPauseNotice(true);
   const auto& make = daily ? hooks_.dailySession : hooks_.freshSession;
-  std::unique_ptr<Session> fresh = make ? make() : nullptr;
+  startFresh(make ? make() : nullptr, pressStart);
+}
+
+void Menus::startFresh(std::unique_ptr<Session> fresh, bool pressStart) {
   if (!fresh) {
     // Nothing to start a game with: go on with this one.
     if (play_.session().paused()) play_.command({Command::Kind::togglePause});
@@ -291,6 +311,7 @@ void Menus::save() {
 }
 
 bool Menus::keyDown(KeyId key, Device device, bool repeat) {
+  if (held()) return true;
   if (hooks_.boardOpen && hooks_.boardOpen()) {
     const std::pair<KeyId, menus::MenuCommand> steering[] = {
         {kKeyUp, menus::MenuCommand::up},
@@ -369,6 +390,7 @@ void Menus::pointerMove(int x, int y, Device device) {
 }
 
 void Menus::click(Device device) {
+  if (held()) return;
   // A click or a tap on a line of the board's panels watches its game;
   // elsewhere it closes them: a touch screen has no Escape.
   if (hooks_.boardOpen && hooks_.boardOpen()) {
@@ -399,6 +421,13 @@ void Menus::click(Device device) {
 }
 
 void Menus::pads(std::span<const PadState> pads) {
+  if (held()) {
+    // Nothing reaches the menu screen meanwhile; a button held through
+    // counts once it is let go and pressed again.
+    padButtons_.resize(pads.size());
+    for (std::size_t i = 0; i < pads.size(); ++i) padButtons_[i] = pads[i].buttons;
+    return;
+  }
   // The board's panels and a watched game take the pads' presses: on the
   // panels the d-pad steers, A watches, any other button closes them; a
   // watched game ends with B (and A, once it is over).
@@ -471,6 +500,11 @@ void Menus::pads(std::span<const PadState> pads) {
 
 void Menus::focusLost() {
   remap_.forget();
+  if (held()) {
+    // The pause menu comes over the fresh game once it is there.
+    focusLostWhileHeld_ = true;
+    return;
+  }
   play_.command({Command::Kind::focusLost});
   if (!menu_.isOpen() && canPause() && play_.session().paused()) {
     menu_.openPause();
@@ -510,6 +544,40 @@ void Menus::windowResized(int width, int height) {
 
 void Menus::advanced(const Advanced& result) {
   if (result.ticked) hitCue_.tick(play_.session().events());
+  if (awaiting()) look();
+}
+
+bool Menus::look() {
+  bool came = false;
+  if (leavingAsked_) {
+    if (const std::optional<bool> left = hooks_.boardLeft()) {
+      leavingAsked_ = false;
+      came = true;
+      menu_.setLeaving(*left ? menus::Leaving::left : menus::Leaving::failed);
+      if (*left) {
+        // The board let the player go, and the link forgot the key: the
+        // menus' copy follows, so that no later save brings either back.
+        menus::Settings wanted = settings_.current();
+        wanted.boardSend = false;
+        wanted.boardKey.clear();
+        changed(wanted);
+      }
+    }
+  }
+  if (dailyAsked_) {
+    if (std::optional<std::unique_ptr<Session>> daily = hooks_.dailyAnswer()) {
+      dailyAsked_ = false;
+      came = true;
+      play_.setPauseNotice(true);
+      startFresh(std::move(*daily), true);
+      if (focusLostWhileHeld_) {
+        focusLostWhileHeld_ = false;
+        focusLost();
+      }
+    }
+  }
+  if (came) play_.redraw();
+  return came;
 }
 
 }  // namespace vendra::play

@@ -87,7 +87,8 @@ class RememberingStore : public keep::KeptStore {
 struct PageBoard {
   RememberingStore remembering{pageStore()};
   std::unique_ptr<board::BoardPlay> board;
-  bool asking = false;
+  bool asking = false;       // the first game session's, before the game starts
+  bool askingDaily = false;  // the day's, from the menu screen
 };
 
 PageBoard* pageBoard = nullptr;
@@ -189,6 +190,38 @@ std::uint32_t boardFreshSeed(std::uint32_t clockSeed) {
   if (pageBoard->board->link().beginSessionNow(now()) != board::Link::Start::online)
     return clockSeed;
   return pageBoard->board->seed();
+}
+
+void boardLeave() {
+  if (pageBoard) pageBoard->board->link().leave();
+}
+
+std::optional<bool> boardTakeLeaveAnswer() {
+  if (!pageBoard) return false;
+  return pageBoard->board->link().takeLeaveAnswer();
+}
+
+bool boardAskDaily() {
+  if (!pageBoard || pageBoard->asking || pageBoard->askingDaily) return false;
+  pageBoard->board->askDaily(now());
+  pageBoard->askingDaily = true;
+  return true;
+}
+
+DailyAnswer boardDailyAnswer() {
+  if (!pageBoard || !pageBoard->askingDaily) return {};
+  // No answer: the board's word of it comes with its other messages.
+  switch (pageBoard->board->dailyStart(now())) {
+    case board::Link::Start::asking:
+      return {};
+    case board::Link::Start::online:
+      pageBoard->askingDaily = false;
+      return {true, pageBoard->board->seed()};
+    case board::Link::Start::offline:
+      break;
+  }
+  pageBoard->askingDaily = false;
+  return {true, std::nullopt};
 }
 
 }  // namespace vendra::web

@@ -212,6 +212,24 @@ void startMenus() {
   hooks.boardOpen = [] { return boardPanelsOpen(); };
   hooks.boardCommand = [](menus::MenuCommand command) { boardPanelCommand(command); };
   hooks.boardPoint = [](int x, int y) { return boardPanelPoint(x, y); };
+  // Leaving the board and the day's challenge: asked, and the answers taken
+  // at the next looks, since the page cannot wait.
+  hooks.leaveBoard = [] {
+    boardLeave();
+    schedule();
+  };
+  hooks.boardLeft = [] { return boardTakeLeaveAnswer(); };
+  hooks.askDaily = [] {
+    const bool asked = boardAskDaily();
+    if (asked) schedule();
+    return asked;
+  };
+  hooks.dailyAnswer = []() -> std::optional<std::unique_ptr<Session>> {
+    const DailyAnswer answer = boardDailyAnswer();
+    if (!answer.came) return std::nullopt;
+    if (!answer.seed) return std::unique_ptr<Session>();
+    return freshSession(*answer.seed);
+  };
   // The page's own buttons change fullscreen and the picture too: only an
   // entry the options changed is handed on, so that another change there
   // never undoes the buttons' choice.
@@ -283,9 +301,11 @@ void onTimer(void*);
 void schedule() {
   if (host->ended || host->manualClock || host->timerRunning) return;
   const std::optional<TickClock::time_point> wake = host->play->wakeAt();
-  // The board's panels over a paused game show what comes, and a fresh
-  // game's session is waited for: a look now and then.
-  const bool panels = boardPanelsOpen() || host->freshAsked;
+  // The board's panels over a paused game show what comes, a fresh game's
+  // session is waited for, and the menus may wait for the board's answer:
+  // a look now and then.
+  const bool panels =
+      boardPanelsOpen() || host->freshAsked || (host->menus && host->menus->awaiting());
   if (!wake && session().paused() && !panels) return;
   int wait =
       wake ? millisecondsUntil(*wake, TickClock::now()) : static_cast<int>(kTickPeriod.count());
@@ -305,6 +325,7 @@ void onTimer(void*) {
   }
   afterTick(host->play->advance(TickClock::now()));
   boardFrame();
+  if (host->menus) host->menus->look();
   if (boardPanelsOpen()) host->play->redraw();
   schedule();
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "board_client/player_key.h"
 #include "board_client/words.h"
 #include "bot/bot.h"
@@ -82,6 +86,32 @@ TEST(BoardPlay, AGameFromTheBoardsSeedIsSentAndItsRankShownOverTheGameOverPictur
   EXPECT_EQ(screen.last.pixel(kPanelX + 1, kPanelY + 50), gfx::rgb(252, 222, 134));
   board.screen().close();
   board.detach(played);
+}
+
+TEST(BoardPlay, SendingOnAgainAfterLeavingJoinsWithANewKey) {
+  auto transport = std::make_shared<FakeTransport>();
+  play::MemoryStore kept;
+  std::vector<std::string> keys;  // as the front end keeps them: made, forgotten, made
+  const std::string first(64, 'a');
+  LinkPorts ports;
+  ports.forgetKey = [&keys] { keys.push_back(""); };
+  BoardPlay board(transport, kept, BoardChoices{true, first, ""}, {}, ports,
+                  [&keys](const std::string& key) { keys.push_back(key); });
+  EXPECT_TRUE(keys.empty()) << "the kept key is used";
+  board.link().leave();
+  ASSERT_EQ(transport->started.size(), 1u);
+  transport->answer(0, 200, R"({"deleted": true})");
+  board.frame(0);
+  ASSERT_EQ(board.link().takeLeaveAnswer(), std::optional<bool>(true));
+  EXPECT_EQ(keys, std::vector<std::string>{""});
+  EXPECT_FALSE(board.link().sending());
+  board.setSend(true);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_TRUE(validPlayerKey(keys[1]));
+  EXPECT_NE(keys[1], first);
+  board.beginSession(false, 10);
+  ASSERT_EQ(transport->started.size(), 2u);
+  EXPECT_EQ(transport->last().bearer, keys[1]);
 }
 
 TEST(BoardPlay, AGameChosenOnThePanelsIsHandedOverOnlyWhenItReplaysHere) {

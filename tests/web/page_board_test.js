@@ -16,57 +16,20 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { spawn } = require("child_process");
-const { chromium } = require("playwright-core");
 
 const [buildWeb, boardProgram, dataFolder, shot] = process.argv.slice(2);
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-page-board-"));
 
-function fail(message) {
-  throw new Error(message);
-}
+const { fail, until, openBrowser, startBoard: startServer } = require("./board_server.js");
 
-async function until(what, seconds, check) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) fail(what + " within " + seconds + " s");
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-// vendra-board serve --web on 127.0.0.1, on a port it finds.
 function startBoard() {
-  const board = spawn(boardProgram, ["serve", "--listen", "127.0.0.1:0", "--database",
-                                     "sqlite:" + path.join(folder, "board.db"), "--data", dataFolder,
-                                     "--web", buildWeb, "--play-time-factor", "0"],
-                      { stdio: ["ignore", "pipe", "pipe"] });
-  let err = "";
-  board.stderr.on("data", (d) => { err += d; });
-  return new Promise((resolve, reject) => {
-    let out = "";
-    board.stdout.on("data", (d) => {
-      out += d;
-      const found = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
-      if (found) resolve({ board, port: Number(found[1]), log: () => err });
-    });
-    board.on("exit", (code) => reject(new Error("vendra-board ended (" + code + "): " + err)));
-    setTimeout(() => reject(new Error("vendra-board did not start: " + err)), 10000);
-  });
+  return startServer({ program: boardProgram, folder, buildWeb, dataFolder });
 }
 
 async function main() {
   const { board, port, log } = await startBoard();
   const origin = "http://127.0.0.1:" + port;
-  const profile = fs.mkdtempSync(path.join(folder, "profile-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1000, height: 800 },
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  const context = await openBrowser(folder);
   const problems = [];
   try {
     const page = context.pages()[0] || (await context.newPage());

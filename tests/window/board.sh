@@ -7,9 +7,11 @@
 # plays, is kept, and is sent at the next start once the board is back;
 # the game on the board watched from the pause menu's panels plays in the
 # window to the same score, and Escape goes on to a fresh game; `vendra
-# --daily` twice the same day: two games, one ranked; `vendra
-# --leave-board` deletes the player there and forgets the key. The player's
-# key is kept in the settings and never written out.
+# --daily` twice the same day: two games, one ranked, its rank line naming
+# both boards; leaving the board from the options, confirmed (the board
+# down: nothing forgotten; back: the player deleted there, the key
+# forgotten); `vendra --leave-board` forgets a key the board never knew. The
+# player's key is kept in the settings and never written out.
 # Usage: board.sh VENDRA_BINARY SOURCE_DIR VENDRA_SIM_BINARY VENDRA_BOARD_BINARY [SHOT_FOLDER]
 set -euo pipefail
 VENDRA=$(realpath "$1")
@@ -233,26 +235,83 @@ boards
   fail "the game sent later is not on the board: $(cat "$WORK/top.out")"
 
 # ---- the day's challenge twice: two games, one ranked ------------------------
+# The first from the command line, the second from the menu screen's
+# TODAY'S CHALLENGE.
 for round in 1 2; do
-  xdotool mousemove 0 0
-  (cd "$SOURCE" && exec "$VENDRA" --daily) 2>"$WORK/game.err" &
-  GAME_PID=$!
-  ID=$(wait_for_window Vendra)
-  xdotool windowfocus "$ID"
+  if [[ $round == 1 ]]; then
+    xdotool mousemove 0 0
+    (cd "$SOURCE" && exec "$VENDRA" --daily) 2>"$WORK/game.err" &
+    GAME_PID=$!
+    ID=$(wait_for_window Vendra)
+    xdotool windowfocus "$ID"
+  else
+    open_game
+    xdotool mousemove --window "$ID" 465 563 sleep 0.2 click 1
+  fi
   crash
   expect_board_line
+  [[ $round == 1 && -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-two-ranks-line.png"
   [[ $round == 2 && -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-practice-line.png"
   close_game
 done
 boards
+# Both from the day's seed: the menu screen's entry started the day's game.
+daily_seed=$("$PYTHON" -c 'import json, sys, urllib.request
+print(json.load(urllib.request.urlopen("http://127.0.0.1:%s/v1/daily" % sys.argv[1], timeout=10))["seed"])' "$PORT")
+seeds=$(kept_files | tail -n2 | while read -r f; do sed -n 's/^seed //p' "$KEPT/$f" | head -n1; done | sort -u)
+[[ $seeds == "$daily_seed" ]] || fail "the day's games are not both of the day's seed $daily_seed: $seeds"
 day=$(sed -n '/^Today/,/^$/p' "$WORK/top.out")
 [[ $(grep -cE "^ +[0-9]+\. " <<<"$day") == 1 ]] || fail "the day's board is not one game: $(cat "$WORK/top.out")"
 echo "the board's lines: $(tr '\n' '|' <"$WORK/top.out")"
 
-# ---- leaving the board: the player deleted there, the key forgotten --------
-"$VENDRA" --leave-board >"$WORK/leave.out" 2>"$WORK/leave.err" || fail "--leave-board: $(cat "$WORK/leave.err")"
-grep -qE "^board_key = ?$" "$SETTINGS" && grep -q "^board_send = false$" "$SETTINGS" ||
-  fail "the key is not forgotten: $(grep board "$SETTINGS")"
+# ---- leaving the board from the options, said and confirmed: with the board
+# down it says so and forgets nothing; with the board back the player is
+# deleted there, the key forgotten and sending off, and no later save of the
+# settings brings either back --------------------------------------------------
+key=$(sed -n 's/^board_key = //p' "$SETTINGS")
+window_shot() { [[ -z $SHOTS ]] || import -window "$ID" "png:$SHOTS/$1"; }
+open_game
+# The options on the menu screen; the seventh entry down: Leave the board.
+xdotool key Escape sleep 0.3
+for _ in 1 2 3 4 5 6 7; do xdotool key Down sleep 0.05; done
+window_shot options-leave-entry-window.png
+xdotool key Return sleep 0.3
+window_shot leave-confirm-window.png
+stop_board
+xdotool key Up sleep 0.1 key Return
+deadline=$((SECONDS + 10))
+until grep -q "board: Could not leave the board" "$WORK/game.err"; do
+  ((SECONDS < deadline)) || fail "no word that the board was not reached: $(cat "$WORK/game.err")"
+  sleep 0.1
+done
+grep -q "^board_key = $key$" "$SETTINGS" && grep -q "^board_send = true$" "$SETTINGS" ||
+  fail "forgotten though the board was down: $(grep board "$SETTINGS")"
+window_shot leave-failed-window.png
+start_board
+xdotool key Return  # the choice to leave is still lit: again
+deadline=$((SECONDS + 10))
+until grep -qE "^board_key = ?$" "$SETTINGS" && grep -q "^board_send = false$" "$SETTINGS"; do
+  ((SECONDS < deadline)) || fail "the key is not forgotten: $(grep board "$SETTINGS"; cat "$WORK/game.err")"
+  sleep 0.1
+done
+sleep 0.3
+window_shot leave-done-window.png
+xdotool key Escape sleep 0.3 key m sleep 0.3  # back to the options; M saves the settings
+window_shot options-after-leaving-window.png
+close_game
+! grep -qF "$key" "$SETTINGS" || fail "the key came back into the settings"
+grep -q "^board_send = false$" "$SETTINGS" || fail "sending came back on: $(grep board "$SETTINGS")"
 boards
 ! grep -q "Window Test" "$WORK/top.out" || fail "the player's name is still on the board: $(cat "$WORK/top.out")"
 grep -q "deleted player" "$WORK/top.out" || fail "the games do not show as a deleted player's: $(cat "$WORK/top.out")"
+
+# ---- vendra --leave-board: the next start made a new key, which the board
+# never knew (nothing sent with it): leaving is done all the same ----------
+open_game
+close_game
+again=$(sed -n 's/^board_key = //p' "$SETTINGS")
+[[ $again =~ ^[0-9a-f]{64}$ && $again != "$key" ]] || fail "no new key at the next start: $(grep board "$SETTINGS")"
+"$VENDRA" --leave-board >"$WORK/leave.out" 2>"$WORK/leave.err" || fail "--leave-board: $(cat "$WORK/leave.err")"
+grep -qE "^board_key = ?$" "$SETTINGS" && grep -q "^board_send = false$" "$SETTINGS" ||
+  fail "the key is not forgotten: $(grep board "$SETTINGS")"
+grep -q "You have left the board" "$WORK/leave.out" || fail "--leave-board said: $(cat "$WORK/leave.out")"

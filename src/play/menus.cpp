@@ -168,7 +168,10 @@ void Menus::handle(const menus::MenuReply& reply) {
       break;
     case menus::MenuRequest::board:
       // Over the paused game, which goes on when the player says so.
-      if (hooks_.showBoard) hooks_.showBoard();
+      if (hooks_.showBoard) {
+        hooks_.showBoard();
+        used(device_);
+      }
       break;
     case menus::MenuRequest::leaveBoard:
       if (hooks_.leaveBoard && hooks_.boardLeft) {
@@ -195,6 +198,7 @@ bool Menus::startEntryClicked() {
     play_.setPauseNotice(false);
     boardFromStart_ = true;
     hooks_.showBoard();
+    used(device_);
     play_.redraw();
     return true;
   }
@@ -212,6 +216,11 @@ bool Menus::startEntryClicked() {
   }
   play_.redraw();
   return true;
+}
+
+void Menus::used(Device device) {
+  device_ = device;
+  if (hooks_.boardDevice && hooks_.boardOpen && hooks_.boardOpen()) hooks_.boardDevice(device);
 }
 
 void Menus::boardSteered() {
@@ -311,6 +320,7 @@ void Menus::save() {
 }
 
 bool Menus::keyDown(KeyId key, Device device, bool repeat) {
+  used(device);
   if (held()) return true;
   if (hooks_.boardOpen && hooks_.boardOpen()) {
     const std::pair<KeyId, menus::MenuCommand> steering[] = {
@@ -375,6 +385,7 @@ void Menus::text(std::string_view typed) {
 void Menus::pointerMove(int x, int y, Device device) {
   pointerX_ = x;
   pointerY_ = y;
+  if (device == Device::touch) used(device);
   if (hooks_.boardOpen && hooks_.boardOpen()) {
     if (hooks_.boardPoint) hooks_.boardPoint(x, y);
     play_.redraw();
@@ -390,6 +401,7 @@ void Menus::pointerMove(int x, int y, Device device) {
 }
 
 void Menus::click(Device device) {
+  used(device);
   if (held()) return;
   // A click or a tap on a line of the board's panels watches its game;
   // elsewhere it closes them: a touch screen has no Escape.
@@ -435,7 +447,9 @@ void Menus::pads(std::span<const PadState> pads) {
     std::uint32_t pressed = 0;
     padButtons_.resize(pads.size());
     for (std::size_t i = 0; i < pads.size(); ++i) {
-      pressed |= pads[i].buttons & ~padButtons_[i];
+      const std::uint32_t now = pads[i].buttons & ~padButtons_[i];
+      if (now != 0) used(pads[i].touch ? Device::touch : Device::pad);
+      pressed |= now;
       padButtons_[i] = pads[i].buttons;
     }
     const auto bit = [](PadButton b) { return 1u << static_cast<int>(b); };
@@ -487,6 +501,7 @@ void Menus::pads(std::span<const PadState> pads) {
   // spent, and never reaches the game as well.
   play_.pads(standIns);
   for (const auto& [button, device] : presses) {
+    used(device);
     if (menu_.isOpen())
       handle(menu_.pad(button));
     else if (bindings.actionOfPad(button) == Action::pause) {

@@ -58,11 +58,10 @@ class Play::ReplayEndNotice : public Layer {
   }
   void draw(gfx::Bitmap& picture, const LayerView& view) const override {
     const auto [heading, text] = replayEndNotice(view.session);
-    // At a game over it stands below the game's own GAME OVER panel, which
-    // it would otherwise cover in part.
-    const Game& game = view.session.game();
-    const int top =
-        game.GameState == gsGameOver ? kGameOverTop + game.GameOverPanel.height() + 8 : -1;
+    // Below where the game draws its GAME OVER panel, which it would
+    // otherwise cover in part: a replay ends at a game over, or at the
+    // click past it with the panel still on the picture.
+    const int top = kGameOverTop + view.session.game().GameOverPanel.height() + 8;
     gfx::drawTitledNotice(picture, heading, text, top);
   }
   bool on = true;

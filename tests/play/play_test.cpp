@@ -238,12 +238,15 @@ TEST(PlayPicture, AReplaysEndIsToldOnceAndWrittenOverItsLastPicture) {
   const auto [heading, words] = replayEndNotice(t.play->session());
   EXPECT_EQ(heading, "Replay finished");
   EXPECT_EQ(words, t.game().Level > 0 ? "score 0, level " + std::to_string(t.game().Level) : "");
-  EXPECT_EQ(t.screen.last.pixels(),
-            gfx::withTitledNotice(t.game().BackBuffer, heading, words).pixels());
+  // Below the GAME OVER panel's place, where a replay mostly ends.
+  gfx::Bitmap noted = t.game().BackBuffer;
+  gfx::drawTitledNotice(noted, heading, words, 208 + t.game().GameOverPanel.height());
+  EXPECT_EQ(t.screen.last.pixels(), noted.pixels());
 }
 
 TEST(PlayPicture, AReplaysEndAtAGameOverStandsBelowTheGameOverPanel) {
-  // Start, then the nose down into the ground, recorded.
+  // Start, then the nose down into the ground, and the click past its
+  // game over (the menu screen is drawn only at the next tick), recorded.
   Session recorded(startedGame(7));
   recorded.record("test", 7);
   recorded.input(Input::mouseMove(kStartButton.left + 5, kStartButton.top + 5));
@@ -258,12 +261,14 @@ TEST(PlayPicture, AReplaysEndAtAGameOverStandsBelowTheGameOverPanel) {
   }
   ASSERT_EQ(recorded.game().GameState, gsGameOver);
   recorded.tick();
+  recorded.input(Input::click());
+  recorded.tick();
   const std::string text = finished(recorded);
   Table t(false);
   replayIn(t, text);
   for (int i = 0; i < 5000 && !t.play->session().replayOver(); ++i) t.tick();
   t.tick();
-  ASSERT_EQ(t.game().GameState, gsGameOver);
+  ASSERT_TRUE(t.play->session().replayOver());
   const int panelBottom = 200 + t.game().GameOverPanel.height();
   ASSERT_GT(panelBottom, 200) << "the test's pictures have a GAME OVER panel";
   // The GAME OVER panel only dimmed, none of the notice over it; the

@@ -37,7 +37,7 @@ struct BoardPanel {
 inline constexpr int kPanelX = 50;
 inline constexpr int kPanelY = 96;
 inline constexpr int kPanelWidth = 700;
-inline constexpr int kPanelHeight = 404;
+inline constexpr int kPanelHeight = 412;
 inline constexpr int kPanelLineHeight = 22;
 // The most lines of `around` that are drawn.
 inline constexpr std::size_t kAroundLines = 3;

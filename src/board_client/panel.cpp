@@ -86,16 +86,25 @@ constexpr int kFirstLineY = kPanelY + 44 + kPanelLineHeight + 4;
 constexpr int kAroundGap = 12;
 constexpr int kAroundDotsUp = 22;  // the "..." lettering's top above the next line's
 
+// Whether the player's own part of the board is set apart from the top:
+// ranks are left out between them. One that follows on from the top's
+// last rank goes on without a gap.
+bool setApart(const std::vector<const Entry*>& listed, std::size_t topCount) {
+  return topCount > 0 && listed.size() > topCount &&
+         listed[topCount]->rank > listed[topCount - 1]->rank + 1;
+}
+
 }  // namespace
 
 std::vector<gfx::Rect> entryBands(const BoardPanel& panel) {
   std::vector<gfx::Rect> bands;
   if (panel.state != BoardPanel::State::shown) return bands;
-  const std::size_t count = listedEntries(panel).size();
+  const std::vector<const Entry*> listed = listedEntries(panel);
   const std::size_t topCount = std::min<std::size_t>(panel.top.size(), 10);
+  const bool apart = setApart(listed, topCount);
   int line = kFirstLineY;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i == topCount && i > 0) line += kAroundGap;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (i == topCount && apart) line += kAroundGap;
     bands.push_back(gfx::Rect{kPanelX + 10, line - 1, kPanelWidth - 20, kPanelLineHeight});
     line += kPanelLineHeight;
   }
@@ -166,11 +175,12 @@ void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel) {
     if (listed.empty())
       inkText(picture, x + kNameLeft, kFirstLineY, "No games on this board yet.", look::kCream);
     const std::size_t topCount = std::min<std::size_t>(panel.top.size(), 10);
+    const bool apart = setApart(listed, topCount);
     for (std::size_t i = 0; i < listed.size(); ++i) {
       const gfx::Rect& band = bands[i];
       const int text = band.y + 1;
       // The player's own part of the board, set apart from the top.
-      if (i == topCount && i > 0)
+      if (i == topCount && apart)
         inkText(picture, x + kNameLeft, text - kAroundDotsUp, "...", look::kBrassBright);
       const Entry& entry = *listed[i];
       const bool lit = static_cast<int>(i) == panel.selected;

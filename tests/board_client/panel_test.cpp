@@ -53,7 +53,7 @@ TEST(BoardPanel, ThePlayersOwnLinesAreSetApartOnlyWhereRanksAreLeftOut) {
   EXPECT_EQ(gapAfterTheTop(), 0);
   gfx::Bitmap picture(800, 600);
   drawBoardPanel(picture, panel);
-  const gfx::Rect& tenth = entryBands(panel)[9];
+  const gfx::Rect tenth = entryBands(panel)[9];
   int brass = 0;
   for (int y = tenth.y; y < tenth.y + 2 * tenth.height; ++y) {
     for (int x = tenth.x; x < tenth.x + tenth.width; ++x)

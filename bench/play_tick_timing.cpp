@@ -38,6 +38,17 @@ double cpuMicroseconds() {
 }
 #endif
 
+// One tick, called through a pointer the optimisers cannot see through. The
+// page enters the game from JavaScript once a tick, so the engine soon runs
+// the tick's code at its optimising tier. WebAssembly has no on-stack
+// replacement: code inlined into this program's long-running `main` (as
+// Binaryen would inline a function called from one place) would run at the
+// baseline tier throughout, a tenth slower than anything the page runs.
+void playFrame(vendra::Game& g) {
+  g.PlayFrame();
+}
+void (*volatile playOneFrame)(vendra::Game&) = playFrame;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +74,7 @@ int main(int argc, char** argv) {
     const double start = cpuMicroseconds();
     for (int tick = 1; tick <= kTicks; ++tick) {
       if (tick % vendra::bench::kSceneTicks == 0) vendra::bench::busyScene(g);
-      g.PlayFrame();
+      playOneFrame(g);
       seen += g.BackBuffer.pixel(400, 300);
     }
     if (run > 0) perTick.push_back((cpuMicroseconds() - start) / kTicks);

@@ -400,5 +400,17 @@ TEST(LineTest, FarAwayEndPointsAreClippedWithoutOverflow) {
   EXPECT_EQ(lineOn(8, 8, 3, 3, 3, 3, INT_MAX), rect(0, 0, 7, 7));  // as wide as it may be
 }
 
+// Lines of slope 1/2 through the origin, on both sides of the length up to
+// which the steps are worked out in 64 bits: the same centre pixels, halves
+// going up.
+TEST(LineTest, LongLinesGiveTheExactLineOnBothSidesOfTheNarrowLimit) {
+  Points halfSlope;
+  for (int x = 0; x < 8; ++x) halfSlope.insert({x, (x + 1) / 2});
+  for (const int n : {(1 << 29) - 2, 1 << 29, 1 << 30}) {
+    EXPECT_EQ(lineOn(8, 8, -n, -n / 2, n, n / 2, 1), halfSlope) << n;
+    EXPECT_EQ(lineOn(8, 8, n, n / 2, -n, -n / 2, 1), halfSlope) << n;
+  }
+}
+
 }  // namespace
 }  // namespace gfx

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/rounding.h"
 #include "game/trig.h"
 
 namespace vendra {
@@ -160,6 +161,43 @@ TEST(RotationTest, MatchesThePlainRuleAtManyHeadings) {
     Bitmap actual = freshTarget();
     Game::CopyRotated(source, actual, kPlaneWidth, kPlaneHeight, heading);
     ASSERT_EQ(actual.pixels(), expected.pixels()) << "heading " << heading;
+  }
+}
+
+// The rotation's rounding without checks is Round wherever it is used: ties
+// to even on both sides of zero, the ends of its range, and a random sample.
+TEST(RoundSmallTest, IsRoundBelowTwoToThe31) {
+  struct Case {
+    double v;
+    std::int32_t rounded;
+  };
+  const Case cases[] = {{0.0, 0},
+                        {-0.0, 0},
+                        {0.5, 0},
+                        {1.5, 2},
+                        {2.5, 2},
+                        {-0.5, 0},
+                        {-1.5, -2},
+                        {-2.5, -2},
+                        {0.49999999999999994, 0},
+                        {-1e-300, 0},
+                        {1073741824.5, 1073741824},
+                        {-1073741825.5, -1073741826},
+                        {2147483646.5, 2147483646},
+                        {2147483646.9, 2147483647},
+                        {-2147483646.5, -2147483646},
+                        {-2147483646.9, -2147483647}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundSmall(c.v), c.rounded) << c.v;
+    EXPECT_EQ(Round(c.v), c.rounded) << c.v;
+  }
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> anywhere(-2147483646.0, 2147483646.0);
+  std::uniform_real_distribution<double> near(-100.0, 100.0);
+  for (int k = 0; k < 200000; ++k) {
+    const double v = k % 2 ? anywhere(rng) : near(rng);
+    ASSERT_EQ(RoundSmall(v), Round(v)) << v;
+    ASSERT_EQ(RoundSmall(std::floor(v) + 0.5), Round(std::floor(v) + 0.5)) << v;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/options.h"
 #include "board_client/board_top.h"
 #include "board_client/http_transport.h"
 #include "board_client/player_key.h"
@@ -155,6 +156,7 @@ std::unique_ptr<DesktopBoard> DesktopBoard::open(const std::optional<std::string
   made->board_ = std::make_unique<board::BoardPlay>(
       std::make_shared<board::HttpTransport>(*checked), kept, std::move(choices),
       board::Outbox::fromText(readText(outboxFile).value_or("")), std::move(ports), keepKey);
+  made->board_->canWatch(programVersion());
   return made;
 }
 
@@ -192,7 +194,6 @@ void DesktopBoard::attach(play::Play& play) {
 }
 
 void DesktopBoard::openPanels() {
-  board_->screen().setWatchable(false);
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
@@ -207,8 +208,19 @@ void DesktopBoard::panelCommand(menus::MenuCommand command) {
   board_->screen().command(kinds[static_cast<int>(command)]);
 }
 
+std::optional<std::string> DesktopBoard::takeWatched() {
+  std::optional<std::string> replay = std::move(watched_);
+  watched_.reset();
+  return replay;
+}
+
+std::optional<std::uint32_t> DesktopBoard::seedAfterWatch() {
+  board_->setWatching(false);
+  return sessionSeed(false);
+}
+
 bool DesktopBoard::frame() {
-  board_->frame(now());
+  if (std::optional<std::string> replay = board_->frame(now())) watched_ = std::move(replay);
   // The panels show what comes while the game stands paused under them.
   if (board_->screen().isOpen()) return true;
   while (std::optional<std::string> message = board_->link().takeMessage())

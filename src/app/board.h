@@ -49,19 +49,32 @@ class DesktopBoard {
 
   // The game session's seed from the board, waited for at most a second;
   // nothing: the session is played offline, from the clock's seed. Called
-  // once, on the thread that starts the game, before anything else here.
+  // on the thread that starts the game (first before anything else here).
   std::optional<std::uint32_t> sessionSeed(bool daily);
   // A game session that begins at once (Restart, Quit to menu): the seed
   // of the session asked for ahead, when one is there; nothing: offline.
   std::optional<std::uint32_t> freshSeed();
-  // The board's panels, from the pause menu: opened on the day's board,
-  // steered by the menus' commands while open (Watch is the page's: the
-  // window plays a replay as a program of its own).
+  // The board's panels, from the pause menu and the menu screen: opened on
+  // the day's board, steered by the menus' commands and the pointer while
+  // open; a line chosen is watched (takeWatched()).
   void openPanels();
   bool panelsOpen() const { return board_->screen().isOpen(); }
   void panelCommand(menus::MenuCommand command);
+  bool panelPoint(int x, int y) { return board_->screen().point(x, y); }
+  // The replay of a game chosen on the panels, once it came and passed its
+  // check: the window watches it, and says so (nothing is asked or sent
+  // while watching).
+  std::optional<std::string> takeWatched();
+  void setWatching(bool on) { board_->setWatching(on); }
+  // The watch is over: the fresh game's seed, from the session asked for
+  // ahead or one asked anew (at most a second); nothing: offline.
+  std::optional<std::uint32_t> seedAfterWatch();
   // Options: the games sent to the board, or not.
   void setSend(bool on) { board_->setSend(on); }
+  // Options: leaving the board, asked; its answer once it came (true: the
+  // player deleted there, the key forgotten in the settings, sending off).
+  void leave() { board_->link().leave(); }
+  std::optional<bool> takeLeaveAnswer() { return board_->link().takeLeaveAnswer(); }
   // The store Play keeps its games through.
   keep::KeptStore& store() { return board_->store(); }
   void attach(play::Play& play);
@@ -77,6 +90,7 @@ class DesktopBoard {
   std::unique_ptr<board::BoardPlay> board_;
   Say say_;
   std::string rankLine_;
+  std::optional<std::string> watched_;
 };
 
 }  // namespace vendra::host

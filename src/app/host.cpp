@@ -293,7 +293,14 @@ int playInWindow(play::Play& play, play::Menus& menus, GameWindow& window,
       if (advanced.closed) break;
       // Shown, then told: the line on stderr comes once the outcome is on
       // the screen.
-      if (advanced.replayEnded) writeOnStderr(session().replayDescription());
+      if (advanced.replayEnded) {
+        writeOnStderr(session().replayDescription());
+        // A watched game's end as its panel says it; Escape goes on to a fresh game.
+        if (menus.watching()) {
+          const auto [heading, words] = play::replayEndNotice(session());
+          writeOnStderr("watched: " + heading + (words.empty() ? "" : ": " + words));
+        }
+      }
       continue;
     }
     SDL_Event event;
@@ -375,7 +382,8 @@ int playInWindow(play::Play& play, play::Menus& menus, GameWindow& window,
   }
   if (typing) SDL_StopTextInput();
 
-  if (session().replaying()) {
+  // A replay file's outcome is the exit code; a watched game's is not.
+  if (session().replaying() && !menus.watching()) {
     if (!session().replayOver())
       writeOnStderr("replay stopped at tick " + std::to_string(session().player().ticks()) + ": " +
                     std::to_string(session().player().checksMatched()) +

@@ -116,11 +116,11 @@ class RecordingFile;
 //   (written, synced, renamed). Returns 0, or 1 when the file could not be
 //   finished.
 // - A session that replays takes no keyboard or mouse input: Escape or the
-//   close box end the program, F11 and Alt+Enter switch fullscreen. The
-//   end, or the first checksum that differs, is written over the last
-//   picture and on stderr, and the window stays until Escape or the close
-//   box. Returns 0, 4 when the replay parted ways with the game, or 2 when
-//   the file turned out to break the format's rules part way.
+//   close box end the program (a game watched from the board's panels:
+//   Escape goes back to a fresh game, see play::Menus::watch), F11 and Alt+Enter switch fullscreen.
+//   The end, or the first checksum that differs, is written over the last picture and on stderr,
+//   and the window stays until Escape or the close box. Returns 0, 4 when the replay parted ways
+//   with the game, or 2 when the file turned out to break the format's rules part way.
 // - M turns sound off and on.
 // - Keys, the pointer and the pads go through `menus` (Escape, P, a pad's
 //   Start and the focus lost open the pause menu), F11 and M stay the

@@ -326,6 +326,9 @@ int main(int argc, char** argv) try {
       hooks.boardCommand = [&board](vendra::menus::MenuCommand command) {
         board->panelCommand(command);
       };
+      hooks.boardPoint = [&board](int x, int y) { return board->panelPoint(x, y); };
+      hooks.leaveBoard = [&board] { board->leave(); };
+      hooks.boardLeft = [&board] { return board->takeLeaveAnswer(); };
     }
     hooks.apply = [&window, &sound, &board](const vendra::menus::Settings& now) {
       if (board) board->setSend(now.boardSend);
@@ -333,10 +336,9 @@ int main(int argc, char** argv) try {
       window->setScaleMode(hostMode(now.scaleMode));
       sound->setVolume(now.volume);
     };
-    // Restart and Quit to menu: a fresh game as at the program's start, the
-    // game under way kept as it stands.
-    // A fresh game from `freshSeed`, the game under way kept as it stands.
-    const auto sessionFrom = [&](std::uint32_t freshSeed) -> std::unique_ptr<vendra::Session> {
+    // A replay file holds one session: a fresh game or a watched one ends it
+    // here, as at the program's end, and what follows is not recorded.
+    const auto endRecording = [&] {
       if (recording && !recording->finished()) {
         // A replay file holds one session: it ends here, as at the program's
         // end, and the fresh game is not recorded.
@@ -355,13 +357,32 @@ int main(int argc, char** argv) try {
           recordingFailed = true;
         }
       }
-      auto fresh = std::make_unique<vendra::Game>();
-      fresh->FormCreate(freshSeed, vendra::pictureFolder(data.string()));
-      auto next = std::make_unique<vendra::Session>(
-          std::move(fresh), [&window](const std::string& message) {
+    };
+    const auto sessionShowingErrors = [&window](std::unique_ptr<vendra::Game> game) {
+      return std::make_unique<vendra::Session>(
+          std::move(game), [&window](const std::string& message) {
             reportError(message, true, window->handle(), [&window] { window->refresh(); });
           });
+    };
+    // Restart and Quit to menu: a fresh game from `freshSeed` as at the
+    // program's start, the game under way kept as it stands.
+    const auto sessionFrom = [&](std::uint32_t freshSeed) -> std::unique_ptr<vendra::Session> {
+      endRecording();
+      auto fresh = std::make_unique<vendra::Game>();
+      fresh->FormCreate(freshSeed, vendra::pictureFolder(data.string()));
+      auto next = sessionShowingErrors(std::move(fresh));
       if (kept) next->record(vendra::host::programVersion(), freshSeed);
+      return next;
+    };
+    // A game chosen on the board's panels, watched as --replay plays a file:
+    // its bytes (checked already) kept here while a session reads them.
+    std::unique_ptr<std::string> watchedText;
+    const auto watchSession = [&](const std::string& text) -> std::unique_ptr<vendra::Session> {
+      auto reader = std::make_unique<vendra::replay::Reader>(text, "the game on the board");
+      auto fresh = std::make_unique<vendra::Game>();
+      fresh->FormCreate(reader->header().seed, vendra::pictureFolder(data.string()));
+      auto next = sessionShowingErrors(std::move(fresh));
+      next->replay(std::move(reader));
       return next;
     };
     hooks.freshSession = [&]() -> std::unique_ptr<vendra::Session> {
@@ -369,6 +390,14 @@ int main(int argc, char** argv) try {
       // The board's session when it has one at hand, else the clock.
       return sessionFrom((board ? board->freshSeed() : std::nullopt).value_or(clockSeed()));
     };
+    // After a watched game: its board session asked anew when none was
+    // asked ahead (at most a second, the watched game's last picture
+    // standing meanwhile).
+    if (board) {
+      hooks.sessionAfterWatch = [&]() -> std::unique_ptr<vendra::Session> {
+        return sessionFrom(board->seedAfterWatch().value_or(clockSeed()));
+      };
+    }
     // The day's challenge from the menu screen: the board is asked for the
     // day's session as at the program's start with --daily (at most a
     // second); without an answer the menu screen stays.
@@ -387,10 +416,29 @@ int main(int argc, char** argv) try {
     played = true;
     // The 15 ms grid starts here, with the first tick: nothing is waited
     // for between the window's showing and its first picture.
+    // At each look: the board's answers, a game chosen to watch, and what
+    // the menus wait for of the board (leaving it).
+    const auto boardLook = [&]() {
+      bool redraw = board->frame();
+      if (menus.look()) redraw = true;
+      std::optional<std::string> chosen = board->takeWatched();
+      if (!chosen) return redraw;
+      auto text = std::make_unique<std::string>(std::move(*chosen));
+      try {
+        std::unique_ptr<vendra::Session> watched = watchSession(*text);
+        endRecording();
+        board->setWatching(true);
+        menus.watch(std::move(watched));
+        watchedText = std::move(text);  // the last watched game's bytes are let go now
+      } catch (const std::exception& error) {
+        vendra::host::sayOnStderr(std::string("the game on the board cannot be watched: ") +
+                                  error.what());
+      }
+      return true;
+    };
     exitCode = vendra::host::playInWindow(
         play, menus, *window, TickClock::now(), recording.get(),
-        board ? std::function<bool()>([&board] { return board->frame(); })
-              : std::function<bool()>());
+        board ? std::function<bool()>(boardLook) : std::function<bool()>());
     if (recordingFailed && exitCode == 0) exitCode = 1;
     if (board) board->detach(play);
   } catch (const vendra::replay::ReplayError& error) {

@@ -124,7 +124,10 @@ void setBoard(CommandLine& line, const char* value) {
   if (!line.boardAddress) {
     line.action = CommandLine::Action::error;
     line.error = "--board: '" + std::string(value) + "': " + problem;
+    return;
   }
+  // The options offer to send to it, as to one the settings name.
+  line.override.board = *line.boardAddress;
 }
 
 // One row per option, in the order of the help text.

@@ -347,6 +347,8 @@ Answer Board::gameAnswer(Connection& c, std::int64_t id) {
                 {"date", r.text(9)},
                 {"flagged", r.integer(6) != 0}};
   if (!r.null(8)) a.body["daily"] = ranked ? "ranked" : "practice";
+  // A ranked game of the day is on the all-time board too: its rank there.
+  if (day) a.body["all_time_rank"] = rankOf(c, id, r.integer(3), std::nullopt);
   return a;
 }
 

@@ -324,11 +324,12 @@ Outcome<Verdict> readVerdict(const Response& response) {
   verdict.score = *score;
   verdict.level = static_cast<std::int32_t>(*level);
   // `rank` is on the board `period` names: "all", or the day of a day's
-  // challenge; a server may give the day's rank beside it too.
+  // challenge, whose ranked game is on the all-time board too and says its
+  // rank there beside it.
   const std::int64_t rank = integer(*body, "rank", 1, kMaxScore).value_or(0);
   const std::string period = string(*body, "period").value_or("all");
   (period == "all" ? verdict.rank : verdict.dayRank) = rank;
-  if (const auto dayRank = integer(*body, "day_rank", 1, kMaxScore)) verdict.dayRank = *dayRank;
+  if (period != "all") verdict.rank = integer(*body, "all_time_rank", 1, kMaxScore).value_or(0);
   const std::string daily = string(*body, "daily").value_or("");
   verdict.practice = daily == "practice" || boolean(*body, "practice").value_or(false);
   verdict.flagged = boolean(*body, "flagged").value_or(false);
@@ -372,6 +373,16 @@ Outcome<Daily> readDaily(const Response& response) {
 Outcome<bool> readDone(const Response& response) {
   if (!success(response)) return failed<bool>(failureOf(response));
   return succeeded(true);
+}
+
+Outcome<bool> readLeft(const Response& response) {
+  if (response.status == 404) {
+    // The board's refusal is its JSON line; any other 404 (not a board, a
+    // proxy's page) says nothing of the player.
+    const auto body = parsed(response.body);
+    if (body && string(*body, "error")) return succeeded(true);
+  }
+  return readDone(response);
 }
 
 Outcome<std::string> readReplay(const Response& response) {

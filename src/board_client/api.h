@@ -109,6 +109,10 @@ Outcome<Daily> readDaily(const Response& response);
 // An answer with nothing to read but its status (the name set, the player
 // removed), and a replay file (any 200 body that is not empty).
 Outcome<bool> readDone(const Response& response);
+// The answer to leaving: done, or the board's own refusal that no player
+// has this key (a key it never knew, or one already let go): nothing of
+// the player is there, and the key may be forgotten as well.
+Outcome<bool> readLeft(const Response& response);
 Outcome<std::string> readReplay(const Response& response);
 
 // Whether `text` may go into an address as an id: 1 to 64 of A-Z a-z 0-9 - _.

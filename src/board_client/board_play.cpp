@@ -1,9 +1,12 @@
 // The board beside Play.
 #include "board_client/board_play.h"
 
+#include <new>
+
 #include "board_client/player_key.h"
 #include "game/game.h"
 #include "game/world.h"
+#include "replay/replay.h"
 #include "session/session.h"
 
 namespace vendra::board {
@@ -16,6 +19,22 @@ std::string keyFor(const BoardChoices& choices,
   std::string key = makePlayerKey();
   if (!key.empty() && keyMade) keyMade(key);
   return key;
+}
+
+// Why `replay` cannot be watched by this game of `gameVersion`; empty: it can.
+std::string watchProblem(const std::string& replay, const std::string& gameVersion) {
+  try {
+    replay::Reader reader(replay, "the game");
+    reader.drain();
+    if (reader.header().gameVersion != gameVersion)
+      return "That game was played on version " + reader.header().gameVersion +
+             " of the game; this is " + gameVersion + ".";
+  } catch (const replay::ReplayError& error) {
+    return std::string("That game does not replay: ") + error.what();
+  } catch (const std::bad_alloc&) {
+    return "That game is too large to replay.";
+  }
+  return {};
 }
 
 }  // namespace
@@ -31,14 +50,30 @@ BoardPlay::BoardPlay(std::shared_ptr<Transport> transport, keep::KeptStore& inne
              }),
       screen_(link_.client()),
       rankLine_(link_),
-      panels_(screen_) {
+      panels_(screen_),
+      keyMade_(std::move(keyMade)) {
   link_.setSending(choices.send);
   link_.setName(std::move(choices.name));
+  screen_.setWatchable(false);
+}
+
+void BoardPlay::canWatch(std::string gameVersion) {
+  screen_.setWatchable(true, [version = std::move(gameVersion)](const std::string& replay) {
+    return watchProblem(replay, version);
+  });
 }
 
 BoardPlay::~BoardPlay() = default;
 
 void BoardPlay::setSend(bool on) {
+  if (on && !link_.client().hasKey()) {
+    // The key was forgotten on leaving the board: joining again is as a
+    // new player, with a new key kept as the first one was.
+    std::string key = makePlayerKey();
+    if (key.empty()) return;
+    if (keyMade_) keyMade_(key);
+    link_.client().setKey(std::move(key));
+  }
   link_.setSending(on);
 }
 

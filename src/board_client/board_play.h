@@ -40,7 +40,17 @@ class BoardPlay {
   Link& link() { return link_; }
   BoardScreen& screen() { return screen_; }
 
-  // Options: sending turned on or off; the name changed.
+  // The front end plays a game chosen on the panels (as Watch plays a kept
+  // one) when it is of this `gameVersion` and a sound replay; else the
+  // panel says why and stays. Without this, Enter on a line does nothing.
+  void canWatch(std::string gameVersion);
+  // A replay chosen on the panels is being watched, or the watch is over:
+  // nothing is asked of the board or sent meanwhile, and the game session
+  // after it begins with beginSession().
+  void setWatching(bool on) { link_.setWatching(on); }
+
+  // Options: sending turned on or off (on again after leaving the board: a
+  // new key, a new player); the name changed.
   void setSend(bool on);
   void setName(std::string name) { link_.setName(std::move(name)); }
 
@@ -67,6 +77,7 @@ class BoardPlay {
   RankLineLayer rankLine_;
   BoardLayer panels_;
   const play::Play* attached_ = nullptr;
+  std::function<void(const std::string& key)> keyMade_;
 };
 
 }  // namespace vendra::board

@@ -71,6 +71,13 @@ bool BoardScreen::command(Command command) {
   return false;
 }
 
+bool BoardScreen::point(int x, int y) {
+  if (!open_) return false;
+  const int line = entryAt(panel(), x, y);
+  if (line >= 0) selected_ = line;
+  return line >= 0;
+}
+
 void BoardScreen::update() {
   if (!open_) return;
   for (Shown& shown : boards_) {
@@ -86,11 +93,14 @@ void BoardScreen::update() {
     }
   }
   if (auto outcome = watching_.poll()) {
-    if (outcome->ok()) {
+    if (!outcome->ok()) {
+      watchFailure_ = outcome->failure.message;
+    } else if (const std::string problem = check_ ? check_(*outcome->value) : std::string();
+               !problem.empty()) {
+      watchFailure_ = problem;
+    } else {
       replay_ = std::move(*outcome->value);
       close();
-    } else {
-      watchFailure_ = outcome->failure.message;
     }
   }
 }
@@ -105,10 +115,6 @@ BoardPanel BoardScreen::panel() const {
   const Shown& shown = current();
   BoardPanel panel;
   panel.title = allTime_ ? "All time" : "Today's board  " + shown.period;
-  panel.footer = watching_.waiting()      ? "Fetching the game..."
-                 : !watchFailure_.empty() ? watchFailure_
-                 : watchable_             ? kBoardKeys
-                                          : kBoardKeysNoWatch;
   if (shown.topBoard) {
     panel.state = BoardPanel::State::shown;
     panel.top = shown.topBoard->entries;
@@ -130,6 +136,12 @@ BoardPanel BoardScreen::panel() const {
     panel.message = shown.failure;
   }
   panel.selected = selected_;
+  // Watch is offered only where a line has a game to watch.
+  const bool lines = !listedEntries(panel).empty();
+  panel.footer = watching_.waiting()      ? "Fetching the game..."
+                 : !watchFailure_.empty() ? watchFailure_
+                 : watchable_ && lines    ? kBoardKeys
+                                          : kBoardKeysNoWatch;
   return panel;
 }
 

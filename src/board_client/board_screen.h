@@ -1,12 +1,13 @@
 // The board's panels as the menus open them: the day's board and the
 // all-time board, each its top ten and the player's own lines around their
 // rank, asked of the board when opened; Left and Right change boards, Up
-// and Down light a line, Enter watches the lit game (its replay fetched),
-// Escape closes. Plain values: the front end hands over the commands and
+// and Down (or the pointer) light a line, Enter watches the lit game (its
+// replay fetched), Escape closes. Plain values: the front end hands over the commands and
 // draws panel().
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,11 +26,21 @@ class BoardScreen {
   void open(const std::string& today, bool allTime = false);
   void close();
   bool isOpen() const { return open_; }
-  // Whether Enter watches the lit game (where the front end can play it).
-  void setWatchable(bool on) { watchable_ = on; }
+  // Whether Enter watches the lit game (where the front end can play it),
+  // and what a fetched replay must pass before it is handed over: the
+  // problem, else empty (a problem stays on the panel, which stays open).
+  using ReplayCheck = std::function<std::string(const std::string& replay)>;
+  void setWatchable(bool on, ReplayCheck check = {}) {
+    watchable_ = on;
+    check_ = std::move(check);
+  }
 
   // Returns true when the command closed the screen.
   bool command(Command command);
+  // The pointer (a mouse or a finger) at (x, y) of the picture: the line
+  // under it is lit. True when it is on a line, which Enter (or a click
+  // there) watches.
+  bool point(int x, int y);
   // Takes in the answers that came. Once a frame while open.
   void update();
   // The replay of the game chosen to watch, once it came (then the screen
@@ -56,6 +67,7 @@ class BoardScreen {
   Client& client_;
   bool open_ = false;
   bool watchable_ = true;
+  ReplayCheck check_;
   bool allTime_ = false;
   Shown boards_[2];
   int selected_ = -1;
@@ -66,7 +78,7 @@ class BoardScreen {
 
 // The keys the panel's foot names.
 inline constexpr const char* kBoardKeys =
-    "Left, Right: the other board   Enter: watch   Escape: back";
+    "Left, Right: the other board   Up, Down, Enter: watch   Escape: back";
 inline constexpr const char* kBoardKeysNoWatch = "Left, Right: the other board   Escape: back";
 
 }  // namespace vendra::board

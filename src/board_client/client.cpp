@@ -60,8 +60,8 @@ Pending<bool> Client::setName(std::string_view name) {
 }
 
 Pending<bool> Client::leave() {
-  if (key_.empty()) return {unsent("no player key"), readDone};
-  return {start(leaveRequest(key_)), readDone};
+  if (key_.empty()) return {unsent("no player key"), readLeft};
+  return {start(leaveRequest(key_)), readLeft};
 }
 
 }  // namespace vendra::board

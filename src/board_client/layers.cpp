@@ -8,7 +8,9 @@
 namespace vendra::board {
 
 bool RankLineLayer::shows(const play::LayerView& view) const {
-  return !link_.rankLine().empty() && view.session.game().GameState == gsGameOver;
+  // The line is the game played last: never over a replay's game over.
+  return !link_.rankLine().empty() && view.session.game().GameState == gsGameOver &&
+         !view.session.replaying();
 }
 
 void RankLineLayer::draw(gfx::Bitmap& picture, const play::LayerView&) const {

@@ -34,6 +34,9 @@ void Link::forgetSession(std::int64_t now) {
 void Link::beginSession(bool daily, std::int64_t now) {
   forgetSession(now);
   if (!sending_ || watching_ || !client_.reachable() || !client_.hasKey()) return;
+  // The one asked for ahead, when it is fresh, serves without a wait (the
+  // day's challenge has a session of its own kind).
+  if (!daily && takeAhead(now)) return;
   asking_ = client_.openSession(daily);
   askedAt_ = now;
   askedNow_ = true;
@@ -65,11 +68,16 @@ Link::Start Link::sessionStart(std::int64_t now) {
 
 Link::Start Link::beginSessionNow(std::int64_t now) {
   forgetSession(now);
-  if (!sending_ || watching_ || !ahead_) return Start::offline;
+  if (!sending_ || watching_) return Start::offline;
+  return takeAhead(now) ? Start::online : Start::offline;
+}
+
+bool Link::takeAhead(std::int64_t now) {
+  if (!ahead_) return false;
   const bool fresh = now - aheadAt_ < kSessionAheadMilliseconds;
   if (fresh) session_ = std::move(ahead_);
   ahead_.reset();
-  return fresh ? Start::online : Start::offline;
+  return fresh;
 }
 
 void Link::gameEnded(const std::string& keptName, std::string replay) {
@@ -88,7 +96,7 @@ void Link::gameEnded(const std::string& keptName, std::string replay) {
 }
 
 void Link::startNext() {
-  if (inFlight_ || hidden_ || !sending_ || !client_.reachable()) return;
+  if (inFlight_ || hidden_ || watching_ || !sending_ || !client_.reachable()) return;
   if (justEnded_) {
     inFlight_ = std::move(justEnded_);
     justEnded_.reset();
@@ -171,6 +179,7 @@ void Link::update(std::int64_t now) {
     } else {
       message_ = "Could not leave the board: " + outcome->failure.message;
     }
+    leaveAnswer_ = outcome->ok();
   }
   if (auto outcome = naming_.poll()) {
     if (outcome->ok()) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "board_client/client.h"
 #include "board_client/outbox.h"
@@ -47,13 +48,16 @@ class Link {
   // Off: no session is asked for and nothing is sent.
   void setSending(bool on);
   bool sending() const { return sending_; }
-  // While a replay is watched nothing is asked for or sent; while the page
-  // is hidden and paused no request starts.
+  // While a replay is watched nothing is asked for or sent (the front end
+  // turns it off before the game session that follows begins); while the
+  // page is hidden and paused no request starts.
   void setWatching(bool on) { watching_ = on; }
   void setHidden(bool on) { hidden_ = on; }
 
-  // A game session begins (program start, Restart, Quit to menu; `daily`
-  // for the day's challenge): its session is asked of the board.
+  // A game session begins (program start, Restart, Quit to menu, the end
+  // of a watched game; `daily` for the day's challenge): it takes the
+  // session asked for ahead when one is fresh, else its session is asked of
+  // the board.
   void beginSession(bool daily, std::int64_t now);
   enum class Start {
     asking,   // no answer yet: hold the session's start, at most a second
@@ -92,6 +96,10 @@ class Link {
   // the key is forgotten, sending turned off and the outbox emptied.
   void leave();
   bool leaving() const { return leaving_.waiting(); }
+  // The answer to leave(), once, when it came: true when the board deleted
+  // the player (and the key was forgotten), false when it could not be
+  // reached or would not (nothing forgotten).
+  std::optional<bool> takeLeaveAnswer() { return std::exchange(leaveAnswer_, std::nullopt); }
 
   const Outbox& outbox() const { return outbox_; }
   Client& client() { return client_; }
@@ -106,6 +114,8 @@ class Link {
   // A game session begins: the last one's session, rank and any question
   // still out are let go.
   void forgetSession(std::int64_t now);
+  // The session asked for ahead becomes this one's, when it is fresh.
+  bool takeAhead(std::int64_t now);
   void answered();
   void startNext();
   void takeVerdict(Outcome<Verdict> outcome, std::int64_t now);
@@ -137,6 +147,7 @@ class Link {
   std::size_t retriesDue_ = 0;  // outbox games to try in this pass
 
   Pending<bool> leaving_;
+  std::optional<bool> leaveAnswer_;
   std::string name_;
   bool nameSent_ = true;  // nothing to send
   Pending<bool> naming_;

@@ -75,13 +75,44 @@ std::vector<const Entry*> listedEntries(const BoardPanel& panel) {
   return listed;
 }
 
+namespace {
+
+// The first listed line's top, below the headings and their rule.
+constexpr int kFirstLineY = kPanelY + 44 + kPanelLineHeight + 4;
+// The gap, with its "...", before the player's own part of the board.
+constexpr int kAroundGap = 10;
+
+}  // namespace
+
+std::vector<gfx::Rect> entryBands(const BoardPanel& panel) {
+  std::vector<gfx::Rect> bands;
+  if (panel.state != BoardPanel::State::shown) return bands;
+  const std::size_t count = listedEntries(panel).size();
+  const std::size_t topCount = std::min<std::size_t>(panel.top.size(), 10);
+  int line = kFirstLineY;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == topCount && i > 0) line += kAroundGap;
+    bands.push_back(gfx::Rect{kPanelX + 10, line - 1, kPanelWidth - 20, kPanelLineHeight});
+    line += kPanelLineHeight;
+  }
+  return bands;
+}
+
+int entryAt(const BoardPanel& panel, int x, int y) {
+  const std::vector<gfx::Rect> bands = entryBands(panel);
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    if (bands[i].contains(x, y)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel) {
   gfx::dimPicture(picture);
   const int x = kPanelX;
   const int y = kPanelY;
   gfx::drawPanel(picture, gfx::Rect{x, y, kPanelWidth, kPanelHeight});
   gfx::drawLetteringCentred(picture, x, kPanelWidth, y + 9, panel.title, look::kGold);
-  int line = y + 44;
+  const int line = y + 44;
   if (panel.state != BoardPanel::State::shown) {
     const std::string text =
         panel.state == BoardPanel::State::loading ? "Asking the board..." : panel.message;
@@ -93,32 +124,31 @@ void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel) {
     inkTextRight(picture, x + kLevelRight, line, "level", look::kGold);
     inkTextRight(picture, x + kLengthRight, line, "time", look::kGold);
     inkText(picture, x + kDateLeft, line, "date", look::kGold);
-    line += kPanelLineHeight + 4;
-    fillRect(picture, x + 14, line - 4, x + kPanelWidth - 14, line - 3, look::kBrassDark);
+    fillRect(picture, x + 14, kFirstLineY - 4, x + kPanelWidth - 14, kFirstLineY - 3,
+             look::kBrassDark);
     const std::vector<const Entry*> listed = listedEntries(panel);
+    const std::vector<gfx::Rect> bands = entryBands(panel);
     if (listed.empty())
-      inkText(picture, x + kNameLeft, line, "No games on this board yet.", look::kCream);
+      inkText(picture, x + kNameLeft, kFirstLineY, "No games on this board yet.", look::kCream);
     const std::size_t topCount = std::min<std::size_t>(panel.top.size(), 10);
     for (std::size_t i = 0; i < listed.size(); ++i) {
-      if (i == topCount && i > 0) {
-        // The player's own part of the board, set apart from the top.
-        inkText(picture, x + kNameLeft, line - 6, "...", look::kBrassBright);
-        line += 10;
-      }
+      const gfx::Rect& band = bands[i];
+      const int text = band.y + 1;
+      // The player's own part of the board, set apart from the top.
+      if (i == topCount && i > 0)
+        inkText(picture, x + kNameLeft, text - 6 - kAroundGap, "...", look::kBrassBright);
       const Entry& entry = *listed[i];
       const bool lit = static_cast<int>(i) == panel.selected;
-      const gfx::Rect band{x + 10, line - 1, kPanelWidth - 20, kPanelLineHeight};
       if (lit) {
         gfx::drawLitEntry(picture, band);
       } else if (entry.mine) {
         fillRect(picture, band.x, band.y, band.x + band.width, band.y + band.height,
                  look::kNavyDeep);
       }
-      entryLine(picture, x, line, entry,
+      entryLine(picture, x, text, entry,
                 lit          ? look::kInk
                 : entry.mine ? look::kGold
                              : look::kCream);
-      line += kPanelLineHeight;
     }
   }
   if (!panel.footer.empty()) {

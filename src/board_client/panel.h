@@ -10,6 +10,7 @@
 
 #include "board_client/api.h"
 #include "gfx/bitmap.h"
+#include "gfx/panel.h"
 
 namespace vendra::board {
 
@@ -39,6 +40,12 @@ inline constexpr std::size_t kAroundLines = 3;
 // The lines the panel lists, in order: the top, then those of `around` not
 // in it (at most kAroundLines); `selected` counts over these.
 std::vector<const Entry*> listedEntries(const BoardPanel& panel);
+
+// Where each listed line lies on the picture (the band a lit line fills),
+// in listed order; none unless the board is shown.
+std::vector<gfx::Rect> entryBands(const BoardPanel& panel);
+// The listed line at (x, y) of the picture; -1 for none.
+int entryAt(const BoardPanel& panel, int x, int y);
 
 // Draws `panel` over `picture`, which is dimmed first.
 void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel);

@@ -49,17 +49,30 @@ void Game::CopyRotated(const gfx::Bitmap& Source, gfx::Bitmap& Target, int Width
   gfx::Colour* target = Target.row(0);
   const gfx::Colour* source = Source.row(0);
   const int sourceWidth = Source.width();
-  for (int i = 0; i < columns; ++i) {
-    const double u = i - kPivotX;
-    const double uc = u * c;
-    const double us = u * s;
-    for (int j = 0; j < rows; ++j) {
-      // |c| and |s| are at most 1, so the turned offsets stay small.
-      const long x = Round(uc - vs[j]) + kTargetPivotX;
-      const long y = Round(us + vc[j]) + kTargetPivotY;
-      if (x < 0 || y < 0 || x >= targetWidth || y >= targetHeight) continue;
-      target[y * targetWidth + x] = source[static_cast<long>(j) * sourceWidth + i];
+  const auto turn = [&](auto round) {
+    for (int i = 0; i < columns; ++i) {
+      const double u = i - kPivotX;
+      const double uc = u * c;
+      const double us = u * s;
+      const gfx::Colour* column = source + i;
+      for (int j = 0; j < rows; ++j) {
+        const std::int32_t x = round(uc - vs[j]) + kTargetPivotX;
+        const std::int32_t y = round(us + vc[j]) + kTargetPivotY;
+        if (static_cast<std::uint32_t>(x) >= static_cast<std::uint32_t>(targetWidth) ||
+            static_cast<std::uint32_t>(y) >= static_cast<std::uint32_t>(targetHeight))
+          continue;
+        target[static_cast<std::size_t>(y) * targetWidth + x] =
+            column[static_cast<std::size_t>(j) * sourceWidth];
+      }
     }
+  };
+  // |c| and |s| are at most 1, so a turned offset is at most |u| + |v|:
+  // below 2^30 for any picture the game has, where RoundSmall gives Round's
+  // result without its checks.
+  if (columns < (1 << 29) && rows < (1 << 29)) {
+    turn([](double v) { return RoundSmall(v); });
+  } else {
+    turn([](double v) { return Round(v); });
   }
 }
 

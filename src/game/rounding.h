@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vendra {
 
@@ -24,6 +25,17 @@ inline std::int32_t Round(double v) {
   double low = std::fmod(r, kTwoTo32);  // exact
   if (low < 0) low += kTwoTo32;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
+}
+
+// Round for |v| below 2^31 - 1, where it is exact and costs less: the sum
+// with 1.5 * 2^52 holds the rounded value in its low bits, two's complement,
+// so no conversion to an integer is needed either.
+inline std::int32_t RoundSmall(double v) {
+  constexpr double kShift = 6755399441055744.0;
+  const double shifted = v + kShift;
+  std::uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
 }
 
 }  // namespace vendra

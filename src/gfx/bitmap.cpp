@@ -2,8 +2,13 @@
 #include "gfx/bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace gfx {
 namespace {
@@ -11,9 +16,19 @@ namespace {
 constexpr Colour kRgbMask = 0x00FFFFFFu;
 
 // Division rounding towards minus infinity (the divisor is positive).
-__int128 floorDiv(__int128 a, __int128 b) {
-  const __int128 q = a / b;
+template <typename Int>
+Int floorDiv(Int a, Int b) {
+  const Int q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// b0 + (a - a0) * rise / run, rounded to nearest, halves upwards, worked
+// out exactly in `Int`, which must hold 2 |a - a0| |rise| + |run|.
+template <typename Int>
+long long minorAt(long long a, long long a0, long long b0, long long run, long long rise) {
+  const Int num = static_cast<Int>(a - a0) * rise * 2 + run;
+  const Int den = static_cast<Int>(run) * 2;
+  return b0 + static_cast<long long>(den > 0 ? floorDiv(num, den) : floorDiv(-num, -den));
 }
 
 // Paints the width x width square of the pen whose reference point is
@@ -64,6 +79,25 @@ const bool kWideVectors = [] {
 constexpr auto drawRowWide = drawRowPlain;
 constexpr bool kWideVectors = false;
 #endif
+
+// `count` pixels from `src` to `dst`, which do not overlap. In WebAssembly
+// a memcpy is a call out of the module, which costs more than copying the
+// few dozen pixels of a sprite's run with vector moves in place; the last
+// four pixels are copied again from where they end, so a count that is no
+// multiple of four needs no loop of single pixels.
+inline void copyPixels(Colour* dst, const Colour* src, int count) {
+#if defined(__wasm_simd128__)
+  if (count >= 4) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) wasm_v128_store(dst + i, wasm_v128_load(src + i));
+    if (i < count) wasm_v128_store(dst + count - 4, wasm_v128_load(src + count - 4));
+    return;
+  }
+  for (int i = 0; i < count; ++i) dst[i] = src[i];
+#else
+  std::memcpy(dst, src, static_cast<std::size_t>(count) * sizeof(Colour));
+#endif
+}
 
 }  // namespace
 
@@ -194,9 +228,7 @@ void draw(Bitmap& target, int x, int y, const Bitmap& sprite) {
       for (std::size_t i = runs->rowStart[sr]; i < runs->rowStart[sr + 1]; ++i) {
         const int begin = std::max(runs->runs[i].begin, spriteLeft);
         const int end = std::min(runs->runs[i].end, spriteRight);
-        if (begin < end)
-          std::memcpy(dst + (begin - spriteLeft), src + begin,
-                      static_cast<std::size_t>(end - begin) * 4);
+        if (begin < end) copyPixels(dst + (begin - spriteLeft), src + begin, end - begin);
       }
     }
     return;
@@ -306,14 +338,16 @@ void drawLine(Bitmap& target, int x0, int y0, int x1, int y1, int width, Colour 
   const long long hi = std::min(std::max(a0, a1), majorSize + pen);
   const long long run = a1 - a0;
   const long long rise = b1 - b0;
+  // |a - a0| never exceeds |run|. Lines shorter than 2^30 both ways, all the
+  // game draws, fit 64 bits; longer ones take 128 (a 128-bit division is a
+  // slow library call, in WebAssembly most of all).
+  constexpr long long kNarrow = 1LL << 30;
+  const bool narrow = std::abs(run) < kNarrow && std::abs(rise) < kNarrow;
   for (long long a = lo; a <= hi; ++a) {
     long long b = b0;
-    if (run != 0) {
-      // b0 + (a - a0) * rise / run, rounded to nearest, halves upwards.
-      const __int128 num = static_cast<__int128>(a - a0) * rise * 2 + run;
-      const __int128 den = static_cast<__int128>(run) * 2;
-      b = b0 + static_cast<long long>(den > 0 ? floorDiv(num, den) : floorDiv(-num, -den));
-    }
+    if (run != 0)
+      b = narrow ? minorAt<long long>(a, a0, b0, run, rise)
+                 : minorAt<__int128>(a, a0, b0, run, rise);
     if (b < -pen || b > minorSize + pen) continue;
     if (steep) {
       stampPen(target, b, a, pen, colour);

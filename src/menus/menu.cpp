@@ -25,6 +25,14 @@ const std::vector<Entry> kPauseEntriesWithBoard = {Entry::resume, Entry::restart
 const std::vector<Entry> kOptionEntriesWithBoard = {
     Entry::sound,  Entry::volume,    Entry::fullscreen, Entry::picture,  Entry::keepGames,
     Entry::hitCue, Entry::boardSend, Entry::name,       Entry::controls, Entry::back};
+// With a board named and the player's key kept: leaving the board too.
+const std::vector<Entry> kOptionEntriesWithLeaving = {
+    Entry::sound,     Entry::volume,   Entry::fullscreen, Entry::picture,
+    Entry::keepGames, Entry::hitCue,   Entry::boardSend,  Entry::leaveBoard,
+    Entry::name,      Entry::controls, Entry::back};
+// Leaving the board: said what it does, then chosen; once done, only Back.
+const std::vector<Entry> kLeaveEntries = {Entry::leaveConfirm, Entry::back};
+const std::vector<Entry> kLeftEntries = {Entry::back};
 const std::vector<Entry> kControlEntries = {Entry::fire,  Entry::bomb,   Entry::up,
                                             Entry::down,  Entry::slower, Entry::faster,
                                             Entry::pause, Entry::reset,  Entry::back};
@@ -34,6 +42,8 @@ constexpr int kTitleHeight = 36;  // from the panel's top to the first row
 constexpr int kHintHeight = 30;   // below the last row
 constexpr int kSide = 14;         // from the panel's side to a row's
 constexpr int kTextInset = 10;    // from a row's side to its lettering
+constexpr int kLineHeight = 20;   // a line said above the entries
+constexpr int kLinesGap = 8;      // below those lines
 
 int panelWidth(Screen screen) {
   switch (screen) {
@@ -41,6 +51,8 @@ int panelWidth(Screen screen) {
       return 300;
     case Screen::options:
       return 460;
+    case Screen::leave:
+      return 560;
     case Screen::controls:
       break;
   }
@@ -70,6 +82,10 @@ std::string bindingText(const Bindings& bindings, Action action) {
   }
   if (keys.empty()) keys = "no key";
   return pads.empty() ? keys : keys + "  /  " + pads;
+}
+
+int linesHeight(std::size_t lines) {
+  return lines == 0 ? 0 : static_cast<int>(lines) * kLineHeight + kLinesGap;
 }
 
 constexpr bool printable(char c) {
@@ -103,6 +119,20 @@ void Menu::show(Screen screen, Entry selected) {
   select(selected);
 }
 
+void Menu::setSettings(const Settings& settings) {
+  const Entry was = selected();
+  settings_ = settings;
+  select(was);
+  // Leaving the board done, its entry goes: the one above it is lit.
+  if (was == Entry::leaveBoard && selected() != was) select(Entry::boardSend);
+}
+
+void Menu::setLeaving(Leaving leaving) {
+  const Entry was = selected();
+  leaving_ = leaving;
+  select(was);
+}
+
 void Menu::select(Entry entry) {
   const std::vector<Entry>& list = entries();
   const auto found = std::find(list.begin(), list.end(), entry);
@@ -114,8 +144,14 @@ const std::vector<Entry>& Menu::entries() const {
     case Screen::pause:
       return settings_.board.empty() ? kPauseEntries : kPauseEntriesWithBoard;
     case Screen::options:
-      return settings_.board.empty() && !settings_.boardSend ? kOptionEntries
-                                                             : kOptionEntriesWithBoard;
+      if (settings_.board.empty())
+        return settings_.boardSend ? kOptionEntriesWithBoard : kOptionEntries;
+      // Something to leave: the key kept, or sending turned on again since
+      // leaving (the new key is the front end's).
+      return settings_.boardKey.empty() && !settings_.boardSend ? kOptionEntriesWithBoard
+                                                                : kOptionEntriesWithLeaving;
+    case Screen::leave:
+      return leaving_ == Leaving::left ? kLeftEntries : kLeaveEntries;
     case Screen::controls:
       break;
   }
@@ -204,6 +240,15 @@ MenuReply Menu::accept() {
     case Entry::controls:
       show(Screen::controls, Entry::fire);
       return {};
+    case Entry::leaveBoard:
+      // Back is lit first: leaving takes a second, deliberate choice.
+      if (leaving_ != Leaving::asking) leaving_ = Leaving::no;
+      show(Screen::leave, Entry::back);
+      return {};
+    case Entry::leaveConfirm:
+      if (leaving_ == Leaving::asking) return {};  // asked already: its answer comes
+      leaving_ = Leaving::asking;
+      return {MenuRequest::leaveBoard};
     case Entry::back:
       return back();
     case Entry::sound:
@@ -263,6 +308,10 @@ MenuReply Menu::back() {
       return {MenuRequest::closed};
     case Screen::controls:
       show(Screen::options, Entry::controls);
+      return {};
+    case Screen::leave:
+      show(Screen::options, Entry::leaveBoard);
+      if (selected() != Entry::leaveBoard) select(Entry::boardSend);  // left: the entry went
       return {};
   }
   return {};
@@ -385,10 +434,32 @@ std::string Menu::title() const {
       return "Paused";
     case Screen::options:
       return "Options";
+    case Screen::leave:
+      return "Leave the board";
     case Screen::controls:
       break;
   }
   return "Controls";
+}
+
+std::vector<std::string> Menu::lines() const {
+  if (screen_ != Screen::leave) return {};
+  switch (leaving_) {
+    case Leaving::left:
+      return {"You have left the board. Your games there show",
+              "as a deleted player's, and the game forgot your key.",
+              "Sending on again joins as a new player."};
+    case Leaving::failed:
+      return {"The board could not be reached, or would not.",
+              "Nothing was forgotten: your key is kept, and",
+              "sending is as it was. Try again later."};
+    case Leaving::no:
+    case Leaving::asking:
+      break;
+  }
+  return {"Your games on the board will show as a deleted",
+          "player's, the game forgets your key, and sending",
+          "is turned off. The games kept here stay."};
 }
 
 std::string Menu::hint() const {
@@ -399,19 +470,32 @@ std::string Menu::hint() const {
   if (editing_) return "Type a name, then Enter";
   if (screen_ == Screen::controls) return "Enter, then a key or button: it moves here";
   if (screen_ == Screen::pause) return "Escape: go on playing";
+  if (screen_ == Screen::leave) {
+    switch (leaving_) {
+      case Leaving::asking:
+        return "Asking the board...";
+      case Leaving::left:
+        return "Done: you have left the board";
+      case Leaving::failed:
+        return "Could not reach the board: try again later";
+      case Leaving::no:
+        break;
+    }
+  }
   return "Arrows and Enter, or click; Escape: back";
 }
 
 gfx::Rect Menu::panel() const {
   const int width = panelWidth(screen_);
-  const int height = kTitleHeight + static_cast<int>(entries().size()) * kRowHeight + kHintHeight;
+  const int height = kTitleHeight + linesHeight(lines().size()) +
+                     static_cast<int>(entries().size()) * kRowHeight + kHintHeight;
   return {(800 - width) / 2, (600 - height) / 2, width, height};
 }
 
 std::vector<Menu::Row> Menu::rows() const {
   std::vector<Row> out;
   const gfx::Rect box = panel();
-  int y = box.y + kTitleHeight;
+  int y = box.y + kTitleHeight + linesHeight(lines().size());
   for (const Entry entry : entries()) {
     Row row{entry, {}, {}, {box.x + kSide, y, box.width - 2 * kSide, kRowHeight - 2}};
     y += kRowHeight;
@@ -459,6 +543,14 @@ std::vector<Menu::Row> Menu::rows() const {
         row.label = "Send my games to the board";
         row.value = onOff(settings_.boardSend);
         break;
+      case Entry::leaveBoard:
+        row.label = "Leave the board";
+        row.value = ">";
+        break;
+      case Entry::leaveConfirm:
+        row.label = "Leave: delete me from the board";
+        row.value = leaving_ == Leaving::asking ? "asking..." : "";
+        break;
       case Entry::name:
         row.label = "Name";
         row.value = editing_ ? typed_ + "_" : settings_.name.empty() ? "-" : settings_.name;
@@ -493,6 +585,12 @@ void Menu::draw(gfx::Bitmap& picture) const {
   const gfx::Rect box = panel();
   gfx::drawPanel(picture, box);
   gfx::drawLetteringCentred(picture, box.x, box.width, box.y + 9, title(), look::kGold);
+  int lineY = box.y + kTitleHeight;
+  for (const std::string& line : lines()) {
+    gfx::drawLettering(picture, box.x + kSide + kTextInset, lineY,
+                       gfx::fitText(line, box.width - 2 * (kSide + kTextInset)), look::kCream);
+    lineY += kLineHeight;
+  }
   const bool centred = screen_ == Screen::pause;
   const Entry lit = selected();
   for (const Row& row : rows()) {
@@ -512,8 +610,9 @@ void Menu::draw(gfx::Bitmap& picture) const {
                        textY, value, isLit ? look::kInk : look::kGold);
   }
   const std::string words = gfx::fitText(hint(), box.width - 2 * kSide);
+  const bool bad = !note_.empty() || (screen_ == Screen::leave && leaving_ == Leaving::failed);
   gfx::drawLetteringCentred(picture, box.x, box.width, box.y + box.height - kHintHeight + 4, words,
-                            note_.empty() ? look::kSteel : look::kRed);
+                            bad ? look::kRed : look::kSteel);
 }
 
 void drawMenuButton(gfx::Bitmap& picture, const gfx::Rect& b, std::string_view label, bool lit) {

@@ -28,6 +28,15 @@ enum class MenuRequest : std::uint8_t {
   quitToMenu,  // end the game under way, a fresh game's menu
   closed,      // the options opened from the game's menu closed
   board,       // the pause menu closed to show the board's panels
+  leaveBoard,  // the player confirmed leaving the board: ask it
+};
+
+// Where leaving the board stands, as the front end hears from the board.
+enum class Leaving : std::uint8_t {
+  no,      // not asked (or asked again after a failure)
+  asking,  // asked: the board's answer has not come
+  left,    // the board deleted the player: the key is forgotten, sending off
+  failed,  // the board could not be reached or would not: nothing forgotten
 };
 
 struct MenuReply {
@@ -37,7 +46,7 @@ struct MenuReply {
 
 class Menu {
  public:
-  enum class Screen : std::uint8_t { pause, options, controls };
+  enum class Screen : std::uint8_t { pause, options, controls, leave };
   // Every entry of every screen.
   enum class Entry : std::uint8_t {
     resume,
@@ -60,9 +69,11 @@ class Menu {
     slower,
     faster,
     pause,
-    reset,      // controls
-    boardSend,  // options, when the settings name a board
-    board,      // pause, likewise: the board's panels
+    reset,         // controls
+    boardSend,     // options, when the settings name a board
+    board,         // pause, likewise: the board's panels
+    leaveBoard,    // options, when a board is named and the player has a key or sends
+    leaveConfirm,  // leave: what leaving does, said, and chosen
   };
 
   explicit Menu(Settings settings = {}) : settings_(std::move(settings)) {}
@@ -79,8 +90,13 @@ class Menu {
   bool editingName() const { return editing_; }
 
   const Settings& settings() const { return settings_; }
-  // The front end changed them (M, F11, the window's size).
-  void setSettings(const Settings& settings) { settings_ = settings; }
+  // The front end changed them (M, F11, the window's size, leaving the
+  // board); the entry lit stays lit while it is there.
+  void setSettings(const Settings& settings);
+
+  // What the board answered to leaving, shown on the leave screen.
+  void setLeaving(Leaving leaving);
+  Leaving leaving() const { return leaving_; }
 
   MenuReply command(MenuCommand command);
   // A key pressed, before the player's choice of keys applies: the arrows,
@@ -110,6 +126,8 @@ class Menu {
   gfx::Rect panel() const;
   std::string title() const;
   std::string hint() const;
+  // The lines said above the entries (what leaving the board does).
+  std::vector<std::string> lines() const;
 
   // Draws the menu over `picture` (a copy of the game's): dimmed, a panel
   // in the middle, the lit entry as the Start button is lit.
@@ -132,6 +150,7 @@ class Menu {
   bool editing_ = false;
   std::string typed_;  // the name as typed so far
   std::string note_;   // a word about the last key refused
+  Leaving leaving_ = Leaving::no;
 };
 
 // The entry the front end draws on the game's own menu screen, beside

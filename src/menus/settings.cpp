@@ -336,6 +336,7 @@ KeptSettings::KeptSettings(SettingsText file, SettingsOverride override)
   if (override.fullscreen) current_.fullscreen = *override.fullscreen;
   if (override.scaleMode) current_.scaleMode = *override.scaleMode;
   if (override.keepGames) current_.keepGames = *override.keepGames;
+  if (override.board) current_.board = *override.board;
 }
 
 void KeptSettings::change(const Settings& wanted) {

@@ -77,6 +77,9 @@ struct SettingsOverride {
   std::optional<bool> fullscreen;
   std::optional<ScaleMode> scaleMode;
   std::optional<bool> keepGames;
+  // `--board URL`: the board for this run, its options shown as with one
+  // named in the settings, and never written there.
+  std::optional<std::string> board;
 };
 
 // The settings of a run: the kept ones with the command line's over them.

@@ -80,13 +80,17 @@ class Menus::StartButtons : public Layer {
     return view.session.game().GameState == gsMenu && !view.session.replaying();
   }
   void draw(gfx::Bitmap& picture, const LayerView&) const override {
-    const auto lit = [this](const gfx::Rect& area) {
-      return !menus_.menuOpen() && area.contains(menus_.pointerX_, menus_.pointerY_);
+    // Lit under the pointer, but not while a menu or the board's panels
+    // stand over the screen: the pointer is theirs then.
+    const bool covered = menus_.menuOpen() || menus_.held() ||
+                         (menus_.hooks_.boardOpen && menus_.hooks_.boardOpen());
+    const auto lit = [this, covered](const gfx::Rect& area) {
+      return !covered && area.contains(menus_.pointerX_, menus_.pointerY_);
     };
     menus::drawOptionsButton(picture, lit(menus::kOptionsButton));
     if (!menus_.boardEntries()) return;
     menus::drawMenuButton(picture, menus::kBoardButton, "BOARD", lit(menus::kBoardButton));
-    if (menus_.hooks_.dailySession)
+    if (menus_.hooks_.dailySession || menus_.hooks_.askDaily)
       menus::drawMenuButton(picture, menus::kDailyButton, "TODAY'S CHALLENGE",
                             lit(menus::kDailyButton));
   }
@@ -164,6 +168,14 @@ void Menus::handle(const menus::MenuReply& reply) {
       // Over the paused game, which goes on when the player says so.
       if (hooks_.showBoard) hooks_.showBoard();
       break;
+    case menus::MenuRequest::leaveBoard:
+      if (hooks_.leaveBoard && hooks_.boardLeft) {
+        leavingAsked_ = true;
+        hooks_.leaveBoard();
+      } else {
+        menu_.setLeaving(menus::Leaving::failed);
+      }
+      break;
   }
   play_.redraw();
 }
@@ -184,12 +196,20 @@ bool Menus::startEntryClicked() {
     play_.redraw();
     return true;
   }
-  if (hooks_.dailySession && menus::kDailyButton.contains(pointerX_, pointerY_)) {
+  if (!menus::kDailyButton.contains(pointerX_, pointerY_)) return false;
+  if (hooks_.dailySession) {
     freshGame(true, true);
-    play_.redraw();
-    return true;
+  } else if (hooks_.askDaily && hooks_.dailyAnswer && hooks_.askDaily()) {
+    // The menu screen stands still until the board's answer, as under the
+    // options (the window waits for it the same way, at most a second).
+    if (!play_.session().paused()) play_.command({Command::Kind::togglePause});
+    play_.setPauseNotice(false);
+    dailyAsked_ = true;
+  } else {
+    return false;
   }
-  return false;
+  play_.redraw();
+  return true;
 }
 
 void Menus::boardSteered() {
@@ -203,24 +223,49 @@ void Menus::boardSteered() {
 void Menus::freshGame(bool pressStart, bool daily) {
   play_.setPauseNotice(true);
   const auto& make = daily ? hooks_.dailySession : hooks_.freshSession;
-  std::unique_ptr<Session> fresh = make ? make() : nullptr;
+  startFresh(make ? make() : nullptr, pressStart);
+}
+
+void Menus::startFresh(std::unique_ptr<Session> fresh, bool pressStart) {
   if (!fresh) {
     // Nothing to start a game with: go on with this one.
     if (play_.session().paused()) play_.command({Command::Kind::togglePause});
     return;
   }
-  remap_.forget();
-  hitCue_.clear();
-  swallowed_ = padButtons_;
-  // The game under way is kept as it stands.
-  play_.replaceSession(std::move(fresh));
-  play_.startClock(TickClock::now());
+  begin(std::move(fresh));
   if (pressStart) {
     play_.input(Input::mouseMove((kStartButton.left + kStartButton.right) / 2,
                                  (kStartButton.top + kStartButton.bottom) / 2),
                 Device::keyboard);
     play_.input(Input::click(), Device::keyboard);
   }
+}
+
+void Menus::begin(std::unique_ptr<Session> next) {
+  remap_.forget();
+  hitCue_.clear();
+  swallowed_ = padButtons_;
+  // The game under way is kept as it stands.
+  play_.replaceSession(std::move(next));
+  play_.startClock(TickClock::now());
+}
+
+void Menus::watch(std::unique_ptr<Session> replaying) {
+  if (!replaying) return;
+  if (menu_.isOpen()) menu_.close();
+  boardFromStart_ = false;
+  play_.setPauseNotice(true);
+  begin(std::move(replaying));
+  watching_ = true;
+  play_.redraw();
+}
+
+void Menus::endWatch() {
+  std::unique_ptr<Session> fresh = hooks_.sessionAfterWatch ? hooks_.sessionAfterWatch() : nullptr;
+  if (!fresh) return;
+  watching_ = false;
+  begin(std::move(fresh));
+  play_.redraw();
 }
 
 void Menus::changed(const menus::Settings& wanted) {
@@ -264,6 +309,7 @@ void Menus::save() {
 }
 
 bool Menus::keyDown(KeyId key, Device device, bool repeat) {
+  if (held()) return true;
   if (hooks_.boardOpen && hooks_.boardOpen()) {
     const std::pair<KeyId, menus::MenuCommand> steering[] = {
         {kKeyUp, menus::MenuCommand::up},
@@ -283,6 +329,14 @@ bool Menus::keyDown(KeyId key, Device device, bool repeat) {
     return true;
   }
   const Session& session = play_.session();
+  if (watching_) {
+    // The watched game takes no input: Escape ends the watch, Enter too once it is over.
+    if (!repeat && (key == menus::kKeyEscape || (key == menus::kKeyEnter && session.replayOver())))
+      endWatch();
+    else if (!repeat && remap_.down(settings_.current().bindings, key).pause)
+      play_.command({Command::Kind::togglePause, device});
+    return true;
+  }
   if (key == menus::kKeyEscape) {
     if (session.replaying()) return false;
     if (!repeat) {
@@ -319,6 +373,11 @@ void Menus::text(std::string_view typed) {
 void Menus::pointerMove(int x, int y, Device device) {
   pointerX_ = x;
   pointerY_ = y;
+  if (hooks_.boardOpen && hooks_.boardOpen()) {
+    if (hooks_.boardPoint) hooks_.boardPoint(x, y);
+    play_.redraw();
+    return;
+  }
   if (menu_.isOpen()) {
     const menus::Menu::Entry before = menu_.selected();
     menu_.pointerMove(x, y);
@@ -329,11 +388,18 @@ void Menus::pointerMove(int x, int y, Device device) {
 }
 
 void Menus::click(Device device) {
-  // A click or a tap on the board's panels closes them: a touch screen has
-  // no Escape.
+  if (held()) return;
+  // A click or a tap on a line of the board's panels watches its game;
+  // elsewhere it closes them: a touch screen has no Escape.
   if (hooks_.boardOpen && hooks_.boardOpen()) {
-    if (hooks_.boardCommand) hooks_.boardCommand(menus::MenuCommand::back);
+    const bool onLine = hooks_.boardPoint && hooks_.boardPoint(pointerX_, pointerY_);
+    if (hooks_.boardCommand)
+      hooks_.boardCommand(onLine ? menus::MenuCommand::accept : menus::MenuCommand::back);
     boardSteered();
+    return;
+  }
+  if (watching_) {
+    if (play_.session().replayOver()) endWatch();
     return;
   }
   if (menu_.isOpen()) {
@@ -353,18 +419,48 @@ void Menus::click(Device device) {
 }
 
 void Menus::pads(std::span<const PadState> pads) {
-  // Any button pressed on the board's panels closes them.
-  if (hooks_.boardOpen && hooks_.boardOpen()) {
-    bool pressed = false;
+  if (held()) {
+    // Nothing reaches the menu screen meanwhile; a button held through
+    // counts once it is let go and pressed again.
+    padButtons_.resize(pads.size());
+    for (std::size_t i = 0; i < pads.size(); ++i) padButtons_[i] = pads[i].buttons;
+    return;
+  }
+  // The board's panels and a watched game take the pads' presses: on the
+  // panels the d-pad steers, A watches, any other button closes them; a
+  // watched game ends with B (and A, once it is over).
+  if ((hooks_.boardOpen && hooks_.boardOpen()) || watching_) {
+    std::uint32_t pressed = 0;
     padButtons_.resize(pads.size());
     for (std::size_t i = 0; i < pads.size(); ++i) {
-      pressed = pressed || (pads[i].buttons & ~padButtons_[i]) != 0;
+      pressed |= pads[i].buttons & ~padButtons_[i];
       padButtons_[i] = pads[i].buttons;
     }
-    if (pressed && hooks_.boardCommand) {
-      hooks_.boardCommand(menus::MenuCommand::back);
-      boardSteered();
+    const auto bit = [](PadButton b) { return 1u << static_cast<int>(b); };
+    if (watching_) {
+      if ((pressed & (bit(PadButton::b) | bit(PadButton::back))) != 0 ||
+          ((pressed & bit(PadButton::a)) != 0 && play_.session().replayOver()))
+        endWatch();
+      else if ((pressed & bit(PadButton::start)) != 0)
+        play_.command({Command::Kind::togglePause, Device::pad});
+      return;
     }
+    if (pressed == 0 || !hooks_.boardCommand) return;
+    const std::pair<PadButton, menus::MenuCommand> steering[] = {
+        {PadButton::up, menus::MenuCommand::up},
+        {PadButton::down, menus::MenuCommand::down},
+        {PadButton::left, menus::MenuCommand::left},
+        {PadButton::right, menus::MenuCommand::right},
+        {PadButton::a, menus::MenuCommand::accept}};
+    bool steered = false;
+    for (const auto& [button, command] : steering) {
+      if ((pressed & bit(button)) != 0) {
+        hooks_.boardCommand(command);
+        steered = true;
+      }
+    }
+    if (!steered) hooks_.boardCommand(menus::MenuCommand::back);
+    boardSteered();
     return;
   }
   const menus::Bindings& bindings = settings_.current().bindings;
@@ -402,6 +498,11 @@ void Menus::pads(std::span<const PadState> pads) {
 
 void Menus::focusLost() {
   remap_.forget();
+  if (held()) {
+    // The pause menu comes over the fresh game once it is there.
+    focusLostWhileHeld_ = true;
+    return;
+  }
   play_.command({Command::Kind::focusLost});
   if (!menu_.isOpen() && canPause() && play_.session().paused()) {
     menu_.openPause();
@@ -441,6 +542,40 @@ void Menus::windowResized(int width, int height) {
 
 void Menus::advanced(const Advanced& result) {
   if (result.ticked) hitCue_.tick(play_.session().events());
+  if (awaiting()) look();
+}
+
+bool Menus::look() {
+  bool came = false;
+  if (leavingAsked_) {
+    if (const std::optional<bool> left = hooks_.boardLeft()) {
+      leavingAsked_ = false;
+      came = true;
+      menu_.setLeaving(*left ? menus::Leaving::left : menus::Leaving::failed);
+      if (*left) {
+        // The board let the player go, and the link forgot the key: the
+        // menus' copy follows, so that no later save brings either back.
+        menus::Settings wanted = settings_.current();
+        wanted.boardSend = false;
+        wanted.boardKey.clear();
+        changed(wanted);
+      }
+    }
+  }
+  if (dailyAsked_) {
+    if (std::optional<std::unique_ptr<Session>> daily = hooks_.dailyAnswer()) {
+      dailyAsked_ = false;
+      came = true;
+      play_.setPauseNotice(true);
+      startFresh(std::move(*daily), true);
+      if (focusLostWhileHeld_) {
+        focusLostWhileHeld_ = false;
+        focusLost();
+      }
+    }
+  }
+  if (came) play_.redraw();
+  return came;
 }
 
 }  // namespace vendra::play

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,10 +64,31 @@ struct MenuHooks {
   std::function<void()> showBoard;
   std::function<bool()> boardOpen;
   std::function<void(menus::MenuCommand)> boardCommand;
+  // The pointer over the open panels at (x, y) of the picture: the line
+  // under it lit; true when it is on a line (a click there watches it).
+  std::function<bool(int x, int y)> boardPoint;
+  // The fresh game after a watched one (watch()), as freshSession makes
+  // one, its board session asked anew when none was asked ahead. Nothing:
+  // the watched game stays at its end.
+  std::function<std::unique_ptr<Session>()> sessionAfterWatch;
   // The day's challenge as a fresh game (the board's seed of the day), for
   // the game's menu screen's entry beside Board. Nothing, or nothing
   // returned: no challenge to play, and the menu screen stays.
   std::function<std::unique_ptr<Session>()> dailySession;
+  // The day's challenge where the front end cannot wait for the board (the
+  // page): asked (false: it cannot be, and the menu screen stays), then the
+  // menu screen stands still, its clicks and keys taken, until
+  // dailyAnswer() has the day's fresh game, or nothing (no answer in time:
+  // the menu screen goes on). dailyAnswer() gives nothing while it waits.
+  std::function<bool()> askDaily;
+  std::function<std::optional<std::unique_ptr<Session>>()> dailyAnswer;
+  // Leaving the board (the options' entry, confirmed): asked of the board;
+  // then boardLeft() gives its answer once it came: true when the board
+  // deleted the player (the key forgotten, sending off), false when it
+  // could not be reached or would not (nothing forgotten). Nothing: no
+  // board to leave, and the leave screen says it failed.
+  std::function<void()> leaveBoard;
+  std::function<std::optional<bool>()> boardLeft;
 };
 
 // The settings of a run, read through `store` with the command line's over
@@ -110,6 +132,19 @@ class Menus {
 
   // After each Play::advance or Play::tick.
   void advanced(const Advanced& result);
+  // Whether the menus wait for an answer the front end gives (leaving the
+  // board, the day's challenge asked): it looks() again soon, paused or not.
+  bool awaiting() const { return leavingAsked_ || dailyAsked_; }
+  // At each look of the front end's loop, paused or not: the answers the
+  // menus wait for taken in (the picture drawn again). True when one came.
+  bool look();
+
+  // A game to watch (a session replaying it, recording nothing) in place
+  // of the one under way, which is kept as it stands. Escape or a pad's B
+  // (or Back) ends the watch, and at the replay's end Enter, a click, a tap or a
+  // pad's A too: then a fresh game (hooks.sessionAfterWatch) takes its place.
+  void watch(std::unique_ptr<Session> replaying);
+  bool watching() const { return watching_; }
 
  private:
   class MenuLayer;
@@ -122,6 +157,15 @@ class Menus {
   void changed(const menus::Settings& wanted);
   void save();
   void freshGame(bool pressStart, bool daily = false);
+  // A fresh game in place of the game under way, which is kept as it
+  // stands, Start pressed or not; nothing: this one goes on.
+  void startFresh(std::unique_ptr<Session> fresh, bool pressStart);
+  // `next` in place of the session under way, its clock starting now.
+  void begin(std::unique_ptr<Session> next);
+  void endWatch();
+  // The menus wait for the front end: the menu screen's clicks and keys
+  // are taken meanwhile.
+  bool held() const { return dailyAsked_; }
   bool canPause() const;
   // The game's menu screen's entries for the board: shown (a board named,
   // sending on), and a click on them taken.
@@ -144,6 +188,10 @@ class Menus {
   bool saveFailureSaid_ = false;
   bool unsaved_ = false;         // the window's size, kept when this goes
   bool boardFromStart_ = false;  // the panels were opened from the menu screen
+  bool watching_ = false;        // the session replays a game chosen to watch
+  bool leavingAsked_ = false;    // the board was asked to let the player go
+  bool dailyAsked_ = false;      // the day's challenge was asked for, not yet come
+  bool focusLostWhileHeld_ = false;
   std::unique_ptr<MenuLayer> menuLayer_;
   std::unique_ptr<HitCueLayer> hitCueLayer_;
   std::unique_ptr<StartButtons> startButtons_;

@@ -4,6 +4,8 @@
 #include <emscripten.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@
 
 // What the page provides (page_board_library.js).
 extern "C" {
+// The page's Watch (host.cpp): takes the bytes over.
+int vendraReplay(char* text, int size, const char* name);
 void pageBoardKeep(const char* what, const char* text);
 }
 
@@ -83,7 +87,8 @@ class RememberingStore : public keep::KeptStore {
 struct PageBoard {
   RememberingStore remembering{pageStore()};
   std::unique_ptr<board::BoardPlay> board;
-  bool asking = false;
+  bool asking = false;       // the first game session's, before the game starts
+  bool askingDaily = false;  // the day's, from the menu screen
 };
 
 PageBoard* pageBoard = nullptr;
@@ -108,7 +113,14 @@ void boardAttach(play::Play& play) {
 
 void boardFrame() {
   if (!pageBoard) return;
-  pageBoard->board->frame(now());
+  if (const std::optional<std::string> replay = pageBoard->board->frame(now())) {
+    // A listed game to watch: played as the page's Watch plays a kept one,
+    // which takes the bytes over.
+    if (char* bytes = static_cast<char*>(std::malloc(replay->size() + 1))) {
+      std::memcpy(bytes, replay->data(), replay->size());
+      vendraReplay(bytes, static_cast<int>(replay->size()), "a game on the board");
+    }
+  }
   while (auto message = pageBoard->board->link().takeMessage()) {
     EM_ASM({ console.log("Vendra: board: " + UTF8ToString($0)); }, message->c_str());
   }
@@ -116,11 +128,14 @@ void boardFrame() {
 
 void boardShowPanels() {
   if (!pageBoard) return;
-  pageBoard->board->screen().setWatchable(false);
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
   pageBoard->board->screen().open(board::utcDay(wall));
+}
+
+bool boardPanelPoint(int x, int y) {
+  return pageBoard && pageBoard->board->screen().point(x, y);
 }
 
 bool boardPanelsOpen() {
@@ -144,11 +159,69 @@ void boardHidden(bool hidden) {
   if (pageBoard) pageBoard->board->link().setHidden(hidden);
 }
 
+void boardWatching() {
+  if (pageBoard) pageBoard->board->link().setWatching(true);
+}
+
+void boardBeginFresh() {
+  if (!pageBoard) return;
+  pageBoard->board->link().setWatching(false);
+  pageBoard->board->beginSession(false, now());
+  pageBoard->asking = true;
+}
+
+double boardSessionSeed() {
+  if (!pageBoard || !pageBoard->asking) return -1;
+  switch (pageBoard->board->sessionStart(now())) {
+    case board::Link::Start::asking:
+      return -2;
+    case board::Link::Start::online:
+      pageBoard->asking = false;
+      return pageBoard->board->seed();
+    case board::Link::Start::offline:
+      pageBoard->asking = false;
+      return -1;
+  }
+  return -1;
+}
+
 std::uint32_t boardFreshSeed(std::uint32_t clockSeed) {
   if (!pageBoard) return clockSeed;
   if (pageBoard->board->link().beginSessionNow(now()) != board::Link::Start::online)
     return clockSeed;
   return pageBoard->board->seed();
+}
+
+void boardLeave() {
+  if (pageBoard) pageBoard->board->link().leave();
+}
+
+std::optional<bool> boardTakeLeaveAnswer() {
+  if (!pageBoard) return false;
+  return pageBoard->board->link().takeLeaveAnswer();
+}
+
+bool boardAskDaily() {
+  if (!pageBoard || pageBoard->asking || pageBoard->askingDaily) return false;
+  pageBoard->board->beginSession(true, now());
+  pageBoard->askingDaily = true;
+  return true;
+}
+
+DailyAnswer boardDailyAnswer() {
+  if (!pageBoard || !pageBoard->askingDaily) return {};
+  switch (pageBoard->board->sessionStart(now())) {
+    case board::Link::Start::asking:
+      return {};
+    case board::Link::Start::online:
+      pageBoard->askingDaily = false;
+      return {true, pageBoard->board->seed()};
+    case board::Link::Start::offline:
+      break;
+  }
+  pageBoard->askingDaily = false;
+  EM_ASM({ console.log("Vendra: the day's challenge needs the board, which did not answer"); });
+  return {true, std::nullopt};
 }
 
 }  // namespace vendra::web
@@ -205,6 +278,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(const char* outbox, int ses
       std::make_shared<web::PageTransport>(), web::pageBoard->remembering,
       board::BoardChoices{settings.boardSend, settings.boardKey, settings.name},
       board::Outbox::fromText(outbox ? outbox : ""), std::move(ports), keepKey);
+  web::pageBoard->board->canWatch(VENDRA_VERSION);
   if (session != 0 && settings.boardSend) {
     web::pageBoard->board->beginSession(session == 2, web::now());
     web::pageBoard->asking = true;
@@ -214,17 +288,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(const char* outbox, int ses
 // The first game session's seed: -2 while the board is asked (at most a
 // second), -1 for none (played offline), else the seed.
 extern "C" EMSCRIPTEN_KEEPALIVE double vendraBoardSeed() {
-  using namespace vendra;
-  if (!web::pageBoard || !web::pageBoard->asking) return -1;
-  switch (web::pageBoard->board->sessionStart(web::now())) {
-    case board::Link::Start::asking:
-      return -2;
-    case board::Link::Start::online:
-      web::pageBoard->asking = false;
-      return web::pageBoard->board->seed();
-    case board::Link::Start::offline:
-      web::pageBoard->asking = false;
-      return -1;
-  }
-  return -1;
+  return vendra::web::boardSessionSeed();
 }

@@ -7,6 +7,9 @@
 // the game-over screen, and nothing is asked while the page is hidden.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "keep/store.h"
 #include "menus/menu.h"
 #include "play/play.h"
@@ -26,9 +29,32 @@ void boardSend(bool on);
 // The board's panels from the pause menu: opened, open, steered.
 void boardShowPanels();
 bool boardPanelsOpen();
+bool boardPanelPoint(int x, int y);
 void boardPanelCommand(menus::MenuCommand command);
-// A fresh game's seed (after a replay, Restart): the session asked for
-// ahead, else `clockSeed`.
+// A fresh game's seed that cannot wait (Restart, Quit to menu): the
+// session asked for ahead, else `clockSeed`.
 std::uint32_t boardFreshSeed(std::uint32_t clockSeed);
+// Options: leaving the board, asked; its answer once it came (true: the
+// player deleted there, the key forgotten in the page's settings).
+void boardLeave();
+std::optional<bool> boardTakeLeaveAnswer();
+// The day's challenge from the menu screen: asked of the board (false:
+// there is none to ask), and its answer looked for at each frame: not come
+// yet, or come with the day's seed (none: no answer in time, said once).
+bool boardAskDaily();
+struct DailyAnswer {
+  bool came = false;
+  std::optional<std::uint32_t> seed;
+};
+DailyAnswer boardDailyAnswer();
+// A replay is watched (a game on the board, a kept one): nothing is asked
+// of the board or sent meanwhile.
+void boardWatching();
+// The watch is over and a fresh game follows: its session is the one asked
+// for ahead, or one asked anew, then boardSessionSeed() at each look.
+void boardBeginFresh();
+// The seed of the game session begun last: -2 while the board is asked (at
+// most a second), -1 for none (played offline), else the seed.
+double boardSessionSeed();
 
 }  // namespace vendra::web

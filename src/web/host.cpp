@@ -134,6 +134,8 @@ struct Host {
   bool timerRunning = false;              // a look at the clock is scheduled
   Bytes replayText{nullptr, &std::free};  // the file a replaying session reads
   std::string watchNext;                  // a kept game the next replay is of
+  bool freshAsked = false;                // a watch stopped: the fresh game's session asked
+  std::string stoppedLine;                // and what the page says once it is in
   bool manualClock = false;
   bool ended = false;
   std::uint64_t ticks = 0;  // run since start, by every session
@@ -209,6 +211,25 @@ void startMenus() {
   };
   hooks.boardOpen = [] { return boardPanelsOpen(); };
   hooks.boardCommand = [](menus::MenuCommand command) { boardPanelCommand(command); };
+  hooks.boardPoint = [](int x, int y) { return boardPanelPoint(x, y); };
+  // Leaving the board and the day's challenge: asked, and the answers taken
+  // at the next looks, since the page cannot wait.
+  hooks.leaveBoard = [] {
+    boardLeave();
+    schedule();
+  };
+  hooks.boardLeft = [] { return boardTakeLeaveAnswer(); };
+  hooks.askDaily = [] {
+    const bool asked = boardAskDaily();
+    if (asked) schedule();
+    return asked;
+  };
+  hooks.dailyAnswer = []() -> std::optional<std::unique_ptr<Session>> {
+    const DailyAnswer answer = boardDailyAnswer();
+    if (!answer.came) return std::nullopt;
+    if (!answer.seed) return std::unique_ptr<Session>();
+    return freshSession(*answer.seed);
+  };
   // The page's own buttons change fullscreen and the picture too: only an
   // entry the options changed is handed on, so that another change there
   // never undoes the buttons' choice.
@@ -246,18 +267,30 @@ void afterTick(const play::Advanced& advanced) {
   endIfClosed();
 }
 
-// Escape during a replay: back to a fresh game's menu.
-void stopReplay() {
-  const std::string line = session().replayOver() ? std::string()
-                                                  : "replay stopped at tick " +
-                                                        std::to_string(session().player().ticks());
+// The fresh game after a watched one, once its board session is settled
+// (asked ahead, or asked anew: at most a second, the replay standing still).
+void freshAfterWatch() {
+  const double board = boardSessionSeed();
+  if (board == -2) return;
+  host->freshAsked = false;
   try {
-    const std::uint32_t seed = boardFreshSeed(pageFreshSeed());
+    const std::uint32_t seed = board >= 0 ? static_cast<std::uint32_t>(board) : pageFreshSeed();
     install(freshSession(seed), seed);
   } catch (const std::exception& error) {
     showError(std::string("a new game cannot start: ") + error.what());
   }
-  pageReplayStopped(line.c_str());
+  pageReplayStopped(host->stoppedLine.c_str());
+}
+
+// Escape during a replay: back to a fresh game's menu.
+void stopReplay() {
+  if (host->freshAsked) return;
+  host->stoppedLine = session().replayOver()
+                          ? std::string()
+                          : "replay stopped at tick " + std::to_string(session().player().ticks());
+  boardBeginFresh();
+  host->freshAsked = true;
+  freshAfterWatch();
 }
 
 void onTimer(void*);
@@ -268,8 +301,11 @@ void onTimer(void*);
 void schedule() {
   if (host->ended || host->manualClock || host->timerRunning) return;
   const std::optional<TickClock::time_point> wake = host->play->wakeAt();
-  // The board's panels over a paused game show what comes: a look now and then.
-  const bool panels = boardPanelsOpen();
+  // The board's panels over a paused game show what comes, a fresh game's
+  // session is waited for, and the menus may wait for the board's answer:
+  // a look now and then.
+  const bool panels =
+      boardPanelsOpen() || host->freshAsked || (host->menus && host->menus->awaiting());
   if (!wake && session().paused() && !panels) return;
   int wait =
       wake ? millisecondsUntil(*wake, TickClock::now()) : static_cast<int>(kTickPeriod.count());
@@ -281,8 +317,15 @@ void schedule() {
 void onTimer(void*) {
   host->timerRunning = false;
   if (host->ended) return;
+  if (host->freshAsked) {
+    boardFrame();
+    freshAfterWatch();
+    schedule();
+    return;
+  }
   afterTick(host->play->advance(TickClock::now()));
   boardFrame();
+  if (host->menus) host->menus->look();
   if (boardPanelsOpen()) host->play->redraw();
   schedule();
 }
@@ -419,6 +462,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraReplay(char* text, int size, const cha
       if (const auto start = host->play->keeper()->startTick(name))
         keep::runLeadIn(*session, keep::watchFrom(*start));
     host->watchNext.clear();
+    host->freshAsked = false;  // this replay in place of the fresh game
+    web::boardWatching();
     web::install(std::move(session), seed);
     host->replayText = std::move(bytes);
   } catch (const std::exception& error) {
@@ -536,6 +581,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vendraStickArrows(float x, float y) {
 // One tick now, whatever the clock (none while paused); for tests.
 extern "C" EMSCRIPTEN_KEEPALIVE void vendraTick() {
   if (!host || host->ended) return;
+  if (host->freshAsked) return vendra::web::freshAfterWatch();
   vendra::web::afterTick(host->play->tick());
 }
 

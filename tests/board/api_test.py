@@ -270,6 +270,7 @@ class Cases:
         expect(self.s.submit(a, not_fixed, a_key), 422, "Start")
         ranked = expect(self.s.submit(a, game, a_key), 201).json
         assert ranked["period"] == day and ranked["daily"] == "ranked", ranked
+        assert ranked["all_time_rank"] == self.entry_of(ranked["game"])["rank"], ranked
         expect(self.s.submit(b, game, b_key), 409, "another player")
         own = expect(self.s.submit(b, self.t.ended_after_game_over(START + ["301 down 40", "346 up 40"], seed),
                                    b_key), 201).json
@@ -279,6 +280,7 @@ class Cases:
         practice = expect(self.s.submit(
             a2, self.t.ended_after_game_over(START + ["302 down 40", "347 up 40"], seed), a_key), 201).json
         assert practice["daily"] == "practice" and practice["period"] == "all", practice
+        assert "all_time_rank" not in practice, practice
         board = expect(self.s.request("GET", f"/v1/board?period={day}&limit=100"), 200).json
         games = [e["game"] for e in board["entries"]]
         assert ranked["game"] in games and own["game"] in games, board
@@ -341,6 +343,12 @@ class Cases:
                     "GET", f"/v1/board?limit=100&period={game['period']}"), 200).json["entries"]
             ranks = [d["rank"] for d in boards[game["period"]] if d["game"] == e["game"]]
             assert ranks == [game["rank"]], (game, boards[game["period"]])
+            # And, being on the all-time board too, its rank there; a game
+            # ranked on the all-time board alone has that rank only.
+            if game["period"] == "all":
+                assert "all_time_rank" not in game, game
+            else:
+                assert game["all_time_rank"] == e["rank"], (game, e)
 
     def operator_commands(self):
         def board(*args):

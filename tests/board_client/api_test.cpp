@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "board_client/client.h"
 #include "board_client/player_key.h"
 #include "board_client/words.h"
@@ -102,13 +106,38 @@ TEST(BoardAnswers, ARefusalSaysTheBoardsReasonOnOneSafeLine) {
 }
 
 TEST(BoardAnswers, VerdictsCheckedAndStillChecking) {
-  const auto ranked = readVerdict(
-      Response{201, R"({"game": "g9", "score": -3, "level": 2, "rank": 340, "day_rank": 12})", {}});
+  const auto ranked =
+      readVerdict(Response{201, R"({"game": "g9", "score": -3, "level": 2, "rank": 340})", {}});
   ASSERT_TRUE(ranked.ok());
   EXPECT_EQ(ranked.value->score, -3);
   EXPECT_EQ(ranked.value->rank, 340);
-  EXPECT_EQ(ranked.value->dayRank, 12);
+  EXPECT_EQ(ranked.value->dayRank, 0);
   EXPECT_FALSE(ranked.value->checking);
+
+  // A ranked day's game: its rank on the day's board, and on the all-time
+  // board beside it (a rank that is no rank is not shown).
+  for (const auto& [allTime, expected] :
+       std::vector<std::pair<std::string, std::int64_t>>{{R"(, "all_time_rank": 340)", 340},
+                                                         {R"(, "all_time_rank": "340")", 0},
+                                                         {R"(, "all_time_rank": 0)", 0},
+                                                         {R"(, "all_time_rank": 3.5)", 0},
+                                                         {"", 0}}) {
+    const auto both = readVerdict(Response{
+        201,
+        R"({"game": 9, "score": 40, "level": 1, "rank": 12, "period": "2027-01-03", "daily": "ranked")" +
+            allTime + "}",
+        {}});
+    ASSERT_TRUE(both.ok()) << allTime;
+    EXPECT_EQ(both.value->dayRank, 12) << allTime;
+    EXPECT_EQ(both.value->rank, expected) << allTime;
+  }
+  // On a plain game's answer the member says nothing: its rank is the all-time one.
+  const auto plain = readVerdict(Response{
+      201,
+      R"({"game": 9, "score": 40, "level": 1, "rank": 7, "period": "all", "all_time_rank": 99})",
+      {}});
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain.value->rank, 7);
 
   // The board's own form: `rank` on the board `period` names, "daily" saying
   // whether a day's game was ranked.
@@ -179,6 +208,14 @@ TEST(BoardAnswers, TheDailySeedAndTheAnswersWithNothingToRead) {
   EXPECT_FALSE(readDaily(Response{200, R"({"date": "today", "seed": 1})", {}}).ok());
   EXPECT_TRUE(readDone(Response{204, "", {}}).ok());
   EXPECT_FALSE(readDone(Response{404, "", {}}).ok());
+  // Leaving: the board's own word that it knows no player by this key is
+  // as good as done (nothing of the player is there); no other 404 is.
+  EXPECT_TRUE(readLeft(Response{200, R"({"deleted": true})", {}}).ok());
+  EXPECT_TRUE(readLeft(Response{404, R"({"error": "no player has this key"})", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{404, "<html>Not Found</html>", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{404, R"({"detail": "x"})", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{401, R"({"error": "no key"})", {}}).ok());
+  EXPECT_FALSE(readLeft(Response{0, "", "connection refused"}).ok());
   EXPECT_FALSE(readReplay(Response{200, "", {}}).ok());
   EXPECT_EQ(*readReplay(Response{200, "vendra-replay 1\n", {}}).value, "vendra-replay 1\n");
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "board_client/player_key.h"
 #include "board_client/words.h"
 #include "bot/bot.h"
@@ -82,6 +86,84 @@ TEST(BoardPlay, AGameFromTheBoardsSeedIsSentAndItsRankShownOverTheGameOverPictur
   EXPECT_EQ(screen.last.pixel(kPanelX + 1, kPanelY + 50), gfx::rgb(252, 222, 134));
   board.screen().close();
   board.detach(played);
+}
+
+TEST(BoardPlay, SendingOnAgainAfterLeavingJoinsWithANewKey) {
+  auto transport = std::make_shared<FakeTransport>();
+  play::MemoryStore kept;
+  std::vector<std::string> keys;  // as the front end keeps them: made, forgotten, made
+  const std::string first(64, 'a');
+  LinkPorts ports;
+  ports.forgetKey = [&keys] { keys.push_back(""); };
+  BoardPlay board(transport, kept, BoardChoices{true, first, ""}, {}, ports,
+                  [&keys](const std::string& key) { keys.push_back(key); });
+  EXPECT_TRUE(keys.empty()) << "the kept key is used";
+  board.link().leave();
+  ASSERT_EQ(transport->started.size(), 1u);
+  transport->answer(0, 200, R"({"deleted": true})");
+  board.frame(0);
+  ASSERT_EQ(board.link().takeLeaveAnswer(), std::optional<bool>(true));
+  EXPECT_EQ(keys, std::vector<std::string>{""});
+  EXPECT_FALSE(board.link().sending());
+  board.setSend(true);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_TRUE(validPlayerKey(keys[1]));
+  EXPECT_NE(keys[1], first);
+  board.beginSession(false, 10);
+  ASSERT_EQ(transport->started.size(), 2u);
+  EXPECT_EQ(transport->last().bearer, keys[1]);
+}
+
+TEST(BoardPlay, AGameChosenOnThePanelsIsHandedOverOnlyWhenItReplaysHere) {
+  vendra::Session recorded(testing::startedGame(3));
+  recorded.record("1.0.2", 3);
+  for (int i = 0; i < 20; ++i) recorded.tick();
+  recorded.finishRecording();
+  const std::string good = recorded.takeRecorded();
+  std::string otherVersion = good;
+  otherVersion.replace(otherVersion.find("1.0.2"), 5, "0.9.0");
+  struct Case {
+    const char* what;
+    std::string replay;
+    const char* said;  // on the panel's foot; nullptr: handed over
+  } cases[] = {
+      {"a sound game", good, nullptr},
+      {"garbage", "<html>not a game</html>", "That game does not replay: "},
+      {"cut in its header", good.substr(0, 20), "That game does not replay: "},
+      {"another version", otherVersion, "That game was played on version 0.9.0 of the game; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto transport = std::make_shared<FakeTransport>();
+    play::MemoryStore kept;
+    BoardPlay board(transport, kept, BoardChoices{true, std::string(64, 'a'), ""}, {}, {}, {});
+    board.screen().open("2027-01-03");
+    transport->answer(0, 200,
+                      R"({"period": "2027-01-03", "entries": [{"rank": 1, "name": "Ann", )"
+                      R"("score": 50, "level": 1, "ticks": 20, "game": "g1"}], "me": null})");
+    board.frame(0);
+    board.screen().command(BoardScreen::Command::down);
+    // Watch is offered and taken only where the front end can play the game.
+    EXPECT_EQ(board.screen().panel().footer, kBoardKeysNoWatch);
+    board.screen().command(BoardScreen::Command::accept);
+    EXPECT_EQ(transport->started.size(), 4u) << "nothing fetched";
+    board.canWatch("1.0.2");
+    EXPECT_EQ(board.screen().panel().footer, kBoardKeys);
+    board.screen().command(BoardScreen::Command::accept);
+    ASSERT_EQ(transport->started.size(), 5u);
+    EXPECT_EQ(transport->last().path, "/v1/games/g1/replay");
+    transport->answer(4, 200, c.replay);
+    const std::optional<std::string> handed = board.frame(0);
+    if (!c.said) {
+      EXPECT_EQ(handed, c.replay);
+      EXPECT_FALSE(board.screen().isOpen());
+      continue;
+    }
+    EXPECT_FALSE(handed);
+    EXPECT_TRUE(board.screen().isOpen()) << "the panel stays, and says why";
+    EXPECT_EQ(board.screen().panel().footer.rfind(c.said, 0), 0u) << board.screen().panel().footer;
+    EXPECT_FALSE(board.frame(0));
+  }
 }
 
 TEST(BoardPlay, WithoutABoardNothingWaitsAndNothingIsSent) {

@@ -82,8 +82,10 @@ TEST(Link, AnOnlineGameIsSentAndItsRankShown) {
   link.update(f.now);
   EXPECT_EQ(link.rankLine(), "sending...");  // nothing waits for the answer
 
-  f.transport->answer(1, 201,
-                      R"({"game": "g1", "score": 1250, "level": 3, "rank": 340, "day_rank": 12})");
+  f.transport->answer(
+      1, 201,
+      R"({"game": "g1", "score": 1250, "level": 3, "rank": 12, "period": "2027-01-03",
+                         "daily": "ranked", "all_time_rank": 340})");
   link.update(f.now);
   EXPECT_EQ(link.rankLine(), "12th today, 340th of all time");
   EXPECT_EQ(link.verdict()->score, 1250);
@@ -258,7 +260,8 @@ TEST(Link, AGameStillBeingCheckedIsAskedForAgain) {
   ASSERT_EQ(f.requests(), 3u);
   EXPECT_EQ(f.last().path, "/v1/games/g5");
   f.transport->answer(2, 200,
-                      R"({"game": "g5", "score": 70, "level": 1, "rank": 2, "day_rank": 1})");
+                      R"({"game": "g5", "score": 70, "level": 1, "rank": 1, "period": "2027-01-03",
+                         "all_time_rank": 2})");
   link.update(f.now + 1000);
   EXPECT_EQ(link.rankLine(), "1st today, 2nd of all time");
   EXPECT_TRUE(link.outbox().empty());
@@ -275,6 +278,60 @@ TEST(Link, NothingIsSentWhileWatching) {
   EXPECT_EQ(link.rankLine(), "");
 }
 
+TEST(Link, TheGameSessionAfterAWatchedGameHasItsSession) {
+  // A watch that comes before anything was asked ahead (a short first game)
+  // and one that comes after: the session that follows asks anew, or takes
+  // the one asked ahead at once.
+  for (const bool aheadCame : {false, true}) {
+    SCOPED_TRACE(aheadCame ? "asked ahead" : "nothing ahead");
+    Fixture f;
+    Link link = online(f);
+    if (aheadCame) {
+      link.update(f.now + kAheadDelayMilliseconds);
+      ASSERT_EQ(f.requests(), 2u);
+      f.transport->answer(1, 201,
+                          R"({"session": "s2", "token": "token-0123456789abcdef", "seed": 9})");
+      link.update(f.now + kAheadDelayMilliseconds);
+    }
+    const std::size_t before = f.requests();
+    link.setWatching(true);
+    // Long enough to ask ahead and to retry: nothing goes while watching.
+    link.update(f.now + 5 * kAheadDelayMilliseconds);
+    EXPECT_EQ(f.requests(), before);
+    link.setWatching(false);
+    link.beginSession(false, f.now + 5 * kAheadDelayMilliseconds);
+    if (aheadCame) {
+      EXPECT_EQ(f.requests(), before);
+    } else {
+      ASSERT_EQ(f.requests(), before + 1);
+      EXPECT_EQ(f.last().path, "/v1/sessions");
+      EXPECT_EQ(link.sessionStart(f.now + 5 * kAheadDelayMilliseconds), Link::Start::asking);
+      f.transport->answer(before, 201,
+                          R"({"session": "s2", "token": "token-0123456789abcdef", "seed": 9})");
+    }
+    ASSERT_EQ(link.sessionStart(f.now + 5 * kAheadDelayMilliseconds), Link::Start::online);
+    EXPECT_EQ(link.session()->id, "s2");
+    link.gameEnded("b.replay", "file b");
+    EXPECT_EQ(f.last().path, "/v1/sessions/s2/games");
+  }
+}
+
+TEST(Link, AGameWaitingIsNotSentWhileWatching) {
+  Fixture f;
+  Outbox box;
+  box.add(Waiting{"a.replay", BoardSession{"s1", "token-0123456789abcdef", 0, false}, 1});
+  f.kept["a.replay"] = "file a";
+  Link link = f.make(Outbox::fromText(box.text()));
+  link.setSending(true);
+  link.setWatching(true);
+  link.update(f.now);
+  EXPECT_EQ(f.requests(), 0u);
+  link.setWatching(false);
+  link.update(f.now);
+  ASSERT_EQ(f.requests(), 1u);
+  EXPECT_EQ(f.last().path, "/v1/sessions/s1/games");
+}
+
 TEST(Link, LeavingForgetsTheKeyOnlyOnceTheBoardHasDeletedThePlayer) {
   Fixture f;
   Link link = online(f);
@@ -282,14 +339,18 @@ TEST(Link, LeavingForgetsTheKeyOnlyOnceTheBoardHasDeletedThePlayer) {
   ASSERT_EQ(f.requests(), 2u);
   EXPECT_EQ(f.last().method, Request::Method::del);
   f.transport->fail(1, "timed out");
+  EXPECT_FALSE(link.takeLeaveAnswer()) << "no answer yet";
   link.update(f.now);
   EXPECT_FALSE(f.forgotten);
   EXPECT_TRUE(link.sending());
   ASSERT_TRUE(link.takeMessage());
+  EXPECT_EQ(link.takeLeaveAnswer(), std::optional<bool>(false));
+  EXPECT_FALSE(link.takeLeaveAnswer()) << "told once";
 
   link.leave();
   f.transport->answer(2, 204, "");
   link.update(f.now);
+  EXPECT_EQ(link.takeLeaveAnswer(), std::optional<bool>(true));
   EXPECT_TRUE(f.forgotten);
   EXPECT_FALSE(link.sending());
   EXPECT_FALSE(link.client().hasKey());

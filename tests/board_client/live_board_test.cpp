@@ -171,6 +171,18 @@ struct Player {
     }
   }
 
+  // Leaves the board as the menus do; its answer, within a bounded while.
+  std::optional<bool> leave() {
+    link->leave();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      link->update(nowMs());
+      if (std::optional<bool> left = link->takeLeaveAnswer()) return left;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  }
+
   template <class T>
   Outcome<T> wait(Pending<T> pending) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -230,6 +242,21 @@ TEST_F(LiveBoard, AGamePlayedToGameOverIsOnTheBoardWithItsScore) {
       player.wait(player.link->client().replay(board.value->entries[0].game));
   ASSERT_TRUE(replay.ok());
   EXPECT_EQ(*replay.value, player.kept.games.begin()->second);
+
+  // Leaving: the player deleted there, the game shown as a deleted player's,
+  // the key forgotten.
+  EXPECT_EQ(player.leave(), std::optional<bool>(true));
+  EXPECT_FALSE(player.link->client().hasKey());
+  EXPECT_FALSE(player.link->sending());
+  const Outcome<Board> after = player.wait(Client(player.transport, "").board("all", 10, false));
+  ASSERT_TRUE(after.ok());
+  ASSERT_EQ(after.value->entries.size(), 1u);
+  EXPECT_EQ(after.value->entries[0].name, "deleted player");
+  // A key the board never knew (sending turned on, nothing sent yet): the
+  // board has nothing of that player, and leaving is done all the same.
+  Player stranger(server.address());
+  EXPECT_EQ(stranger.leave(), std::optional<bool>(true));
+  EXPECT_FALSE(stranger.link->client().hasKey());
 }
 
 TEST_F(LiveBoard, AGameNotSentWhileTheBoardIsDownIsSentWhenItIsBack) {
@@ -280,7 +307,8 @@ TEST_F(LiveBoard, TheDaysChallengeTwiceTheSameDayRanksTheFirstOnly) {
     player.settle();
     lines[i] = player.link->rankLine();
   }
-  EXPECT_EQ(lines[0], "1st today");
+  // The day's first game is on both boards, the only game on each.
+  EXPECT_EQ(lines[0], "1st today, 1st of all time");
   EXPECT_EQ(lines[1], kPracticeWords);
   const Outcome<Board> day = player.wait(player.link->client().board(daily.value->date, 10, false));
   ASSERT_TRUE(day.ok());

@@ -7,6 +7,7 @@
 #include "board_client/words.h"
 #include "fake_transport.h"
 #include "game/world.h"
+#include "replay/replay.h"
 #include "session/session.h"
 #include "support/test_support.h"
 
@@ -40,18 +41,22 @@ struct Opened {
     ADD_FAILURE() << "no request " << path;
     return 0;
   }
+  // The day's top ten, and the player 340th with the lines beside.
+  void answerTheDaysBoard() {
+    const char* me =
+        R"({"rank": 340, "name": "Me", "score": 5, "level": 1, "ticks": 9, "game": "g340"})";
+    transport->answer(find("/v1/board?period=2027-01-03&limit=10"), 200, boardBody(10));
+    transport->answer(find("/v1/board?period=2027-01-03&limit=3&around=me"), 200,
+                      boardBody(3, 339, me));
+    screen.update();
+  }
 };
 
 TEST(BoardScreen, ShowsTheDaysTopAndThePlayersOwnLinesThenTheAllTimeBoard) {
   Opened o;
   ASSERT_EQ(o.transport->started.size(), 4u);
   EXPECT_EQ(o.screen.panel().state, BoardPanel::State::loading);
-  const char* me =
-      R"({"rank": 340, "name": "Me", "score": 5, "level": 1, "ticks": 9, "game": "g340"})";
-  o.transport->answer(o.find("/v1/board?period=2027-01-03&limit=10"), 200, boardBody(10));
-  o.transport->answer(o.find("/v1/board?period=2027-01-03&limit=3&around=me"), 200,
-                      boardBody(3, 339, me));
-  o.screen.update();
+  o.answerTheDaysBoard();
   BoardPanel panel = o.screen.panel();
   EXPECT_EQ(panel.state, BoardPanel::State::shown);
   EXPECT_EQ(panel.title, "Today's board  2027-01-03");
@@ -70,6 +75,42 @@ TEST(BoardScreen, ShowsTheDaysTopAndThePlayersOwnLinesThenTheAllTimeBoard) {
   EXPECT_NE(panel.message.find("busy, retry"), std::string::npos);
   EXPECT_TRUE(o.screen.command(BoardScreen::Command::back));
   EXPECT_FALSE(o.screen.isOpen());
+}
+
+TEST(BoardScreen, WatchIsOfferedOnlyWhereALineHasAGame) {
+  Opened o;
+  EXPECT_EQ(o.screen.panel().footer, kBoardKeysNoWatch) << "still asking";
+  o.transport->answer(o.find("/v1/board?period=2027-01-03&limit=10"), 200, boardBody(0));
+  o.transport->answer(o.find("/v1/board?period=all&limit=10"), 200, boardBody(3));
+  o.screen.update();
+  EXPECT_EQ(o.screen.panel().footer, kBoardKeysNoWatch) << "no games on the day's board";
+  o.screen.command(BoardScreen::Command::right);
+  EXPECT_EQ(o.screen.panel().footer, kBoardKeys);
+  o.screen.setWatchable(false);
+  EXPECT_EQ(o.screen.panel().footer, kBoardKeysNoWatch) << "where the front end cannot play it";
+}
+
+TEST(BoardScreen, ThePointerLightsTheLineUnderIt) {
+  Opened o;
+  EXPECT_FALSE(o.screen.point(400, 200)) << "nothing listed yet";
+  o.answerTheDaysBoard();
+  const BoardPanel panel = o.screen.panel();
+  const std::vector<gfx::Rect> bands = entryBands(panel);
+  ASSERT_EQ(bands.size(), 13u);
+  // The first line, the last of the top, and the player's own set apart below.
+  for (const int line : {0, 9, 11}) {
+    const gfx::Rect& band = bands[static_cast<std::size_t>(line)];
+    EXPECT_TRUE(o.screen.point(band.x + 3, band.y + 4));
+    EXPECT_EQ(o.screen.panel().selected, line);
+    // Drawn where it is hit: the lit band's brass at that place.
+    gfx::Bitmap picture(800, 600);
+    drawBoardPanel(picture, o.screen.panel());
+    EXPECT_EQ(picture.pixel(band.x + 3, band.y + 4), gfx::look::kBrassBright);
+  }
+  // Between the top and the player's part, and off the lines: nothing lit anew.
+  EXPECT_FALSE(o.screen.point(bands[10].x + 3, bands[10].y - 4));
+  EXPECT_FALSE(o.screen.point(kPanelX + 2, bands[0].y + 5));
+  EXPECT_EQ(o.screen.panel().selected, 11);
 }
 
 TEST(BoardScreen, EnterWatchesTheLitGame) {
@@ -121,6 +162,13 @@ TEST(BoardLayers, TheRankLineShowsOnTheGameOverScreenOnly) {
   // The plate's gold rim across the middle, at the line's place.
   EXPECT_EQ(picture.pixel(400, kBoardRankLineY + 1), gfx::rgb(252, 222, 134));
   EXPECT_EQ(picture.pixel(400, kBoardRankLineY), gfx::rgb(16, 16, 24));
+
+  // Nor over a replay's game over (a game watched from the board).
+  vendra::Session replaying(testing::startedGame(1, true));
+  const std::string text = "vendra-replay 1\ngame test\nseed 1\n";
+  replaying.replay(std::make_unique<replay::Reader>(text, "the game on the board"));
+  replaying.game().GameState = gsGameOver;
+  EXPECT_FALSE(layer.shows(play::LayerView{replaying, {}}));
 }
 
 }  // namespace

@@ -169,6 +169,15 @@ TEST(CommandLineOptions, RefusesWithOneLineNamingTheOption) {
   }
 }
 
+TEST(CommandLineOptions, TheBoardForOneRunIsTheMenusToo) {
+  const CommandLine line = parseCommandLine({"--board", "http://127.0.0.1:8470"});
+  ASSERT_EQ(line.action, Action::run) << line.error;
+  EXPECT_EQ(line.boardAddress, std::optional<std::string>("http://127.0.0.1:8470"));
+  EXPECT_EQ(line.override.board, line.boardAddress) << "the options offer to send to it";
+  EXPECT_FALSE(parseCommandLine({}).override.board);
+  EXPECT_FALSE(parseCommandLine({"--board", "ftp://x"}).override.board);
+}
+
 TEST(CommandLineOptions, KeepsGamesUnlessToldNot) {
   EXPECT_TRUE(parseCommandLine({}).keep);
   EXPECT_FALSE(parseCommandLine({"--no-keep", "--record", "a.replay"}).keep);

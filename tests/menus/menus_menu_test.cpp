@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/key_codes.h"
+#include "gfx/text.h"
 
 namespace vendra::menus {
 namespace {
@@ -201,6 +202,114 @@ TEST(OptionsMenu, SendingToTheBoardShowsOnlyWithABoard) {
         EXPECT_EQ(row.value, "on");
       }
     }
+  }
+}
+
+TEST(OptionsMenu, LeavingTheBoardShowsOnlyWithABoardAndSomethingToLeave) {
+  const struct {
+    const char* board;
+    const char* key;
+    bool send;
+    bool shown;
+  } rows[] = {
+      {"", "", false, false},
+      {"", "k", true, false},                       // a key without a board: nothing to leave
+      {"http://127.0.0.1:8470", "", false, false},  // left already
+      {"http://127.0.0.1:8470", "k", false, true},
+      {"http://127.0.0.1:8470", "", true, true},  // sending on again since: a new key
+  };
+  for (const auto& row : rows) {
+    Settings settings;
+    settings.board = row.board;
+    settings.boardKey = row.key;
+    settings.boardSend = row.send;
+    Menu menu(settings);
+    menu.openOptions();
+    bool shown = false;
+    for (const Menu::Row& r : menu.rows()) shown = shown || r.entry == Entry::leaveBoard;
+    EXPECT_EQ(shown, row.shown) << row.board << " / " << row.key;
+  }
+}
+
+TEST(OptionsMenu, LeavingTheBoardIsSaidThenConfirmedByEveryDevice) {
+  Settings settings;
+  settings.board = "http://127.0.0.1:8470";
+  settings.boardKey = "k";
+  settings.boardSend = true;
+  const auto said = [](const Menu& menu) {
+    std::string all;
+    for (const std::string& line : menu.lines()) all += line + " ";
+    return all + "| " + menu.hint();
+  };
+  for (const Device device : kDevices) {
+    Menu menu(settings);
+    menu.openPause();
+    choose(menu, Entry::options, device);
+    EXPECT_EQ(choose(menu, Entry::leaveBoard, device).request, MenuRequest::none);
+    ASSERT_EQ(menu.screen(), Screen::leave) << nameOf(device);
+    EXPECT_EQ(menu.selected(), Entry::back) << "staying is lit first";
+    EXPECT_NE(said(menu).find("deleted"), std::string::npos) << said(menu);
+    EXPECT_NE(said(menu).find("key"), std::string::npos);
+    EXPECT_NE(said(menu).find("sending"), std::string::npos);
+    // Back: nothing asked, the entry lit again.
+    EXPECT_EQ(goBack(menu, device).request, MenuRequest::none);
+    EXPECT_EQ(menu.screen(), Screen::options) << nameOf(device);
+    EXPECT_EQ(menu.selected(), Entry::leaveBoard);
+    choose(menu, Entry::leaveBoard, device);
+    EXPECT_EQ(choose(menu, Entry::leaveConfirm, device).request, MenuRequest::leaveBoard)
+        << nameOf(device);
+    EXPECT_EQ(menu.leaving(), Leaving::asking);
+    EXPECT_NE(menu.hint().find("Asking"), std::string::npos) << menu.hint();
+    EXPECT_EQ(choose(menu, Entry::leaveConfirm, device).request, MenuRequest::none)
+        << "asked once while its answer is awaited";
+    // The board not reached: said, nothing forgotten, and it may be tried again.
+    menu.setLeaving(Leaving::failed);
+    EXPECT_NE(said(menu).find("try again later"), std::string::npos) << said(menu);
+    EXPECT_NE(said(menu).find("Nothing was forgotten"), std::string::npos) << said(menu);
+    EXPECT_EQ(choose(menu, Entry::leaveConfirm, device).request, MenuRequest::leaveBoard);
+    // Done: said so, only Back left; the settings follow (key gone, sending off).
+    menu.setLeaving(Leaving::left);
+    EXPECT_NE(menu.hint().find("Done"), std::string::npos) << menu.hint();
+    ASSERT_EQ(menu.rows().size(), 1u);
+    EXPECT_EQ(menu.selected(), Entry::back);
+    Settings left = settings;
+    left.boardKey.clear();
+    left.boardSend = false;
+    menu.setSettings(left);
+    EXPECT_EQ(goBack(menu, device).request, MenuRequest::none);
+    EXPECT_EQ(menu.screen(), Screen::options);
+    EXPECT_EQ(menu.selected(), Entry::boardSend) << "the entry went: the one above it lit";
+    for (const Menu::Row& row : menu.rows()) {
+      EXPECT_NE(row.entry, Entry::leaveBoard);
+      if (row.entry == Entry::boardSend) {
+        EXPECT_EQ(row.value, "off");
+      }
+    }
+  }
+}
+
+TEST(OptionsMenu, TheLeaveScreensLinesAndRowsLieInItsPanel) {
+  Settings settings;
+  settings.board = "http://127.0.0.1:8470";
+  settings.boardKey = "k";
+  for (const Leaving leaving : {Leaving::no, Leaving::asking, Leaving::failed, Leaving::left}) {
+    Menu menu(settings);
+    menu.openOptions();
+    choose(menu, Entry::leaveBoard, Device::keyboard);
+    menu.setLeaving(leaving);
+    const gfx::Rect panel = menu.panel();
+    EXPECT_LE(panel.x + panel.width, 800);
+    EXPECT_LE(panel.y + panel.height, 600);
+    ASSERT_FALSE(menu.rows().empty());
+    // The lines said lie above the first row, each within the panel's width.
+    const int linesBottom = menu.rows().front().area.y;
+    EXPECT_GE(linesBottom - panel.y, 36 + 20 * static_cast<int>(menu.lines().size()));
+    for (const std::string& line : menu.lines())
+      EXPECT_LE(gfx::textWidth(line), panel.width - 48) << line;
+    for (const Menu::Row& row : menu.rows())
+      EXPECT_TRUE(
+          panel.contains(row.area.x + row.area.width - 1, row.area.y + row.area.height - 1));
+    EXPECT_LE(gfx::textWidth(menu.hint()), panel.width - 28) << menu.hint();
   }
 }
 

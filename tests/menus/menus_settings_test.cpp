@@ -202,7 +202,10 @@ TEST(KeptSettings, TheCommandLineHoldsForTheRunAndIsNotWritten) {
   override.muted = true;
   override.volume = 30;
   override.fullscreen = true;
+  override.board = "http://127.0.0.1:9";  // --board: its options shown, never written
   KeptSettings settings(file, override);
+  EXPECT_EQ(settings.current().board, "http://127.0.0.1:9");
+  EXPECT_EQ(settings.kept().board, "");
   EXPECT_TRUE(settings.current().muted);
   EXPECT_EQ(settings.current().volume, 30);
   EXPECT_TRUE(settings.current().fullscreen);
@@ -237,6 +240,7 @@ TEST(KeptSettings, TheCommandLineHoldsForTheRunAndIsNotWritten) {
   text = settings.text();
   EXPECT_NE(text.find("board_key = " + std::string(64, 'e') + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("board_send = true\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("127.0.0.1:9"), std::string::npos) << text;
 }
 
 // A folder of its own under the build's temporary folder.

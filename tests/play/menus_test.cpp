@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/key_codes.h"
@@ -17,6 +20,7 @@
 #include "gfx/panel.h"
 #include "keep/check.h"
 #include "play/null_ports.h"
+#include "replay/replay.h"
 #include "session/session.h"
 #include "support/test_support.h"
 
@@ -42,9 +46,20 @@ struct Table {
   std::unique_ptr<Menus> menus;
   bool boardOpen = false;  // the board's panels, as a front end shows them
   std::vector<menus::MenuCommand> boardCommands;
+  // Where the panels' one line lies, as a front end's panels say.
+  static constexpr gfx::Rect kBoardLine{60, 140, 680, 22};
+  int afterWatch = 0;  // fresh games after a watched one
+
+  // What the board answers to leaving and to the day's challenge asked, as
+  // a front end that cannot wait hands them over.
+  int leaveAsked = 0;
+  std::optional<bool> leaveAnswer;
+  int dailyAsked = 0;
+  std::optional<std::unique_ptr<Session>> dailyAnswer;
 
   explicit Table(std::string settingsText = {}, menus::SettingsOverride override = {},
-                 std::uint32_t runOn = 0) {
+                 std::uint32_t runOn = 0,
+                 const std::function<void(Table&, MenuHooks&)>& frontEnd = nullptr) {
     settingsStore.text = std::move(settingsText);
     menus::KeptSettings kept =
         loadSettings(&settingsStore, override, [this](const std::string& m) { said.push_back(m); });
@@ -75,7 +90,22 @@ struct Table {
       boardCommands.push_back(c);
       if (c == menus::MenuCommand::back) boardOpen = false;
     };
+    hooks.boardPoint = [](int x, int y) { return kBoardLine.contains(x, y); };
+    hooks.sessionAfterWatch = [this] {
+      ++afterWatch;
+      return session(500 + afterWatch);
+    };
+    hooks.leaveBoard = [this] { ++leaveAsked; };
+    hooks.boardLeft = [this] { return std::exchange(leaveAnswer, std::nullopt); };
+    if (frontEnd) frontEnd(*this, hooks);
     menus = std::make_unique<Menus>(*play, &settingsStore, std::move(kept), hooks);
+  }
+  // The day's challenge as a front end that cannot wait asks it: the
+  // answer handed over at a later look.
+  static void dailyAskedLater(Table& t, MenuHooks& hooks) {
+    hooks.dailySession = nullptr;
+    hooks.askDaily = [&t] { return ++t.dailyAsked > 0; };
+    hooks.dailyAnswer = [&t] { return std::exchange(t.dailyAnswer, std::nullopt); };
   }
   static std::unique_ptr<Session> session(std::uint32_t seed) {
     auto s = std::make_unique<Session>(startedGame(seed));
@@ -357,6 +387,7 @@ TEST(PlayMenus, TheMenuScreensBoardAndTodaysChallenge) {
   EXPECT_TRUE(t.play->session().paused());
   t.tick();
   EXPECT_EQ(t.recording.text, recorded) << "the click never reached the game";
+  EXPECT_LT(brass(), atRest + 100) << "the pointer is the panels' while they are open";
   // Escape closes the panels and the menu screen goes on.
   t.menus->keyDown(27, Device::keyboard);
   EXPECT_FALSE(t.boardOpen);
@@ -369,6 +400,124 @@ TEST(PlayMenus, TheMenuScreensBoardAndTodaysChallenge) {
   EXPECT_EQ(t.freshGames, 0);
   t.tick(100);
   EXPECT_EQ(t.game().GameState, gsPlaying);
+}
+
+TEST(PlayMenus, TodaysChallengeWhereTheFrontEndCannotWait) {
+  Table t("board = http://127.0.0.1:1\nboard_send = true\n", {}, 0, &Table::dailyAskedLater);
+  t.tick(3);
+  ASSERT_EQ(t.game().GameState, gsMenu);
+  const std::string recorded = t.recording.text;
+  t.menus->pointerMove(menus::kDailyButton.x + 5, menus::kDailyButton.y + 5, Device::keyboard);
+  t.menus->click(Device::keyboard);
+  EXPECT_EQ(t.dailyAsked, 1);
+  EXPECT_TRUE(t.menus->awaiting());
+  EXPECT_TRUE(t.play->session().paused()) << "the menu screen stands still meanwhile";
+  // Meanwhile nothing reaches the menu screen: not Start, not Escape.
+  t.menus->pointerMove(kStartButton.left + 5, kStartButton.top + 5, Device::keyboard);
+  t.menus->click(Device::keyboard);
+  t.menus->keyDown(27, Device::keyboard);
+  EXPECT_FALSE(t.menus->menuOpen());
+  EXPECT_FALSE(t.menus->look()) << "no answer yet";
+  EXPECT_EQ(t.recording.text.substr(0, recorded.size()), recorded);
+  EXPECT_EQ(t.recording.text.find("click", recorded.size()), std::string::npos);
+  // The day's game came: it starts from the Start click, the menu screen's
+  // game kept as it stood.
+  std::unique_ptr<Session> daily = Table::session(900);
+  const Session* came = daily.get();
+  t.dailyAnswer = std::move(daily);
+  EXPECT_TRUE(t.menus->look());
+  EXPECT_FALSE(t.menus->awaiting());
+  EXPECT_EQ(&t.play->session(), came);
+  t.tick(100);
+  EXPECT_EQ(t.game().GameState, gsPlaying);
+  EXPECT_EQ(t.freshGames, 0);
+  // No answer in time: the menu screen goes on as it was.
+  Table none("board = http://127.0.0.1:1\nboard_send = true\n", {}, 0, &Table::dailyAskedLater);
+  none.tick(3);
+  none.menus->pointerMove(menus::kDailyButton.x + 5, menus::kDailyButton.y + 5, Device::keyboard);
+  none.menus->click(Device::keyboard);
+  none.menus->focusLost();  // the page hidden meanwhile
+  none.dailyAnswer = std::unique_ptr<Session>();
+  none.tick();
+  EXPECT_FALSE(none.menus->awaiting());
+  EXPECT_EQ(none.game().GameState, gsMenu);
+  EXPECT_TRUE(none.menus->menuOpen()) << "the focus lost meanwhile pauses once it is over";
+}
+
+TEST(PlayMenus, LeavingTheBoardFromTheOptionsAndTheSettingsFollow) {
+  Table t("board = http://127.0.0.1:1\nboard_send = true\nboard_key = K123\n");
+  t.tick(3);
+  t.menus->keyDown(27, Device::keyboard);  // the options, on the game's menu
+  const auto choose = [&t](menus::Menu::Entry entry) {
+    for (int i = 0; i < 20 && t.menus->menu().selected() != entry; ++i)
+      t.menus->keyDown(kKeyDown, Device::keyboard);
+    ASSERT_EQ(t.menus->menu().selected(), entry);
+    t.menus->keyDown(13, Device::keyboard);
+  };
+  choose(menus::Menu::Entry::leaveBoard);
+  ASSERT_EQ(t.menus->menu().screen(), menus::Menu::Screen::leave);
+  choose(menus::Menu::Entry::leaveConfirm);
+  EXPECT_EQ(t.leaveAsked, 1);
+  EXPECT_TRUE(t.menus->awaiting());
+  EXPECT_FALSE(t.menus->look());
+  // The board not reached: said on the screen, and nothing forgotten.
+  t.leaveAnswer = false;
+  EXPECT_TRUE(t.menus->look());
+  EXPECT_EQ(t.menus->menu().leaving(), menus::Leaving::failed);
+  EXPECT_TRUE(t.menus->settings().boardSend);
+  EXPECT_EQ(t.menus->settings().boardKey, "K123");
+  // Tried again, and done: the link forgot the key in the file; sending goes off
+  // and no later save brings either back.
+  choose(menus::Menu::Entry::leaveConfirm);
+  EXPECT_EQ(t.leaveAsked, 2);
+  t.settingsStore.text = "board = http://127.0.0.1:1\nboard_send = false\n";
+  t.leaveAnswer = true;
+  t.tick();  // taken in after a tick too
+  EXPECT_FALSE(t.menus->awaiting());
+  EXPECT_EQ(t.menus->menu().leaving(), menus::Leaving::left);
+  EXPECT_FALSE(t.menus->settings().boardSend);
+  ASSERT_FALSE(t.applied.empty());
+  EXPECT_FALSE(t.applied.back().boardSend);
+  t.menus->toggleMute();
+  EXPECT_NE(t.settingsStore.text.find("board_send = false\n"), std::string::npos)
+      << t.settingsStore.text;
+  EXPECT_EQ(t.settingsStore.text.find("K123"), std::string::npos) << t.settingsStore.text;
+  t.menus->keyDown(27, Device::keyboard);
+  for (const menus::Menu::Row& row : t.menus->menu().rows())
+    EXPECT_NE(row.entry, menus::Menu::Entry::leaveBoard);
+  // With no board open in this run (the window keeping no games), the
+  // leave screen says it could not.
+  Table closed("board = http://127.0.0.1:1\nboard_key = K123\n", {}, 0,
+               [](Table&, MenuHooks& hooks) {
+                 hooks.leaveBoard = nullptr;
+                 hooks.boardLeft = nullptr;
+               });
+  closed.tick(3);
+  closed.menus->keyDown(27, Device::keyboard);
+  for (int i = 0; i < 20 && closed.menus->menu().selected() != menus::Menu::Entry::leaveBoard; ++i)
+    closed.menus->keyDown(kKeyDown, Device::keyboard);
+  closed.menus->keyDown(13, Device::keyboard);
+  closed.menus->keyDown(kKeyUp, Device::keyboard);
+  closed.menus->keyDown(13, Device::keyboard);
+  EXPECT_EQ(closed.menus->menu().leaving(), menus::Leaving::failed);
+  EXPECT_FALSE(closed.menus->awaiting());
+}
+
+TEST(PlayMenus, TheBoardForOneRunShowsItsOptionsAndIsNeverWritten) {
+  menus::SettingsOverride override;
+  override.board = "http://127.0.0.1:1";
+  Table t("volume = 70\n", override);
+  t.tick(3);
+  t.menus->keyDown(27, Device::keyboard);
+  for (int i = 0; i < 20 && t.menus->menu().selected() != menus::Menu::Entry::boardSend; ++i)
+    t.menus->keyDown(kKeyDown, Device::keyboard);
+  ASSERT_EQ(t.menus->menu().selected(), menus::Menu::Entry::boardSend);
+  t.menus->keyDown(13, Device::keyboard);
+  EXPECT_NE(t.settingsStore.text.find("board_send = true\n"), std::string::npos)
+      << t.settingsStore.text;
+  EXPECT_EQ(t.settingsStore.text.find("127.0.0.1"), std::string::npos) << t.settingsStore.text;
+  t.menus.reset();
+  EXPECT_EQ(t.settingsStore.text.find("127.0.0.1"), std::string::npos) << t.settingsStore.text;
 }
 
 TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {
@@ -412,6 +561,109 @@ TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {
   none.menus->keyDown(27, Device::keyboard);
   for (const menus::Menu::Row& row : none.menus->menu().rows())
     EXPECT_NE(row.entry, menus::Menu::Entry::board);
+}
+
+TEST(PlayMenus, ThePanelsLinesAreChosenByPointerAndPad) {
+  Table t("board = http://127.0.0.1:1\nboard_send = true\n");
+  t.tick(3);
+  t.start();
+  const std::string recorded = t.recording.text;
+  using C = menus::MenuCommand;
+  // A click or a tap on a line watches it (the pointer lit it); elsewhere it
+  // closes the panels. The pointer over them never reaches the game.
+  t.boardOpen = true;
+  t.menus->pointerMove(Table::kBoardLine.x + 5, Table::kBoardLine.y + 5, Device::touch);
+  t.menus->click(Device::touch);
+  t.menus->pointerMove(Table::kBoardLine.x + 5, Table::kBoardLine.y - 5, Device::keyboard);
+  t.menus->click(Device::keyboard);
+  EXPECT_EQ(t.boardCommands, (std::vector<C>{C::accept, C::back}));
+  EXPECT_FALSE(t.boardOpen);
+  // A pad: the d-pad steers, A watches, any other button closes.
+  t.boardCommands.clear();
+  t.boardOpen = true;
+  for (const PadButton button : {PadButton::down, PadButton::right, PadButton::a, PadButton::x}) {
+    PadState pad;
+    pad.press(button);
+    t.menus->pads(std::span(&pad, 1));
+    const PadState none;
+    t.menus->pads(std::span(&none, 1));
+  }
+  EXPECT_EQ(t.boardCommands, (std::vector<C>{C::down, C::right, C::accept, C::back}));
+  t.tick();
+  EXPECT_EQ(t.recording.text.find("mouse_move", recorded.size()), std::string::npos)
+      << "the pointer over the panels reached the game";
+}
+
+TEST(PlayMenus, AWatchedGameRecordsNothingAndEndsInAFreshGame) {
+  // A short game to watch, as the board hands one over.
+  Session original(startedGame(7));
+  original.record("test", 7);
+  for (int i = 0; i < 300; ++i) original.tick();
+  original.finishRecording();
+  const std::string text = original.takeRecorded();
+  const auto watched = [&text] {
+    auto s = std::make_unique<Session>(startedGame(7));
+    s->replay(std::make_unique<replay::Reader>(text, "the game on the board"));
+    return s;
+  };
+  struct End {
+    const char* how;
+    bool atItsEnd;  // the watch ended only once the replay is over
+    std::function<void(Menus&)> act;
+  };
+  const auto padPress = [](PadButton button) {
+    return [button](Menus& m) {
+      PadState pad;
+      pad.press(button);
+      m.pads(std::span(&pad, 1));
+      const PadState none;
+      m.pads(std::span(&none, 1));
+    };
+  };
+  const End ends[] = {
+      {"Escape", false, [](Menus& m) { m.keyDown(27, Device::keyboard); }},
+      {"pad B", false, padPress(PadButton::b)},
+      {"Enter", true, [](Menus& m) { m.keyDown(13, Device::keyboard); }},
+      {"a tap", true, [](Menus& m) { m.click(Device::touch); }},
+      {"pad A", true, padPress(PadButton::a)},
+  };
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.how);
+    Table t("board = http://127.0.0.1:1\nboard_send = true\n");
+    t.tick(3);
+    t.start();
+    t.menus->keyDown(27, Device::keyboard);  // the pause menu, the board's panels over it
+    t.menus->keyDown(kKeyDown, Device::keyboard);
+    t.menus->keyDown(kKeyDown, Device::keyboard);
+    t.menus->keyDown(13, Device::keyboard);
+    ASSERT_TRUE(t.boardOpen);
+    t.boardOpen = false;  // the game chosen came: the panels close
+    const std::size_t keptBefore = t.store.games.size();
+    t.menus->watch(watched());
+    ASSERT_TRUE(t.menus->watching());
+    EXPECT_TRUE(t.play->session().replaying());
+    EXPECT_FALSE(t.menus->menuOpen());
+    t.tick(100);
+    EXPECT_EQ(t.store.games.size(), keptBefore + 1) << "the game under way, kept as it stood";
+    const std::string recorded = t.recording.text;
+    if (end.atItsEnd) {
+      end.act(*t.menus);  // before the end: the watch goes on
+      EXPECT_TRUE(t.menus->watching());
+      t.tick(250);
+      ASSERT_TRUE(t.play->session().replayOver());
+      // Neither P nor a key ends it or reaches anything.
+      t.menus->keyDown(' ', Device::keyboard);
+      EXPECT_TRUE(t.menus->watching());
+    }
+    EXPECT_EQ(t.recording.text, recorded) << "the watch recorded nothing";
+    end.act(*t.menus);
+    EXPECT_FALSE(t.menus->watching());
+    EXPECT_EQ(t.afterWatch, 1);
+    EXPECT_FALSE(t.play->session().replaying());
+    EXPECT_EQ(t.game().GameState, gsMenu) << "a fresh game at its menu screen";
+    t.tick(300);
+    EXPECT_EQ(t.store.games.size(), keptBefore + 1) << "nothing of the watch kept";
+  }
 }
 
 TEST(PlayMenus, ABadSettingsFileIsOneMessageAndASaveThatFailsOneMore) {

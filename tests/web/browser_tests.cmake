@@ -88,6 +88,12 @@ add_test(NAME web.page.board
          COMMAND ${NODE} ${WEB_DIR}/page_board_test.js ${PROJECT_BINARY_DIR} ${VENDRA_NATIVE_BUILD}/vendra-board
                  ${PROJECT_SOURCE_DIR}/Data)
 set_tests_properties(web.page.board PROPERTIES LABELS "web;board_client" TIMEOUT 240 RUN_SERIAL TRUE)
+# The board's entries of the page's menus: the day's challenge from the menu
+# screen, leaving the board from the options.
+add_test(NAME web.page.board.menus
+         COMMAND ${NODE} ${WEB_DIR}/page_board_menus_test.js ${PROJECT_BINARY_DIR}
+                 ${VENDRA_NATIVE_BUILD}/vendra-board ${PROJECT_SOURCE_DIR}/Data)
+set_tests_properties(web.page.board.menus PROPERTIES LABELS "web;board_client" TIMEOUT 240 RUN_SERIAL TRUE)
 # The page's touch controls on a phone, pads, pause and scaling.
 foreach(check touch pads pause words)
   add_test(NAME web.page.controls.${check}

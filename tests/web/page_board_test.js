@@ -5,65 +5,31 @@
 // and the key the page made is kept in its settings and never sent
 // anywhere but the board's Authorization header; a board that stops
 // answering leaves the page playing, and the game waits in the page's
-// storage.
+// storage. Between the two, the game on the board is watched from the menu
+// screen's Board (a tap on its line): nothing is posted to the board while it plays, and the
+// fresh game after it has its own board session (the one whose game waits).
 //
-//   node page_board_test.js BUILD_WEB VENDRA_BOARD DATA [SHOT]
+//   node page_board_test.js BUILD_WEB VENDRA_BOARD DATA [SHOT.png]
+// (SHOT: the rank line; SHOT-panel.png and SHOT-watch.png beside it.)
 "use strict";
 
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { spawn } = require("child_process");
-const { chromium } = require("playwright-core");
 
 const [buildWeb, boardProgram, dataFolder, shot] = process.argv.slice(2);
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), "vendra-page-board-"));
 
-function fail(message) {
-  throw new Error(message);
-}
+const { fail, until, openBrowser, startBoard: startServer } = require("./board_server.js");
 
-async function until(what, seconds, check) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) fail(what + " within " + seconds + " s");
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-// vendra-board serve --web on 127.0.0.1, on a port it finds.
 function startBoard() {
-  const board = spawn(boardProgram, ["serve", "--listen", "127.0.0.1:0", "--database",
-                                     "sqlite:" + path.join(folder, "board.db"), "--data", dataFolder,
-                                     "--web", buildWeb, "--play-time-factor", "0"],
-                      { stdio: ["ignore", "pipe", "pipe"] });
-  let err = "";
-  board.stderr.on("data", (d) => { err += d; });
-  return new Promise((resolve, reject) => {
-    let out = "";
-    board.stdout.on("data", (d) => {
-      out += d;
-      const found = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
-      if (found) resolve({ board, port: Number(found[1]), log: () => err });
-    });
-    board.on("exit", (code) => reject(new Error("vendra-board ended (" + code + "): " + err)));
-    setTimeout(() => reject(new Error("vendra-board did not start: " + err)), 10000);
-  });
+  return startServer({ program: boardProgram, folder, buildWeb, dataFolder });
 }
 
 async function main() {
   const { board, port, log } = await startBoard();
   const origin = "http://127.0.0.1:" + port;
-  const profile = fs.mkdtempSync(path.join(folder, "profile-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1000, height: 800 },
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  const context = await openBrowser(folder);
   const problems = [];
   try {
     const page = context.pages()[0] || (await context.newPage());
@@ -71,9 +37,11 @@ async function main() {
     const said = [];
     page.on("console", (m) => said.push(m.text()));
     const sentKeys = [];
+    const posted = [];  // what the page asked the board to take, in order
     page.on("request", (r) => {
       const auth = r.headers()["authorization"];
       if (auth) sentKeys.push([r.url(), auth]);
+      if (r.method() === "POST") posted.push(r.url());
     });
     await page.addInitScript(() => {
       // Once: the test's own settings, as the options would keep them.
@@ -107,6 +75,31 @@ async function main() {
       return rim[0] === 252 && rim[1] === 222 && rim[2] === 134;
     }));
     if (shot) await page.locator("#screen").screenshot({ path: shot });
+    // The menu screen's Board, the listed game lit and watched; Escape: a fresh game.
+    await page.evaluate(() => { Module._vendraClick(0); });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.evaluate(() => { Module._vendraMouseMove(270, 560, 0); Module._vendraClick(0); });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.keyboard.press("ArrowRight");  // the all-time board, where the game is
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    // A finger on the first line lights it; the tap there watches it.
+    await page.evaluate(() => { Module._vendraMouseMove(400, 175, 1); });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    if (shot) await page.locator("#screen").screenshot({ path: shot.replace(/\.png$/, "") + "-panel.png" });
+    await page.evaluate(() => { Module._vendraClick(1); });
+    await until("the board's game watched", 10, () =>
+      said.includes("Vendra: replaying a game on the board"));
+    const postedBeforeWatch = posted.length;
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    if (shot) await page.screenshot({ path: shot.replace(/\.png$/, "") + "-watch.png" });
+    if (posted.length !== postedBeforeWatch)
+      fail("the page asked the board while watching: " + posted.slice(postedBeforeWatch).join(", "));
+    await page.keyboard.press("Escape");
+    // The fresh game after it has a board session of its own (asked anew
+    // when the first game was too short to have one asked ahead): its game,
+    // played with the board down below, waits in the outbox.
+    await until("the fresh game after the watched one", 10, () =>
+      said.some((line) => line.startsWith("Vendra: replay stopped at tick ")));
     const key = await page.evaluate(() =>
       (/^board_key = ([0-9a-f]*)$/m.exec(localStorage.getItem("vendra.settings") || "") || [])[1]);
     if (!/^[0-9a-f]{64}$/.test(key || "")) fail("no key kept in the page's storage: " + key);

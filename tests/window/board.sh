@@ -5,9 +5,13 @@
 # its game over is on the board with the score its kept file replays to,
 # and its rank is on the game-over screen; with the board stopped the game
 # plays, is kept, and is sent at the next start once the board is back;
-# `vendra --daily` twice the same day: two games, one ranked; `vendra
-# --leave-board` deletes the player there and forgets the key. The player's
-# key is kept in the settings and never written out.
+# the game on the board watched from the pause menu's panels plays in the
+# window to the same score, and Escape goes on to a fresh game; `vendra
+# --daily` twice the same day: two games, one ranked, its rank line naming
+# both boards; leaving the board from the options, confirmed (the board
+# down: nothing forgotten; back: the player deleted there, the key
+# forgotten); `vendra --leave-board` forgets a key the board never knew. The
+# player's key is kept in the settings and never written out.
 # Usage: board.sh VENDRA_BINARY SOURCE_DIR VENDRA_SIM_BINARY VENDRA_BOARD_BINARY [SHOT_FOLDER]
 set -euo pipefail
 VENDRA=$(realpath "$1")
@@ -148,11 +152,42 @@ PANEL
   sleep 0.1
 done
 [[ -n $SHOTS ]] && cp "$WORK/panel.png" "$SHOTS/board-panel-window.png"
-xdotool key Escape
-close_game
 first=$(kept_files)
 [[ $(wc -l <<<"$first") == 1 ]] || fail "one game played, kept: $first"
 read -r score level < <(replayed "$KEPT/$first")
+# ---- the game on the board watched in the window ------------------------------
+# Down lights its line, whose foot offers Watch; Enter fetches its replay and
+# plays it in the window to its end, where the panel says its score; nothing
+# is sent meanwhile; Escape goes on to a fresh game, the window staying.
+xdotool key Down
+sleep 0.3
+import -window "$ID" "png:$WORK/lit.png"
+[[ -n $SHOTS ]] && cp "$WORK/lit.png" "$SHOTS/board-panel-lit.png"
+posted=$(grep -c "POST" "$WORK/board.err" || true)
+xdotool key Return
+sleep 3
+import -window "$ID" "png:$WORK/watching.png"
+[[ -n $SHOTS ]] && cp "$WORK/watching.png" "$SHOTS/board-watching.png"
+deadline=$((SECONDS + 60))
+until grep -q "^Vendra: watched: " "$WORK/game.err"; do
+  ((SECONDS < deadline)) || fail "the game on the board was not watched to its end: $(cat "$WORK/game.err")"
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended while watching: $(cat "$WORK/game.err")"
+  sleep 0.1
+done
+grep -q "^Vendra: watched: Replay finished: score $score, level $level$" "$WORK/game.err" ||
+  fail "the watched game ended otherwise than its kept file ($score, $level): $(grep watched "$WORK/game.err")"
+sleep 0.3
+import -window "$ID" "png:$WORK/watched.png"
+[[ -n $SHOTS ]] && cp "$WORK/watched.png" "$SHOTS/board-watched-end.png"
+[[ $(grep -c "POST" "$WORK/board.err" || true) == "$posted" ]] ||
+  fail "the window posted to the board while watching: $(tail -n 5 "$WORK/board.err")"
+xdotool key Escape
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || fail "Escape after the watched game ended the program: $(cat "$WORK/game.err")"
+xdotool mousemove --window "$ID" 40 540
+wait_for_picture "$ID" "$SOURCE/Data/bg_start.bmp" $START_X $START_Y
+close_game
+[[ $(kept_files) == "$first" ]] || fail "the watch kept a game: $(kept_files)"
 boards
 grep -qE "^ +1\. Window Test +$score  level $level " "$WORK/top.out" ||
   fail "the all-time board does not list the game at $score: $(cat "$WORK/top.out")"
@@ -208,6 +243,7 @@ for round in 1 2; do
   xdotool windowfocus "$ID"
   crash
   expect_board_line
+  [[ $round == 1 && -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-two-ranks-line.png"
   [[ $round == 2 && -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-practice-line.png"
   close_game
 done
@@ -216,10 +252,54 @@ day=$(sed -n '/^Today/,/^$/p' "$WORK/top.out")
 [[ $(grep -cE "^ +[0-9]+\. " <<<"$day") == 1 ]] || fail "the day's board is not one game: $(cat "$WORK/top.out")"
 echo "the board's lines: $(tr '\n' '|' <"$WORK/top.out")"
 
-# ---- leaving the board: the player deleted there, the key forgotten --------
-"$VENDRA" --leave-board >"$WORK/leave.out" 2>"$WORK/leave.err" || fail "--leave-board: $(cat "$WORK/leave.err")"
-grep -qE "^board_key = ?$" "$SETTINGS" && grep -q "^board_send = false$" "$SETTINGS" ||
-  fail "the key is not forgotten: $(grep board "$SETTINGS")"
+# ---- leaving the board from the options, said and confirmed: with the board
+# down it says so and forgets nothing; with the board back the player is
+# deleted there, the key forgotten and sending off, and no later save of the
+# settings brings either back --------------------------------------------------
+key=$(sed -n 's/^board_key = //p' "$SETTINGS")
+window_shot() { [[ -z $SHOTS ]] || import -window "$ID" "png:$SHOTS/$1"; }
+open_game
+# The options on the menu screen; the seventh entry down: Leave the board.
+xdotool key Escape sleep 0.3
+for _ in 1 2 3 4 5 6 7; do xdotool key Down sleep 0.05; done
+window_shot options-leave-entry-window.png
+xdotool key Return sleep 0.3
+window_shot leave-confirm-window.png
+stop_board
+xdotool key Up sleep 0.1 key Return
+deadline=$((SECONDS + 10))
+until grep -q "board: Could not leave the board" "$WORK/game.err"; do
+  ((SECONDS < deadline)) || fail "no word that the board was not reached: $(cat "$WORK/game.err")"
+  sleep 0.1
+done
+grep -q "^board_key = $key$" "$SETTINGS" && grep -q "^board_send = true$" "$SETTINGS" ||
+  fail "forgotten though the board was down: $(grep board "$SETTINGS")"
+window_shot leave-failed-window.png
+start_board
+xdotool key Return  # the choice to leave is still lit: again
+deadline=$((SECONDS + 10))
+until grep -qE "^board_key = ?$" "$SETTINGS" && grep -q "^board_send = false$" "$SETTINGS"; do
+  ((SECONDS < deadline)) || fail "the key is not forgotten: $(grep board "$SETTINGS"; cat "$WORK/game.err")"
+  sleep 0.1
+done
+sleep 0.3
+window_shot leave-done-window.png
+xdotool key Escape sleep 0.3 key m sleep 0.3  # back to the options; M saves the settings
+window_shot options-after-leaving-window.png
+close_game
+! grep -qF "$key" "$SETTINGS" || fail "the key came back into the settings"
+grep -q "^board_send = false$" "$SETTINGS" || fail "sending came back on: $(grep board "$SETTINGS")"
 boards
 ! grep -q "Window Test" "$WORK/top.out" || fail "the player's name is still on the board: $(cat "$WORK/top.out")"
 grep -q "deleted player" "$WORK/top.out" || fail "the games do not show as a deleted player's: $(cat "$WORK/top.out")"
+
+# ---- vendra --leave-board: the next start made a new key, which the board
+# never knew (nothing sent with it): leaving is done all the same ----------
+open_game
+close_game
+again=$(sed -n 's/^board_key = //p' "$SETTINGS")
+[[ $again =~ ^[0-9a-f]{64}$ && $again != "$key" ]] || fail "no new key at the next start: $(grep board "$SETTINGS")"
+"$VENDRA" --leave-board >"$WORK/leave.out" 2>"$WORK/leave.err" || fail "--leave-board: $(cat "$WORK/leave.err")"
+grep -qE "^board_key = ?$" "$SETTINGS" && grep -q "^board_send = false$" "$SETTINGS" ||
+  fail "the key is not forgotten: $(grep board "$SETTINGS")"
+grep -q "You have left the board" "$WORK/leave.out" || fail "--leave-board said: $(cat "$WORK/leave.out")"

@@ -170,8 +170,18 @@ std::int64_t DesktopBoard::now() const {
 
 std::optional<std::uint32_t> DesktopBoard::sessionSeed(bool daily) {
   board_->beginSession(daily, now());
+  return waited([this] { return board_->sessionStart(now()); });
+}
+
+std::optional<std::uint32_t> DesktopBoard::dailySeed() {
+  board_->askDaily(now());
+  return waited([this] { return board_->dailyStart(now()); });
+}
+
+std::optional<std::uint32_t> DesktopBoard::waited(
+    const std::function<board::Link::Start()>& start) {
   for (;;) {
-    switch (board_->sessionStart(now())) {
+    switch (start()) {
       case board::Link::Start::asking:
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         break;

@@ -51,6 +51,10 @@ class DesktopBoard {
   // nothing: the session is played offline, from the clock's seed. Called
   // on the thread that starts the game (first before anything else here).
   std::optional<std::uint32_t> sessionSeed(bool daily);
+  // The day's challenge from the menu screen: its seed, waited for at most
+  // a second; nothing: no answer (said once), and the game session under
+  // way goes on as it was, its board session kept.
+  std::optional<std::uint32_t> dailySeed();
   // A game session that begins at once (Restart, Quit to menu): the seed
   // of the session asked for ahead, when one is there; nothing: offline.
   std::optional<std::uint32_t> freshSeed();
@@ -86,6 +90,8 @@ class DesktopBoard {
  private:
   DesktopBoard() = default;
   std::int64_t now() const;
+  // The seed once `start` is not asking (a second at most), else nothing.
+  std::optional<std::uint32_t> waited(const std::function<board::Link::Start()>& start);
 
   std::unique_ptr<board::BoardPlay> board_;
   Say say_;

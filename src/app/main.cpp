@@ -399,17 +399,12 @@ int main(int argc, char** argv) try {
       };
     }
     // The day's challenge from the menu screen: the board is asked for the
-    // day's session as at the program's start with --daily (at most a
-    // second); without an answer the menu screen stays.
+    // day's session (at most a second); without an answer (the board says
+    // it once) the menu screen stays, its game session as it was.
     hooks.dailySession = [&]() -> std::unique_ptr<vendra::Session> {
       if (!board || play.session().replaying()) return nullptr;
-      const std::optional<std::uint32_t> daily = board->sessionSeed(true);
-      if (!daily) {
-        vendra::host::sayOnStderr("the day's challenge needs the board, which did not answer");
-        return nullptr;
-      }
-      std::unique_ptr<vendra::Session> next = sessionFrom(*daily);
-      return next;
+      const std::optional<std::uint32_t> daily = board->dailySeed();
+      return daily ? sessionFrom(*daily) : nullptr;
     };
     vendra::play::Menus menus(play, &settingsFile, std::move(settings), hooks);
     window->show();

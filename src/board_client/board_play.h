@@ -59,6 +59,11 @@ class BoardPlay {
   // FormCreate and, for a daily one, dailyStart() before the first tick.
   void beginSession(bool daily, std::int64_t now) { link_.beginSession(daily, now); }
   Link::Start sessionStart(std::int64_t now) { return link_.sessionStart(now); }
+  // The day's challenge from the menu screen, beside the game session
+  // under way (see Link::askDaily): then, each frame until it is not
+  // `asking`, dailyStart(); online: seed() goes to a fresh game's FormCreate.
+  void askDaily(std::int64_t now) { link_.askDaily(now); }
+  Link::Start dailyStart(std::int64_t now) { return link_.dailyStart(now); }
   std::uint32_t seed() const { return link_.session() ? link_.session()->seed : 0; }
   void dailyStart(play::Play& play) const;
 

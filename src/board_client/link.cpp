@@ -47,10 +47,7 @@ Link::Start Link::sessionStart(std::int64_t now) {
   if (auto outcome = asking_.poll()) {
     askedNow_ = false;
     if (outcome->ok()) {
-      answered();
-      session_ = std::move(*outcome->value);
-      // The board knows the player now (a new key made one): the name goes.
-      if (!nameSent_ && !naming_.waiting()) naming_ = client_.setName(name_);
+      took(std::move(*outcome->value));
       return Start::online;
     }
     Failure failure = outcome->failure;
@@ -63,6 +60,47 @@ Link::Start Link::sessionStart(std::int64_t now) {
   askedNow_ = false;
   tell(Failure{Failure::Kind::unreachable, 0,
                "The board did not answer in time. This game is played offline."});
+  return Start::offline;
+}
+
+void Link::took(BoardSession session) {
+  answered();
+  session_ = std::move(session);
+  // The board knows the player now (a new key made one): the name goes.
+  if (!nameSent_ && !naming_.waiting()) naming_ = client_.setName(name_);
+}
+
+void Link::askDaily(std::int64_t now) {
+  askingDaily_.drop();
+  dailyAsked_ = false;
+  if (!sending_ || watching_ || !client_.reachable() || !client_.hasKey()) {
+    message_ = "The day's challenge needs the board, with sending on.";
+    return;
+  }
+  askingDaily_ = client_.openSession(true);
+  dailyAskedAt_ = now;
+  dailyAsked_ = true;
+}
+
+Link::Start Link::dailyStart(std::int64_t now) {
+  if (!dailyAsked_) return Start::offline;
+  if (auto outcome = askingDaily_.poll()) {
+    dailyAsked_ = false;
+    if (outcome->ok()) {
+      forgetSession(now);
+      took(std::move(*outcome->value));
+      return Start::online;
+    }
+    Failure failure = outcome->failure;
+    failure.message += " The day's challenge cannot start.";
+    tell(failure);
+    return Start::offline;
+  }
+  if (now - dailyAskedAt_ < kSessionWaitMilliseconds) return Start::asking;
+  askingDaily_.drop();
+  dailyAsked_ = false;
+  tell(Failure{Failure::Kind::unreachable, 0,
+               "The board did not answer in time: the day's challenge cannot start."});
   return Start::offline;
 }
 

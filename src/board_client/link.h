@@ -72,6 +72,14 @@ class Link {
   Start beginSessionNow(std::int64_t now);
   const std::optional<BoardSession>& session() const { return session_; }
 
+  // The day's challenge asked from the game's menu screen, beside the game
+  // session under way, which stays as it is (its board session too) unless
+  // the day's session comes: then dailyStart() is online, and the day's is
+  // the session of the game session that begins with its seed. No answer
+  // within a second, or a failure: offline, said once, nothing changed.
+  void askDaily(std::int64_t now);
+  Start dailyStart(std::int64_t now);
+
   // A game of this session ended and was kept as `keptName`, the session
   // up to its end being `replay`: it is sent (online sessions only).
   void gameEnded(const std::string& keptName, std::string replay);
@@ -128,8 +136,14 @@ class Link {
   bool watching_ = false;
   bool hidden_ = false;
 
+  // A session came for the game session that begins now.
+  void took(BoardSession session);
+
   Pending<BoardSession> asking_;
   std::int64_t askedAt_ = 0;
+  Pending<BoardSession> askingDaily_;  // from the menu screen
+  std::int64_t dailyAskedAt_ = 0;
+  bool dailyAsked_ = false;
   bool askedNow_ = false;  // a session is being asked for this game session
   std::optional<BoardSession> session_;
   // The next game session's, asked for ahead.

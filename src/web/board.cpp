@@ -203,14 +203,15 @@ std::optional<bool> boardTakeLeaveAnswer() {
 
 bool boardAskDaily() {
   if (!pageBoard || pageBoard->asking || pageBoard->askingDaily) return false;
-  pageBoard->board->beginSession(true, now());
+  pageBoard->board->askDaily(now());
   pageBoard->askingDaily = true;
   return true;
 }
 
 DailyAnswer boardDailyAnswer() {
   if (!pageBoard || !pageBoard->askingDaily) return {};
-  switch (pageBoard->board->sessionStart(now())) {
+  // No answer: the board's word of it comes with its other messages.
+  switch (pageBoard->board->dailyStart(now())) {
     case board::Link::Start::asking:
       return {};
     case board::Link::Start::online:
@@ -220,7 +221,6 @@ DailyAnswer boardDailyAnswer() {
       break;
   }
   pageBoard->askingDaily = false;
-  EM_ASM({ console.log("Vendra: the day's challenge needs the board, which did not answer"); });
   return {true, std::nullopt};
 }
 

@@ -40,7 +40,8 @@ void boardLeave();
 std::optional<bool> boardTakeLeaveAnswer();
 // The day's challenge from the menu screen: asked of the board (false:
 // there is none to ask), and its answer looked for at each frame: not come
-// yet, or come with the day's seed (none: no answer in time, said once).
+// yet, or come with the day's seed (none: no answer in time, said once,
+// and the game session under way goes on as it was).
 bool boardAskDaily();
 struct DailyAnswer {
   bool came = false;

@@ -332,6 +332,54 @@ TEST(Link, AGameWaitingIsNotSentWhileWatching) {
   EXPECT_EQ(f.last().path, "/v1/sessions/s1/games");
 }
 
+TEST(Link, TheDaysChallengeFromTheMenuScreenKeepsTheSessionUnderWayUntilItComes) {
+  const std::string dailyAnswer =
+      R"({"session": "d1", "token": "token-0123456789abcdef", "seed": 77, "daily": true})";
+  const struct {
+    const char* what;
+    int status;  // 0: no answer within the second
+    Link::Start start;
+  } cases[] = {
+      {"the day's session", 201, Link::Start::online},
+      {"the board busy", 503, Link::Start::offline},
+      {"no answer in time", 0, Link::Start::offline},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    Link link = online(f);
+    link.askDaily(f.now);
+    ASSERT_EQ(f.requests(), 2u);
+    EXPECT_EQ(f.last().body, R"({"daily":true})");
+    EXPECT_EQ(link.dailyStart(f.now + 10), Link::Start::asking);
+    EXPECT_EQ(link.session()->id, "s1") << "the session under way stays meanwhile";
+    if (c.status != 0) f.transport->answer(1, c.status, c.status == 201 ? dailyAnswer : "{}");
+    EXPECT_EQ(link.dailyStart(f.now + kSessionWaitMilliseconds), c.start);
+    ASSERT_TRUE(link.session());
+    if (c.start == Link::Start::online) {
+      EXPECT_EQ(link.session()->seed, 77u);
+      EXPECT_TRUE(link.session()->daily);
+      EXPECT_FALSE(link.takeMessage());
+      continue;
+    }
+    // Not come: said once, and a game of the session under way still goes.
+    EXPECT_EQ(link.session()->id, "s1");
+    const std::optional<std::string> said = link.takeMessage();
+    ASSERT_TRUE(said);
+    EXPECT_NE(said->find("day's challenge cannot start"), std::string::npos) << *said;
+    EXPECT_EQ(link.dailyStart(f.now + 5000), Link::Start::offline);
+    link.gameEnded("a.replay", "file");
+    EXPECT_EQ(f.last().path, "/v1/sessions/s1/games");
+  }
+  // Sending off: nothing asked, and said.
+  Fixture f;
+  Link off = f.make();
+  off.askDaily(f.now);
+  EXPECT_EQ(f.requests(), 0u);
+  EXPECT_EQ(off.dailyStart(f.now), Link::Start::offline);
+  EXPECT_TRUE(off.takeMessage());
+}
+
 TEST(Link, LeavingForgetsTheKeyOnlyOnceTheBoardHasDeletedThePlayer) {
   Fixture f;
   Link link = online(f);

@@ -252,12 +252,19 @@ boards
   fail "the game sent later is not on the board: $(cat "$WORK/top.out")"
 
 # ---- the day's challenge twice: two games, one ranked ------------------------
+# The first from the command line, the second from the menu screen's
+# TODAY'S CHALLENGE.
 for round in 1 2; do
-  xdotool mousemove 0 0
-  (cd "$SOURCE" && exec "$VENDRA" --daily) 2>"$WORK/game.err" &
-  GAME_PID=$!
-  ID=$(wait_for_window Vendra)
-  xdotool windowfocus "$ID"
+  if [[ $round == 1 ]]; then
+    xdotool mousemove 0 0
+    (cd "$SOURCE" && exec "$VENDRA" --daily) 2>"$WORK/game.err" &
+    GAME_PID=$!
+    ID=$(wait_for_window Vendra)
+    xdotool windowfocus "$ID"
+  else
+    open_game
+    xdotool mousemove --window "$ID" 465 563 sleep 0.2 click 1
+  fi
   crash
   expect_board_line
   [[ $round == 1 && -n $SHOTS ]] && cp "$WORK/rank.png" "$SHOTS/board-two-ranks-line.png"
@@ -265,6 +272,11 @@ for round in 1 2; do
   close_game
 done
 boards
+# Both from the day's seed: the menu screen's entry started the day's game.
+daily_seed=$("$PYTHON" -c 'import json, sys, urllib.request
+print(json.load(urllib.request.urlopen("http://127.0.0.1:%s/v1/daily" % sys.argv[1], timeout=10))["seed"])' "$PORT")
+seeds=$(kept_files | tail -n2 | while read -r f; do sed -n 's/^seed //p' "$KEPT/$f" | head -n1; done | sort -u)
+[[ $seeds == "$daily_seed" ]] || fail "the day's games are not both of the day's seed $daily_seed: $seeds"
 day=$(sed -n '/^Today/,/^$/p' "$WORK/top.out")
 [[ $(grep -cE "^ +[0-9]+\. " <<<"$day") == 1 ]] || fail "the day's board is not one game: $(cat "$WORK/top.out")"
 echo "the board's lines: $(tr '\n' '|' <"$WORK/top.out")"

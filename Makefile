@@ -8,7 +8,8 @@
 # libx11-dev: the window's guard against a late X error of its closed window;
 # libutfcpp-dev: the replay reader's check that comments are UTF-8;
 # libreaderwriterqueue-dev: the lock-free queue between the game and its sound;
-# libcurl4-openssl-dev: the desktop's client of the board (HTTP and HTTPS);
+# libcurl4-openssl-dev: the headers of the desktop's client of the board
+# (HTTP and HTTPS; the library is opened when a board is used);
 # vendra-board: libboost-dev (Boost.Beast and Asio, HTTP), libsqlite3-dev and
 # libpq-dev (its two databases), libssl-dev (libcrypto: tokens and hashes),
 # zlib1g-dev (stored replays), libicu-dev (players' names);

@@ -24,3 +24,13 @@ add_test(NAME core.sim_links_only_the_picture_reader
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/core/check_links.cmake)
 set_tests_properties(core.runs_alone core.links_no_platform_library
                      core.sim_links_only_the_picture_reader PROPERTIES LABELS core)
+# The window's program asks for SDL2 and X11 at start and nothing more:
+# the board's libcurl (and the thirty-odd libraries under it) is opened
+# only when a board is used.
+if(TARGET vendra)
+  add_test(NAME core.vendra_links_no_board_library
+           COMMAND ${CHECK_LINKS} -DFILE=$<TARGET_FILE:vendra>
+                   -DALLOWED=${CORE_RUNTIME},libSDL2-2.0,libX11
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/core/check_links.cmake)
+  set_tests_properties(core.vendra_links_no_board_library PROPERTIES LABELS core)
+endif()

@@ -204,6 +204,30 @@ TEST(FillWithTileTest, GivesTheOpaqueDrawsAtEveryStep) {
   EXPECT_EQ(pixelsOf(untouched, kGrey).size(), 9u);
 }
 
+// Every width on both sides of the copies' steps of four and sixteen, at
+// several places in the row, and whole rows: the rectangle and nothing else.
+TEST(CopyAreaTest, CopiesTheRectangleAndNothingElse) {
+  const Bitmap source = numberedSprite(90, 7, kRed);
+  const Bitmap before(90, 7, kGrey);
+  for (int width = 0; width <= 40; ++width)
+    for (const int x : {0, 1, 5, 90 - width}) {
+      Bitmap actual = before;
+      copyArea(actual, source, x, 2, width, 3);
+      for (int y = 0; y < 7; ++y)
+        for (int i = 0; i < 90; ++i) {
+          const bool inside = i >= x && i < x + width && y >= 2 && y < 5;
+          ASSERT_EQ(actual.pixel(i, y), (inside ? source : before).pixel(i, y))
+              << width << " wide at " << x << ": pixel " << i << ", " << y;
+        }
+    }
+  Bitmap rows = before;
+  copyArea(rows, source, 0, 1, 90, 4);
+  for (int y = 0; y < 7; ++y)
+    for (int i = 0; i < 90; ++i)
+      ASSERT_EQ(rows.pixel(i, y), (y >= 1 && y < 5 ? source : before).pixel(i, y))
+          << i << ", " << y;
+}
+
 TEST(DrawTest, ExtremeCoordinatesAndEmptyBitmapsPaintNothing) {
   const Bitmap sprite = numberedSprite(3, 3, kRed);
   for (const auto& [x, y] : {std::pair{INT_MIN, 0}, std::pair{0, INT_MIN}, std::pair{INT_MAX, 0},

@@ -65,23 +65,34 @@ class TemporaryEnvironment {
   std::optional<std::string> old_;
 };
 
+// Two settings of the environment for SDL's video start, kept for what
+// they were measured to save: the first picture after 18.8 ms with them
+// against 28.6 ms without (medians of 30 starts each in turn under Xvfb,
+// tests/window/measure_startup.sh). They are set before the program starts
+// any thread (setting the environment while another thread reads it, as
+// the board's libraries do as they load, is unsafe) and put back once the
+// video has started.
+class VideoStartEnvironment {
+ public:
+  VideoStartEnvironment() {
+    // Without a session bus (a bare X server) SDL's input method support
+    // would have D-Bus start one, forking the whole program to run
+    // dbus-launch; a desktop's own bus is used as always.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+      noBusStart_.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  }
+
+ private:
+  // The game takes keys, never text, so Xlib need not read the locale's
+  // table of compose sequences (thousands of lines) when SDL opens its
+  // input method on X11: that was half the time SDL's video took to start.
+  TemporaryEnvironment noComposeTable_{"XCOMPOSEFILE", "/dev/null"};
+  std::optional<TemporaryEnvironment> noBusStart_;
+};
+
 // Starts SDL's video on a real display; false when there is none (SDL would
 // otherwise carry on with an invisible offscreen or dummy driver).
-// The two settings of the environment below are kept for what they were
-// measured to save: the first picture after 18.8 ms with them against 28.6
-// ms without (medians of 30 starts each in turn under Xvfb,
-// tests/window/measure_startup.sh).
 bool startDisplay(std::string& problem) {
-  // The game takes keys, never text, so Xlib need not read the locale's
-  // table of compose sequences (thousands of lines) when SDL opens its input
-  // method on X11: that was half the time SDL's video took to start.
-  const TemporaryEnvironment noComposeTable("XCOMPOSEFILE", "/dev/null");
-  // Without a session bus (a bare X server) SDL's input method support would
-  // have D-Bus start one, forking the whole program to run dbus-launch;
-  // a desktop's own bus is used as always.
-  std::optional<TemporaryEnvironment> noBusStart;
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-    noBusStart.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return false;
@@ -206,6 +217,7 @@ int main(int argc, char** argv) try {
   }
   setHints();
   vendra::host::tolerateLateWakeupErrors();
+  std::optional<VideoStartEnvironment> videoEnvironment(std::in_place);
 
   // Every game played is kept, unless asked not to; a replay is not played.
   std::optional<vendra::host::KeptFolder> kept;
@@ -245,6 +257,7 @@ int main(int argc, char** argv) try {
   });
   std::string problem;
   const bool display = startDisplay(problem);
+  videoEnvironment.reset();
   // The window exists before the pictures are in, as the game's form is
   // built before it loads them. The window shows once they are all there,
   // and the first tick runs as it shows: its picture is the window's first.

@@ -2,7 +2,6 @@
 #include "game/background.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vendra {
 
@@ -38,19 +37,8 @@ bool BackgroundRepair::restore(gfx::Bitmap& picture, const gfx::Bitmap& tile) {
   if (!known_ || picture.writes() != writes_ || tile.writes() != tileWrites_ ||
       picture.width() != backdrop_.width() || picture.height() != backdrop_.height())
     return false;
-  const gfx::Bitmap& backdrop = backdrop_;
-  const std::size_t width = static_cast<std::size_t>(picture.width());
-  for (const Area& area : areas_) {
-    // Whole rows are one copy: the rows follow each other.
-    if (static_cast<std::size_t>(area.width) == width) {
-      std::memcpy(picture.row(area.y), backdrop.row(area.y),
-                  static_cast<std::size_t>(area.height) * width * sizeof(gfx::Colour));
-      continue;
-    }
-    for (int y = area.y; y < area.y + area.height; ++y)
-      std::memcpy(picture.row(y) + area.x, backdrop.row(y) + area.x,
-                  static_cast<std::size_t>(area.width) * sizeof(gfx::Colour));
-  }
+  for (const Area& area : areas_)
+    gfx::copyArea(picture, backdrop_, area.x, area.y, area.width, area.height);
   areas_.clear();
   writes_ = picture.writes();
   return true;

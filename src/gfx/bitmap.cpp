@@ -80,24 +80,48 @@ constexpr auto drawRowWide = drawRowPlain;
 constexpr bool kWideVectors = false;
 #endif
 
-// `count` pixels from `src` to `dst`, which do not overlap. In WebAssembly
-// a memcpy is a call out of the module, which costs more than copying the
-// few dozen pixels of a sprite's run with vector moves in place; the last
-// four pixels are copied again from where they end, so a count that is no
-// multiple of four needs no loop of single pixels.
-inline void copyPixels(Colour* dst, const Colour* src, int count) {
+// Copies `count` pixels from `src` to `dst`, which do not overlap: what
+// memcpy does. In WebAssembly a memcpy is a memory.copy, a call out of the
+// module with checks of its own, which costs about twice as much as copying
+// the few dozen pixels of a sprite's run or a repaired row with vector moves
+// in place (the browser build keeps clang from making these loops a memcpy
+// again). Sixteen pixels at a time, then the last sixteen once more from
+// where the row ends, so no loop of single pixels is needed; four at a time
+// likewise for shorter rows.
 #if defined(__wasm_simd128__)
-  if (count >= 4) {
-    int i = 0;
-    for (; i + 4 <= count; i += 4) wasm_v128_store(dst + i, wasm_v128_load(src + i));
-    if (i < count) wasm_v128_store(dst + count - 4, wasm_v128_load(src + count - 4));
-    return;
-  }
-  for (int i = 0; i < count; ++i) dst[i] = src[i];
-#else
-  std::memcpy(dst, src, static_cast<std::size_t>(count) * sizeof(Colour));
-#endif
+inline void copyFour(Colour* dst, const Colour* src) {
+  wasm_v128_store(dst, wasm_v128_load(src));
 }
+
+inline void copySixteen(Colour* dst, const Colour* src) {
+  const v128_t a = wasm_v128_load(src);
+  const v128_t b = wasm_v128_load(src + 4);
+  const v128_t c = wasm_v128_load(src + 8);
+  const v128_t d = wasm_v128_load(src + 12);
+  wasm_v128_store(dst, a);
+  wasm_v128_store(dst + 4, b);
+  wasm_v128_store(dst + 8, c);
+  wasm_v128_store(dst + 12, d);
+}
+
+inline void copyPixels(Colour* dst, const Colour* src, int count) {
+  if (count >= 16) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) copySixteen(dst + i, src + i);
+    if (i < count) copySixteen(dst + count - 16, src + count - 16);
+  } else if (count >= 4) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) copyFour(dst + i, src + i);
+    if (i < count) copyFour(dst + count - 4, src + count - 4);
+  } else {
+    for (int i = 0; i < count; ++i) dst[i] = src[i];
+  }
+}
+#else
+inline void copyPixels(Colour* dst, const Colour* src, int count) {
+  std::memcpy(dst, src, static_cast<std::size_t>(count) * sizeof(Colour));
+}
+#endif
 
 }  // namespace
 
@@ -266,6 +290,17 @@ void fillWithTile(Bitmap& target, const Bitmap& tile) {
   for (int y = band; y < rows; y += band)
     std::memcpy(target.row(y), target.row(0),
                 static_cast<std::size_t>(std::min(band, rows - y)) * width * sizeof(Colour));
+}
+
+void copyArea(Bitmap& target, const Bitmap& source, int x, int y, int width, int height) {
+  // Whole rows are one copy: the rows follow each other.
+  if (x == 0 && width == target.width()) {
+    std::memcpy(
+        target.row(y), source.row(y),
+        static_cast<std::size_t>(height) * static_cast<std::size_t>(width) * sizeof(Colour));
+    return;
+  }
+  for (int r = y; r < y + height; ++r) copyPixels(target.row(r) + x, source.row(r) + x, width);
 }
 
 // A scanline seed fill. Because the area may already hold pixels of the fill

@@ -103,6 +103,11 @@ bool holdsColour(const Bitmap& bitmap, Colour c);
 // far fewer than a draw per tile.
 void fillWithTile(Bitmap& target, const Bitmap& tile);
 
+// Copies the rectangle at (x, y) of that width and height from `source` to
+// the same place in `target`: bitmaps of the same size, the rectangle inside
+// both (the background's repair).
+void copyArea(Bitmap& target, const Bitmap& source, int x, int y, int width, int height);
+
 // Border-mode flood fill: paints with `fill` every pixel reachable from
 // (x, y) through pixels that are not `border`, four-connected (a diagonal
 // chain of border pixels is a closed wall). Pixels that

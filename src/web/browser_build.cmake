@@ -45,6 +45,10 @@ add_subdirectory(src/gfx)
 # WebAssembly; it is (a tenth off a busy play tick), so the graphics layer
 # asks for four lanes. Lane by lane the arithmetic is unchanged.
 target_compile_options(vendra_gfx PRIVATE "SHELL:-mllvm -force-vector-width=4")
+# Its short row copies are written out as vector moves, which cost half a
+# memory.copy's call out of the module; clang would make the loops memcpy
+# calls again.
+target_compile_options(vendra_gfx PRIVATE "SHELL:-mllvm -disable-loop-idiom-memcpy")
 add_subdirectory(src/game)
 add_subdirectory(src/replay)
 add_subdirectory(src/session)

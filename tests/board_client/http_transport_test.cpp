@@ -262,6 +262,55 @@ TEST(HttpTransport, ABoardThatHangsFailsOrAnswersJunkNeverHoldsTheGame) {
   }
 }
 
+// Without libcurl (no such library, or one without libcurl's calls) every
+// request fails at once with the one reason, those asked before the worker
+// found out and those after; the Link plays offline and says it once; a
+// transport on the real library still works beside it.
+TEST(HttpTransport, WithoutLibcurlTheBoardIsUnreachableSayingWhy) {
+  struct Case {
+    const char* library;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"libvendra-none.so", "no libvendra-none.so: install libcurl4"},
+      {"libm.so.6", "libm.so.6 lacks curl_global_init"},
+  };
+  LoopbackBoard board([](const std::string&) { return http(200, R"({"ok": true})"); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    HttpTransport transport(board.address(), c.library);
+    std::vector<std::shared_ptr<Exchange>> exchanges;
+    for (int i = 0; i < 3; ++i) exchanges.push_back(transport.start(Request{}));
+    awaited(exchanges.back());
+    exchanges.push_back(transport.start(Request{}));
+    EXPECT_TRUE(exchanges.back()->ready());  // failed at once
+    for (const auto& exchange : exchanges) {
+      const Response response = awaited(exchange);
+      EXPECT_EQ(response.status, 0);
+      EXPECT_EQ(response.failure, c.failure);
+    }
+
+    Link link(Client(std::make_shared<HttpTransport>(board.address(), c.library), makePlayerKey()),
+              {}, {});
+    link.setSending(true);
+    link.beginSession(false, 0);
+    Link::Start started = Link::Start::asking;
+    for (int i = 0; i < 200 && started == Link::Start::asking; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      started = link.sessionStart(0);  // the clock held: no second's wait runs out
+    }
+    EXPECT_EQ(started, Link::Start::offline);
+    const std::optional<std::string> said = link.takeMessage();
+    ASSERT_TRUE(said);
+    EXPECT_NE(said->find(c.failure), std::string::npos) << *said;
+    link.update(10);
+    EXPECT_FALSE(link.takeMessage());
+  }
+  EXPECT_TRUE(board.requests().empty());
+  HttpTransport working(board.address());
+  EXPECT_EQ(awaited(working.start(Request{})).status, 200);
+}
+
 TEST(HttpTransport, AddressesAreChecked) {
   std::string problem;
   EXPECT_EQ(*checkedAddress("http://127.0.0.1:8470/", &problem), "http://127.0.0.1:8470");

@@ -25,6 +25,11 @@ for library in libc6 libsdl2-2.0-0 libstdc++6 libx11-6; do
   tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$library" ||
     fail "Depends lacks $library: $depends"
 done
+# libcurl is opened when a board is used, not linked: recommended, not required.
+if tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -q '^libcurl'; then
+  fail "Depends names libcurl, which only the board needs: $depends"
+fi
+[[ $(dpkg-deb -f "$DEB" Recommends) == *libcurl4* ]] || fail "Recommends lacks libcurl4"
 [[ $(dpkg-deb -f "$DEB" Section) == games ]] || fail "not in section games"
 
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$WORK/contents"

@@ -26,6 +26,8 @@ left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 [[ $left == 112 && $top == 84 ]] || fail "window at ($left, $top), not centred"
 xprop -id "$ID" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no 32 x 32 icon"
+# With no board named, the board's HTTP library is never loaded.
+if grep -q libcurl "/proc/$GAME_PID/maps"; then fail "a start without a board loaded libcurl"; fi
 
 # The menu, then Start lit under the pointer.
 wait_for_picture "$ID" "$DATA/bg_start.bmp" $START_X $START_Y

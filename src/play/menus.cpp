@@ -110,6 +110,8 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
       menuLayer_(std::make_unique<MenuLayer>(menu_)),
       hitCueLayer_(std::make_unique<HitCueLayer>(hitCue_, settings_)),
       startButtons_(std::make_unique<StartButtons>(*this)) {
+  // Leaving the board is offered where the front end has a board to ask.
+  menu_.allowLeaving(hooks_.leaveBoard && hooks_.boardLeft);
   play_.addLayer(*hitCueLayer_, Tier::scene);
   play_.addLayer(*startButtons_, Tier::menu);
   play_.addLayer(*menuLayer_, Tier::menu);
@@ -169,12 +171,12 @@ void Menus::handle(const menus::MenuReply& reply) {
       if (hooks_.showBoard) hooks_.showBoard();
       break;
     case menus::MenuRequest::leaveBoard:
-      if (hooks_.leaveBoard && hooks_.boardLeft) {
-        leavingAsked_ = true;
-        hooks_.leaveBoard();
-      } else {
-        menu_.setLeaving(menus::Leaving::failed);
+      if (!hooks_.leaveBoard || !hooks_.boardLeft) {
+        menu_.setLeaving(menus::Leaving::failed);  // not offered without them
+        break;
       }
+      leavingAsked_ = true;
+      hooks_.leaveBoard();
       break;
   }
   play_.redraw();

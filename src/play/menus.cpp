@@ -110,6 +110,8 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
       menuLayer_(std::make_unique<MenuLayer>(menu_)),
       hitCueLayer_(std::make_unique<HitCueLayer>(hitCue_, settings_)),
       startButtons_(std::make_unique<StartButtons>(*this)) {
+  // Leaving the board is offered where the front end has a board to ask.
+  menu_.allowLeaving(hooks_.leaveBoard && hooks_.boardLeft);
   play_.addLayer(*hitCueLayer_, Tier::scene);
   // Beside the game's own buttons, under the menus and the board's panels,
   // which dim them as they dim the rest of the menu screen.
@@ -174,12 +176,12 @@ void Menus::handle(const menus::MenuReply& reply) {
       }
       break;
     case menus::MenuRequest::leaveBoard:
-      if (hooks_.leaveBoard && hooks_.boardLeft) {
-        leavingAsked_ = true;
-        hooks_.leaveBoard();
-      } else {
-        menu_.setLeaving(menus::Leaving::failed);
+      if (!hooks_.leaveBoard || !hooks_.boardLeft) {
+        menu_.setLeaving(menus::Leaving::failed);  // not offered without them
+        break;
       }
+      leavingAsked_ = true;
+      hooks_.leaveBoard();
       break;
   }
   play_.redraw();

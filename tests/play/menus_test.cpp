@@ -487,8 +487,8 @@ TEST(PlayMenus, LeavingTheBoardFromTheOptionsAndTheSettingsFollow) {
   t.menus->keyDown(27, Device::keyboard);
   for (const menus::Menu::Row& row : t.menus->menu().rows())
     EXPECT_NE(row.entry, menus::Menu::Entry::leaveBoard);
-  // With no board open in this run (the window keeping no games), the
-  // leave screen says it could not.
+  // With no board open in this run (the window keeping no games), there
+  // is nothing to ask: no such entry.
   Table closed("board = http://127.0.0.1:1\nboard_key = K123\n", {}, 0,
                [](Table&, MenuHooks& hooks) {
                  hooks.leaveBoard = nullptr;
@@ -496,13 +496,9 @@ TEST(PlayMenus, LeavingTheBoardFromTheOptionsAndTheSettingsFollow) {
                });
   closed.tick(3);
   closed.menus->keyDown(27, Device::keyboard);
-  for (int i = 0; i < 20 && closed.menus->menu().selected() != menus::Menu::Entry::leaveBoard; ++i)
-    closed.menus->keyDown(kKeyDown, Device::keyboard);
-  closed.menus->keyDown(13, Device::keyboard);
-  closed.menus->keyDown(kKeyUp, Device::keyboard);
-  closed.menus->keyDown(13, Device::keyboard);
-  EXPECT_EQ(closed.menus->menu().leaving(), menus::Leaving::failed);
-  EXPECT_FALSE(closed.menus->awaiting());
+  ASSERT_TRUE(closed.menus->menuOpen());
+  for (const menus::Menu::Row& row : closed.menus->menu().rows())
+    EXPECT_NE(row.entry, menus::Menu::Entry::leaveBoard);
 }
 
 TEST(PlayMenus, TheBoardForOneRunShowsItsOptionsAndIsNeverWritten) {

@@ -344,6 +344,7 @@ int main(int argc, char** argv) try {
         board->panelCommand(command);
       };
       hooks.boardPoint = [&board](int x, int y) { return board->panelPoint(x, y); };
+      hooks.boardDevice = [&board](vendra::Device device) { board->panelDevice(device); };
       hooks.leaveBoard = [&board] { board->leave(); };
       hooks.boardLeft = [&board] { return board->takeLeaveAnswer(); };
     }

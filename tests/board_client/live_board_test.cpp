@@ -123,6 +123,16 @@ struct Player {
     }
   }
 
+  // The day's challenge asked from the menu screen, beside the session under way.
+  Link::Start askDaily() {
+    link->askDaily(nowMs());
+    for (;;) {
+      const Link::Start start = link->dailyStart(nowMs());
+      if (start != Link::Start::asking) return start;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
   // The bot plays the session's first game to its game over; the score
   // the game had then.
   std::int64_t playOneGame(std::uint32_t seed, bool daily, std::uint32_t botSeed) {
@@ -299,8 +309,9 @@ TEST_F(LiveBoard, TheDaysChallengeTwiceTheSameDayRanksTheFirstOnly) {
   const Outcome<Daily> daily = player.wait(player.link->client().daily());
   ASSERT_TRUE(daily.ok());
   std::string lines[2];
+  // The first as `--daily` starts it, the second from the menu screen.
   for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(player.begin(true), Link::Start::online);
+    ASSERT_EQ(i == 0 ? player.begin(true) : player.askDaily(), Link::Start::online);
     EXPECT_TRUE(player.link->session()->daily);
     EXPECT_EQ(player.link->session()->seed, daily.value->seed);
     player.playOneGame(player.link->session()->seed, true, 20 + i);

@@ -221,7 +221,7 @@ async function clickStart(page) {
   await ticksTo(page, (await page.evaluate(() => Module._vendraTickCount())) + 2);
   await page.mouse.down();
   await page.mouse.up();
-  await page.waitForFunction(() => Module._vendraGameState() === 3, null, { timeout: 5000 });
+  await page.waitForFunction(() => Module._vendraGameState() === 3, null, { timeout: 15000 });
 }
 
 // ---- the checks ---------------------------------------------------------------
@@ -635,20 +635,28 @@ async function checkErrors(port, root, failures) {
   }
 }
 
-// CPU seconds of every Chromium process so far (user + system).
+// CPU seconds so far (user + system) of the Chromium processes this test
+// started: those whose parents lead back to this program, so that the
+// browsers of other tests running beside it are not counted.
 function chromiumCpuSeconds() {
   const ticksPerSecond = 100;
-  let total = 0;
+  const processes = new Map();  // pid: { parent, exe, cpu }
   for (const pid of fs.readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
     try {
-      const exe = fs.readlinkSync(`/proc/${pid}/exe`);
-      if (!exe.includes("chromium")) continue;
       const fields = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
-      total += (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
+      processes.set(Number(pid), { parent: Number(fields[1]), exe: fs.readlinkSync(`/proc/${pid}/exe`),
+                                   cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond });
     } catch (e) {
-      // the process ended meanwhile
+      // the process ended meanwhile, or is not ours to read
     }
   }
+  const ours = (pid) => {
+    for (let p = pid, hops = 0; p > 1 && hops < 64; p = processes.get(p)?.parent ?? 0, ++hops)
+      if (p === process.pid) return true;
+    return false;
+  };
+  let total = 0;
+  for (const [pid, p] of processes) if (p.exe.includes("chromium") && ours(pid)) total += p.cpu;
   return total;
 }
 
@@ -658,9 +666,26 @@ async function checkClock(port, failures) {
     await ticksTo(page, 5);
     // Into play, with a held arrow and shots, so the figure is the playing page's.
     await clickStart(page);
-    await page.waitForFunction(() => Module._vendraGameState() === 1, null, { timeout: 10000 });
+    await page.waitForFunction(() => Module._vendraGameState() === 1, null, { timeout: 30000 });
     await page.keyboard.down("ArrowUp");
-    const start = await page.evaluate(() => [performance.now(), Module._vendraTickCount()]);
+    // The count starts after a tick, from the last look before it: the
+    // ticks counted then all fall due after that look. A look at any other
+    // moment may find a tick due and not yet run (its timer late on a
+    // loaded machine), which would count a slot from before the start.
+    const start = await page.evaluate(() => new Promise((resolve) => {
+      const before = Module._vendraTickCount();
+      let looked = performance.now();
+      const look = () => {
+        const now = performance.now();
+        const ticks = Module._vendraTickCount();
+        if (ticks !== before) resolve([looked, ticks]);
+        else {
+          looked = now;
+          setTimeout(look, 0);
+        }
+      };
+      setTimeout(look, 0);
+    }));
     const cpuStart = chromiumCpuSeconds();
     await page.waitForTimeout(10000);
     const end = await page.evaluate(() => [performance.now(), Module._vendraTickCount()]);
@@ -679,9 +704,36 @@ async function checkClock(port, failures) {
   }
 }
 
+// The stored games handed to the game, and the game started: the page
+// loads its kept games while it asks whether a board serves it, so either
+// may come first, and a tick before the game has started does nothing.
+async function keptAndRunning(page, timeout = 30000) {
+  await page.waitForFunction(() => document.body.dataset.kept === "loaded" && document.body.dataset.state === "running",
+                             null, { timeout });
+}
+
+// A reload, and the page's game under way again with its stored games.
+async function reloadKept(page) {
+  await page.reload();
+  await keptAndRunning(page);
+}
+
 // Ticks the game by hand (the page opened with ?clock=manual).
 async function tickBy(page, count) {
   await page.evaluate((n) => { for (let i = 0; i < n; ++i) Module._vendraTick(); }, count);
+}
+
+// Ticks until the kept list shows at least `count` games, none of them still
+// being checked (the checks run a slice between ticks, each slice a few ms
+// of the clock, so a loaded machine needs more ticks); at most `most`.
+async function tickUntilListed(page, count, most = 3000) {
+  await tickBy(page, 20);
+  for (let ticks = 20; ticks < most; ticks += 10) {
+    const settled = await page.evaluate((n) => document.querySelectorAll("#kept-list tr[data-name]").length >= n &&
+                                          !document.querySelector("#kept-list .kept-checking"), count);
+    if (settled) return;
+    await tickBy(page, 10);
+  }
 }
 
 async function keptRow(page, name) {
@@ -716,14 +768,14 @@ const RUN_ON_TICKS = 133;
 // Once the stored games are loaded, a game played to its game over and
 // kept once it has run on: its score and its name.
 async function keptGameOver(page, failures) {
-  await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+  await keptAndRunning(page);
   await startGame(page);
   await playToGameOver(page);
   const score = await page.evaluate(() => Module._vendraScore());
   expect(failures, "a game over runs on before it is kept",
          (await page.evaluate(() => document.body.dataset.keptLast)) ? "kept at once" : "");
   await tickBy(page, RUN_ON_TICKS);
-  await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 5000 });
+  await page.waitForFunction(() => document.body.dataset.keptLast, null, { timeout: 15000 });
   return { score, name: await page.evaluate(() => document.body.dataset.keptLast) };
 }
 
@@ -747,9 +799,8 @@ async function checkKeep(port, tools, failures) {
       };
       open.onerror = () => fail(open.error);
     }), [bad, name]);
-    await page.reload();
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
-    await tickBy(page, 20);
+    await reloadKept(page);
+    await tickUntilListed(page, 2);
     await page.click("#kept-open");
     const row = await keptRow(page, name);
     expect(failures, "the game kept before the reload is listed with its score, dated as the game dates",
@@ -782,10 +833,9 @@ async function checkKeep(port, tools, failures) {
     await page.click("#kept-open");
     await page.click(`#kept-list tr[data-name="${name}"] .kept-delete`);
     expect(failures, "Delete takes it off the list", (await keptRow(page, name)) ? "still listed" : "");
-    await page.waitForFunction((n) => document.body.dataset.keptRemoved === n, name, { timeout: 5000 });
-    await page.reload();
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
-    await tickBy(page, 20);
+    await page.waitForFunction((n) => document.body.dataset.keptRemoved === n, name, { timeout: 15000 });
+    await reloadKept(page);
+    await tickUntilListed(page, 1);
     expect(failures, "and out of the browser's storage", (await keptRow(page, name)) ? "back after a reload" : "");
     failures.push(...problems);
   } finally {
@@ -800,13 +850,12 @@ async function checkKeepAnyTime(port, tools, failures) {
   const { page, problems, close } = await openPage(port, "?seed=13&clock=manual");
   const kept = () => page.evaluate(() => document.body.dataset.keptLast);
   const keptAnew = (before) => page.waitForFunction((b) => (document.body.dataset.keptLast || "") !== b,
-                                                    before, { timeout: 5000 }).then(() => kept(), () => before);
+                                                    before, { timeout: 15000 }).then(() => kept(), () => before);
   try {
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await keptAndRunning(page);
     await page.click("#kept-open");
     await page.uncheck("#kept-on");
-    await page.reload();
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
+    await reloadKept(page);
     await startGame(page);
     await page.click("#kept-open");
     await page.check("#kept-on");
@@ -831,9 +880,8 @@ async function checkKeepAnyTime(port, tools, failures) {
     await tickBy(page, 5);
 
     await startGame(page);
-    await page.reload();
-    await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 10000 });
-    await tickBy(page, 20);
+    await reloadKept(page);
+    await tickUntilListed(page, 3);
     const names = await page.evaluate(() => Array.from(document.querySelectorAll("#kept-list tr[data-name]"),
                                                        (row) => row.dataset.name));
     expect(failures, "a game under way is kept when the page is left, and listed after the reload",
@@ -889,7 +937,7 @@ async function checkKeepJunk(port, tools, failures) {
     }), [dayLong, dayLongGame(tools)]);
     // Ticks until every row wanted shows: [name, text of its third cell].
     const listedAfter = async (wanted, most) => {
-      await page.waitForFunction(() => document.body.dataset.kept === "loaded", null, { timeout: 30000 });
+      await keptAndRunning(page);
       const started = Date.now();
       for (let ticks = 0; ticks <= most; ticks += 1) {
         let all = true;

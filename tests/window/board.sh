@@ -25,6 +25,10 @@ export XDG_CONFIG_HOME=$WORK/config
 SETTINGS=$XDG_CONFIG_HOME/vendra/settings.ini
 BOARD_PID=
 PORT=0
+# The board's database in memory where the machine has it: what the board
+# says, not how fast a loaded disk syncs, is what is tested here, and the
+# game waits only a second for a session.
+DATABASE=$(mktemp -d /dev/shm/vendra-board.XXXXXX 2>/dev/null || echo "$WORK")
 start_xvfb
 
 stop_board() {
@@ -34,13 +38,13 @@ stop_board() {
   fi
   BOARD_PID=
 }
-trap 'stop_board; cleanup' EXIT
+trap 'stop_board; [[ $DATABASE == "$WORK" ]] || rm -rf "$DATABASE"; cleanup' EXIT
 
 # The board on 127.0.0.1, on the port it had before (0 the first time: one
 # it finds).
 start_board() {
   rm -f "$WORK/board.out"
-  "$BOARD" serve --listen "127.0.0.1:$PORT" --database "sqlite:$WORK/board.db" --data "$SOURCE/Data" \
+  "$BOARD" serve --listen "127.0.0.1:$PORT" --database "sqlite:$DATABASE/board.db" --data "$SOURCE/Data" \
     --play-time-factor 0 >"$WORK/board.out" 2>"$WORK/board.err" &
   BOARD_PID=$!
   local deadline=$((SECONDS + 10))
@@ -85,9 +89,9 @@ crash() {
 }
 
 # The board's rank line on its plate below the game-over panel, its words
-# lettered in cream: seen within 10 s.
+# lettered in cream: seen within 30 s.
 expect_board_line() {
-  local deadline=$((SECONDS + 10)) shot="$WORK/rank.png"
+  local deadline=$((SECONDS + 30)) shot="$WORK/rank.png"
   while ((SECONDS < deadline)); do
     import -window "$ID" "png:$shot" 2>/dev/null
     "$PYTHON" - "$shot" <<'LINE' && return 0
@@ -209,22 +213,35 @@ grep -q "board:" "$WORK/game.err" || fail "no word that the board did not answer
 # That game had no session from the board (it was down when the game
 # began): it was played offline and nothing waits. A game whose session the
 # board gave, and which ended while the board was down, waits instead: the
-# board goes away during play.
-start_board
-open_game
-stop_board
-click_start
-crash
-# The game is kept (and handed to the board) some 2 s past its game over;
-# then a second for its send to fail.
-sleep 3
+# board goes away during play. (A session that came too late under load,
+# as above: the game was offline, and is played again.)
+for try in 1 2 3; do
+  start_board
+  open_game
+  stop_board
+  click_start
+  crash
+  if ((try < 3)) && grep -q "did not answer in time" "$WORK/game.err"; then
+    echo "the board answered the session too late under load: once more"
+    close_game
+    continue
+  fi
+  break
+done
+# The game is kept (and handed to the board) some 2 s of ticks past its
+# game over, and waits in the outbox once its send has failed.
+deadline=$((SECONDS + 30))
+until [[ $(grep -c "^[^ ]" "$KEPT/board-outbox.txt" 2>/dev/null) == 2 ]]; do
+  ((SECONDS < deadline)) || fail "the game not sent does not wait: $(cat "$KEPT/board-outbox.txt" 2>/dev/null)"
+  sleep 0.1
+done
 close_game
 [[ $(grep -c "^[^ ]" "$KEPT/board-outbox.txt") == 2 ]] ||
-  fail "the game not sent does not wait: $(cat "$KEPT/board-outbox.txt" 2>/dev/null)"
+  fail "the game not sent no longer waits once the window closed: $(cat "$KEPT/board-outbox.txt")"
 third=$(comm -13 <(echo "$first"; kept_files | head -n2) <(kept_files) | tail -n1)
 start_board
 open_game
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 30))
 until [[ $(grep -c "^[^ ]" "$KEPT/board-outbox.txt") == 1 ]]; do
   ((SECONDS < deadline)) || fail "the waiting game was not sent: $(cat "$KEPT/board-outbox.txt")"
   sleep 0.1

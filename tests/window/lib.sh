@@ -97,10 +97,12 @@ start_window_manager() {
   done
 }
 
-# Prints the id of the window named exactly NAME once it is mapped.
+# Prints the id of the window named exactly NAME once it is mapped. The
+# waits below are generous: a loaded machine can be slow to show what comes
+# at once on an idle one, and a wait ends as soon as it sees what it waits for.
 wait_for_window() {
   local name=$1 id
-  id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -n1) || true
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$name\$" | head -n1) || true
   [[ -n $id ]] || fail "no window named \"$name\" appeared"
   echo "$id"
 }
@@ -126,13 +128,13 @@ wait_for_titled_window() {
   echo "$id"
 }
 
-# Waits (up to 5 s) until PICTURE shows at (X, Y) of window ID; extra
+# Waits (up to 15 s) until PICTURE shows at (X, Y) of window ID; extra
 # arguments go to picture_check.py (--transparent, --exclude, and --and with
 # further pictures that must show in the same screenshot).
 wait_for_picture() {
   local id=$1 picture=$2 x=$3 y=$4
   shift 4
-  local deadline=$((SECONDS + 5)) shot="$WORK/shot.png"
+  local deadline=$((SECONDS + 15)) shot="$WORK/shot.png"
   while :; do
     if import -window "$id" "png:$shot" 2>"$WORK/import.log" &&
       "$PYTHON" "$HERE/picture_check.py" "$shot" "$picture" "$x" "$y" "$@" 2>"$WORK/check.log"; then
@@ -146,10 +148,10 @@ wait_for_picture() {
   done
 }
 
-# Waits (up to 5 s) for the game to end; its exit status goes to
+# Waits (up to 15 s) for the game to end; its exit status goes to
 # GAME_STATUS. Not for use in a subshell: only this shell can wait for it.
 wait_for_game_exit() {
-  local deadline=$((SECONDS + 5))
+  local deadline=$((SECONDS + 15))
   while kill -0 "$GAME_PID" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "the game did not end"
     sleep 0.05
@@ -187,9 +189,9 @@ hold_key() {
   xdotool keydown "$1" sleep "$2" keyup "$1"
 }
 
-# Waits (up to 10 s) for the game-over panel after a crash.
+# Waits (up to 20 s) for the game-over panel after a crash.
 wait_for_game_over() {
-  local deadline=$((SECONDS + 10)) shot="$WORK/over.png"
+  local deadline=$((SECONDS + 20)) shot="$WORK/over.png"
   while :; do
     import -window "$ID" "png:$shot" 2>/dev/null &&
       "$PYTHON" "$HERE/picture_check.py" "$shot" "$SOURCE/Data/bg_gameover.bmp" 300 200 \

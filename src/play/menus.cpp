@@ -6,7 +6,8 @@
 #include "game/game.h"
 #include "game/menu_buttons.h"
 #include "game/world.h"
-#include "gfx/banner.h"
+#include "gfx/panel.h"
+#include "gfx/text.h"
 #include "session/session.h"
 
 namespace vendra::play {
@@ -110,12 +111,22 @@ class Menus::WatchLine : public Layer {
     return menus_.watching_ && !view.session.replayOver();
   }
   void draw(gfx::Bitmap& picture, const LayerView&) const override {
-    gfx::drawBanner(picture, watchLineWords(menus_.device_));
+    drawWatchLine(picture, menus_.device_);
   }
 
  private:
   const Menus& menus_;
 };
+
+void drawWatchLine(gfx::Bitmap& picture, Device device) {
+  // Right of the score panel (10..230), across the rest of the top.
+  constexpr int kRoomLeft = 240;
+  const std::string_view words = watchLineWords(device);
+  const int width = gfx::textWidth(words) + 24;
+  const int left = kRoomLeft + (picture.width() - kRoomLeft - width) / 2;
+  gfx::drawPanel(picture, {left, 10, width, gfx::kTextCellHeight + 8});
+  gfx::drawLettering(picture, left + 12, 14, words, gfx::look::kCream);
+}
 
 std::string_view watchLineWords(Device device) {
   switch (device) {

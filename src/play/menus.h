@@ -104,6 +104,7 @@ menus::KeptSettings loadSettings(SettingsStore* store, const menus::SettingsOver
 // The line at the top while a game on the board is watched (Menus::watch):
 // what it is and how to leave it, by the device used last.
 std::string_view watchLineWords(Device device);
+void drawWatchLine(gfx::Bitmap& picture, Device device);
 
 class Menus {
  public:

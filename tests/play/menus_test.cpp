@@ -17,7 +17,6 @@
 #include "game/key_codes.h"
 #include "game/menu_buttons.h"
 #include "game/world.h"
-#include "gfx/banner.h"
 #include "gfx/panel.h"
 #include "keep/check.h"
 #include "play/null_ports.h"
@@ -654,10 +653,15 @@ TEST(PlayMenus, AWatchedGameSaysSoAtTheTopUntilItsEnd) {
   };
   const auto withLine = [&t](Device device) {
     gfx::Bitmap picture = t.game().BackBuffer;
-    gfx::drawBanner(picture, watchLineWords(device));
+    drawWatchLine(picture, device);
     return picture;
   };
   EXPECT_EQ(top(t.screen.last), top(withLine(Device::keyboard)));
+  // Beside the score panel, which shows whole.
+  for (int y = 10; y < 46; ++y) {
+    for (int x = 10; x < 232; ++x)
+      ASSERT_EQ(t.screen.last.pixel(x, y), t.game().BackBuffer.pixel(x, y)) << x << ", " << y;
+  }
   // A pad's button that does nothing here: the words become the pad's.
   PadState pad;
   pad.press(PadButton::x);

@@ -65,6 +65,7 @@ class DesktopBoard {
   bool panelsOpen() const { return board_->screen().isOpen(); }
   void panelCommand(menus::MenuCommand command);
   bool panelPoint(int x, int y) { return board_->screen().point(x, y); }
+  void panelDevice(Device device) { board_->screen().steerBy(board::steeringOf(device)); }
   // The replay of a game chosen on the panels, once it came and passed its
   // check: the window watches it, and says so (nothing is asked or sent
   // while watching).

@@ -26,6 +26,13 @@ struct BoardChoices {
   std::string name;   // the settings' `name`
 };
 
+// The panels' steering for the words at their foot, by the device used.
+inline BoardScreen::Steering steeringOf(Device device) {
+  return device == Device::touch ? BoardScreen::Steering::touch
+         : device == Device::pad ? BoardScreen::Steering::pad
+                                 : BoardScreen::Steering::keys;
+}
+
 class BoardPlay {
  public:
   // `inner`: the front end's own store for kept games. `ports.forgetKey`

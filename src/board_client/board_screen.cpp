@@ -2,6 +2,7 @@
 #include "board_client/board_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vendra::board {
 
@@ -9,6 +10,7 @@ void BoardScreen::open(const std::string& today, bool allTime) {
   open_ = true;
   allTime_ = allTime;
   selected_ = -1;
+  pointedBoard_ = -1;
   watching_.drop();
   watchFailure_.clear();
   boards_[0] = Shown{};
@@ -42,6 +44,7 @@ int BoardScreen::listedCount() const {
 bool BoardScreen::command(Command command) {
   if (!open_) return false;
   const int count = listedCount();
+  const int pointedBoard = std::exchange(pointedBoard_, -1);
   switch (command) {
     case Command::up:
       selected_ = count == 0 ? -1 : selected_ <= 0 ? count - 1 : selected_ - 1;
@@ -55,6 +58,14 @@ bool BoardScreen::command(Command command) {
       selected_ = -1;
       break;
     case Command::accept: {
+      // A click on the other board's name shows it.
+      if (pointedBoard >= 0) {
+        if (pointedBoard != (allTime_ ? 1 : 0)) {
+          allTime_ = !allTime_;
+          selected_ = -1;
+        }
+        break;
+      }
       if (!watchable_) break;
       const BoardPanel shown = panel();
       const auto listed = listedEntries(shown);
@@ -73,9 +84,11 @@ bool BoardScreen::command(Command command) {
 
 bool BoardScreen::point(int x, int y) {
   if (!open_) return false;
-  const int line = entryAt(panel(), x, y);
+  const BoardPanel shown = panel();
+  pointedBoard_ = boardNameAt(shown, x, y);
+  const int line = entryAt(shown, x, y);
   if (line >= 0) selected_ = line;
-  return line >= 0;
+  return line >= 0 || pointedBoard_ >= 0;
 }
 
 void BoardScreen::update() {
@@ -114,7 +127,9 @@ std::optional<std::string> BoardScreen::takeReplay() {
 BoardPanel BoardScreen::panel() const {
   const Shown& shown = current();
   BoardPanel panel;
-  panel.title = allTime_ ? "All time" : "Today's board  " + shown.period;
+  panel.boards = {"Today's board  " + boards_[0].period, "All time"};
+  panel.board = allTime_ ? 1 : 0;
+  panel.title = panel.boards[static_cast<std::size_t>(panel.board)];
   if (shown.topBoard) {
     panel.state = BoardPanel::State::shown;
     panel.top = shown.topBoard->entries;
@@ -138,10 +153,14 @@ BoardPanel BoardScreen::panel() const {
   panel.selected = selected_;
   // Watch is offered only where a line has a game to watch.
   const bool lines = !listedEntries(panel).empty();
+  const bool watch = watchable_ && lines;
+  const char* steer = steering_ == Steering::touch ? (watch ? kBoardTaps : kBoardTapsNoWatch)
+                      : steering_ == Steering::pad ? (watch ? kBoardPad : kBoardPadNoWatch)
+                      : watch                      ? kBoardKeys
+                                                   : kBoardKeysNoWatch;
   panel.footer = watching_.waiting()      ? "Fetching the game..."
                  : !watchFailure_.empty() ? watchFailure_
-                 : watchable_ && lines    ? kBoardKeys
-                                          : kBoardKeysNoWatch;
+                                          : steer;
   return panel;
 }
 

@@ -19,6 +19,8 @@ namespace vendra::board {
 class BoardScreen {
  public:
   enum class Command : std::uint8_t { up, down, left, right, accept, back };
+  // What the player steers the panels with, for the words at their foot.
+  enum class Steering : std::uint8_t { keys, pad, touch };
 
   explicit BoardScreen(Client& client) : client_(client) {}
 
@@ -35,11 +37,14 @@ class BoardScreen {
     check_ = std::move(check);
   }
 
+  void steerBy(Steering steering) { steering_ = steering; }
+
   // Returns true when the command closed the screen.
   bool command(Command command);
   // The pointer (a mouse or a finger) at (x, y) of the picture: the line
   // under it is lit. True when it is on a line, which Enter (or a click
-  // there) watches.
+  // there) watches, or on a board's name at the top, which a click there
+  // shows.
   bool point(int x, int y);
   // Takes in the answers that came. Once a frame while open.
   void update();
@@ -71,14 +76,22 @@ class BoardScreen {
   bool allTime_ = false;
   Shown boards_[2];
   int selected_ = -1;
+  int pointedBoard_ = -1;  // the board's name under the pointer, 0 the day's
+  Steering steering_ = Steering::keys;
   Pending<std::string> watching_;
   std::string watchFailure_;
   std::optional<std::string> replay_;
 };
 
-// The keys the panel's foot names.
+// The keys the panel's foot names, and the pad's buttons and the taps
+// where those steer the panels.
 inline constexpr const char* kBoardKeys =
     "Left, Right: the other board   Up, Down, Enter: watch   Escape: back";
 inline constexpr const char* kBoardKeysNoWatch = "Left, Right: the other board   Escape: back";
+inline constexpr const char* kBoardPad =
+    "Left, Right: the other board   Up, Down, A: watch   B: back";
+inline constexpr const char* kBoardPadNoWatch = "Left, Right: the other board   B: back";
+inline constexpr const char* kBoardTaps = "Tap a line to watch it   Tap outside to go back";
+inline constexpr const char* kBoardTapsNoWatch = "Tap outside to go back";
 
 }  // namespace vendra::board

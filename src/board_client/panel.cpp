@@ -34,14 +34,16 @@ void fillRect(gfx::Bitmap& target, int x0, int y0, int x1, int y1, gfx::Colour c
 }
 
 // The columns, from the plate's left edge: the rank's and the numbers'
-// right edges, the name's and the date's left ones.
-constexpr int kRankRight = 58;
-constexpr int kNameLeft = 72;
-constexpr int kNameWidth = 176;
-constexpr int kScoreRight = 334;
-constexpr int kLevelRight = 394;
-constexpr int kLengthRight = 460;
-constexpr int kDateLeft = 480;
+// right edges, the name's and the date's left ones. A date with its time
+// ("2027-01-03 06:49") still ends inside the rim; a date alone leaves about
+// as much room on the right as the ranks leave on the left.
+constexpr int kRankRight = 70;
+constexpr int kNameLeft = 84;
+constexpr int kNameWidth = 196;
+constexpr int kScoreRight = 360;
+constexpr int kLevelRight = 420;
+constexpr int kLengthRight = 484;
+constexpr int kDateLeft = 504;
 
 void entryLine(gfx::Bitmap& target, int x, int y, const Entry& entry, gfx::Colour ink) {
   inkTextRight(target, x + kRankRight, y, std::to_string(entry.rank) + ".", ink);
@@ -79,23 +81,49 @@ namespace {
 
 // The first listed line's top, below the headings and their rule.
 constexpr int kFirstLineY = kPanelY + 44 + kPanelLineHeight + 4;
-// The gap, with its "...", before the player's own part of the board.
-constexpr int kAroundGap = 10;
+// The gap, with its "..." across its middle, before the player's own part
+// of the board.
+constexpr int kAroundGap = 12;
+constexpr int kAroundDotsUp = 22;  // the "..." lettering's top above the next line's
+
+// Whether the player's own part of the board is set apart from the top:
+// ranks are left out between them. One that follows on from the top's
+// last rank goes on without a gap.
+bool setApart(const std::vector<const Entry*>& listed, std::size_t topCount) {
+  return topCount > 0 && listed.size() > topCount &&
+         listed[topCount]->rank > listed[topCount - 1]->rank + 1;
+}
 
 }  // namespace
 
 std::vector<gfx::Rect> entryBands(const BoardPanel& panel) {
   std::vector<gfx::Rect> bands;
   if (panel.state != BoardPanel::State::shown) return bands;
-  const std::size_t count = listedEntries(panel).size();
+  const std::vector<const Entry*> listed = listedEntries(panel);
   const std::size_t topCount = std::min<std::size_t>(panel.top.size(), 10);
+  const bool apart = setApart(listed, topCount);
   int line = kFirstLineY;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i == topCount && i > 0) line += kAroundGap;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (i == topCount && apart) line += kAroundGap;
     bands.push_back(gfx::Rect{kPanelX + 10, line - 1, kPanelWidth - 20, kPanelLineHeight});
     line += kPanelLineHeight;
   }
   return bands;
+}
+
+gfx::Rect boardNameBand(int board) {
+  // The top of the plate down to the rule under the column headings: a
+  // finger's height even where the picture is small.
+  return gfx::Rect{kPanelX + board * (kPanelWidth / 2), kPanelY, kPanelWidth / 2,
+                   kFirstLineY - 4 - kPanelY};
+}
+
+int boardNameAt(const BoardPanel& panel, int x, int y) {
+  if (panel.boards[0].empty()) return -1;
+  for (int board = 0; board < 2; ++board) {
+    if (boardNameBand(board).contains(x, y)) return board;
+  }
+  return -1;
 }
 
 int entryAt(const BoardPanel& panel, int x, int y) {
@@ -111,7 +139,23 @@ void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel) {
   const int x = kPanelX;
   const int y = kPanelY;
   gfx::drawPanel(picture, gfx::Rect{x, y, kPanelWidth, kPanelHeight});
-  gfx::drawLetteringCentred(picture, x, kPanelWidth, y + 9, panel.title, look::kGold);
+  if (panel.boards[0].empty()) {
+    gfx::drawLetteringCentred(picture, x, kPanelWidth, y + 9, panel.title, look::kGold);
+  } else {
+    // Both boards' names, the one shown in gold and underlined in brass.
+    for (int board = 0; board < 2; ++board) {
+      const std::string& name = panel.boards[static_cast<std::size_t>(board)];
+      const gfx::Rect band = boardNameBand(board);
+      const bool shown = board == panel.board;
+      gfx::drawLetteringCentred(picture, band.x, band.width, y + 9, name,
+                                shown ? look::kGold : look::kSteel);
+      if (shown) {
+        const int width = gfx::textWidth(name);
+        const int left = band.x + (band.width - width) / 2;
+        fillRect(picture, left, y + 30, left + width, y + 32, look::kBrassBright);
+      }
+    }
+  }
   const int line = y + 44;
   if (panel.state != BoardPanel::State::shown) {
     const std::string text =
@@ -131,12 +175,13 @@ void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel) {
     if (listed.empty())
       inkText(picture, x + kNameLeft, kFirstLineY, "No games on this board yet.", look::kCream);
     const std::size_t topCount = std::min<std::size_t>(panel.top.size(), 10);
+    const bool apart = setApart(listed, topCount);
     for (std::size_t i = 0; i < listed.size(); ++i) {
       const gfx::Rect& band = bands[i];
       const int text = band.y + 1;
       // The player's own part of the board, set apart from the top.
-      if (i == topCount && i > 0)
-        inkText(picture, x + kNameLeft, text - 6 - kAroundGap, "...", look::kBrassBright);
+      if (i == topCount && apart)
+        inkText(picture, x + kNameLeft, text - kAroundDotsUp, "...", look::kBrassBright);
       const Entry& entry = *listed[i];
       const bool lit = static_cast<int>(i) == panel.selected;
       if (lit) {
@@ -153,7 +198,7 @@ void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel) {
   }
   if (!panel.footer.empty()) {
     const std::string footer = fitted(panel.footer, kPanelWidth - 36);
-    inkText(picture, x + (kPanelWidth - gfx::textWidth(footer)) / 2, y + kPanelHeight - 30, footer,
+    inkText(picture, x + (kPanelWidth - gfx::textWidth(footer)) / 2, y + kPanelHeight - 28, footer,
             look::kBrassBright);
   }
 }

@@ -5,6 +5,7 @@
 // play is stopped while a board is shown.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@ namespace vendra::board {
 struct BoardPanel {
   enum class State { loading, failed, shown };
   State state = State::loading;
-  std::string title;    // "Today's board", "All time"
+  std::string title;  // "Today's board", "All time"
+  // The names of both boards, drawn side by side at the top in place of
+  // the title when given, `board` the one shown (0 the day's).
+  std::array<std::string, 2> boards;
+  int board = 0;
   std::string message;  // for failed: the one line the failure gave
   std::vector<Entry> top;
   // The player's own line and those beside it; drawn below the top when the
@@ -32,7 +37,7 @@ struct BoardPanel {
 inline constexpr int kPanelX = 50;
 inline constexpr int kPanelY = 96;
 inline constexpr int kPanelWidth = 700;
-inline constexpr int kPanelHeight = 404;
+inline constexpr int kPanelHeight = 412;
 inline constexpr int kPanelLineHeight = 22;
 // The most lines of `around` that are drawn.
 inline constexpr std::size_t kAroundLines = 3;
@@ -46,6 +51,11 @@ std::vector<const Entry*> listedEntries(const BoardPanel& panel);
 std::vector<gfx::Rect> entryBands(const BoardPanel& panel);
 // The listed line at (x, y) of the picture; -1 for none.
 int entryAt(const BoardPanel& panel, int x, int y);
+
+// Where each board's name lies at the top, taking a click or a tap; and
+// the board whose name is at (x, y), -1 for none. None without names.
+gfx::Rect boardNameBand(int board);
+int boardNameAt(const BoardPanel& panel, int x, int y);
 
 // Draws `panel` over `picture`, which is dimmed first.
 void drawBoardPanel(gfx::Bitmap& picture, const BoardPanel& panel);

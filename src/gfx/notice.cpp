@@ -103,6 +103,10 @@ void drawNotice(Bitmap& picture, std::string_view text) {
 }
 
 void drawTitledNotice(Bitmap& picture, std::string_view heading, std::string_view text) {
+  drawTitledNotice(picture, heading, text, -1);
+}
+
+void drawTitledNotice(Bitmap& picture, std::string_view heading, std::string_view text, int top) {
   const int room = picture.width() - 4 * kMargin;
   if (room <= 0 || (text.empty() && heading.empty())) return;
   std::vector<std::string> lines;
@@ -119,7 +123,8 @@ void drawTitledNotice(Bitmap& picture, std::string_view heading, std::string_vie
                           kLetteringHead - kLetteringFoot;
   if (panelWidth > picture.width() || panelHeight > picture.height()) return;
   const int left = (picture.width() - panelWidth) / 2;
-  const int top = (picture.height() - panelHeight) / 2;
+  if (top < 0) top = (picture.height() - panelHeight) / 2;
+  top = std::min(top, picture.height() - panelHeight);
   dimPicture(picture);
   drawPanel(picture, {left, top, panelWidth, panelHeight});
   int y = top + kMargin - kLetteringHead;

@@ -25,6 +25,9 @@ std::vector<std::string> wrapMessage(std::string_view message, int maxWidth, int
 // Nothing changes when both are empty or the picture is too small.
 void drawNotice(Bitmap& picture, std::string_view text);
 void drawTitledNotice(Bitmap& picture, std::string_view heading, std::string_view text);
+// The same with the panel's top at `top` (kept on the picture) instead of
+// across the middle: below a panel of the game's own.
+void drawTitledNotice(Bitmap& picture, std::string_view heading, std::string_view text, int top);
 // A copy of `picture` with that notice; `picture` itself is left as it is.
 Bitmap withNotice(const Bitmap& picture, std::string_view text);
 Bitmap withTitledNotice(const Bitmap& picture, std::string_view heading, std::string_view text);

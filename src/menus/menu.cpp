@@ -148,8 +148,9 @@ const std::vector<Entry>& Menu::entries() const {
         return settings_.boardSend ? kOptionEntriesWithBoard : kOptionEntries;
       // Something to leave: the key kept, or sending turned on again since
       // leaving (the new key is the front end's).
-      return settings_.boardKey.empty() && !settings_.boardSend ? kOptionEntriesWithBoard
-                                                                : kOptionEntriesWithLeaving;
+      return !leavable_ || (settings_.boardKey.empty() && !settings_.boardSend)
+                 ? kOptionEntriesWithBoard
+                 : kOptionEntriesWithLeaving;
     case Screen::leave:
       return leaving_ == Leaving::left ? kLeftEntries : kLeaveEntries;
     case Screen::controls:

@@ -94,6 +94,9 @@ class Menu {
   // board); the entry lit stays lit while it is there.
   void setSettings(const Settings& settings);
 
+  // Whether the front end can leave the board in this run (it has one
+  // open): else the options have no such entry. On unless told.
+  void allowLeaving(bool on) { leavable_ = on; }
   // What the board answered to leaving, shown on the leave screen.
   void setLeaving(Leaving leaving);
   Leaving leaving() const { return leaving_; }
@@ -151,6 +154,7 @@ class Menu {
   std::string typed_;  // the name as typed so far
   std::string note_;   // a word about the last key refused
   Leaving leaving_ = Leaving::no;
+  bool leavable_ = true;
 };
 
 // The entry the front end draws on the game's own menu screen, beside

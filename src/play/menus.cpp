@@ -110,8 +110,12 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
       menuLayer_(std::make_unique<MenuLayer>(menu_)),
       hitCueLayer_(std::make_unique<HitCueLayer>(hitCue_, settings_)),
       startButtons_(std::make_unique<StartButtons>(*this)) {
+  // Leaving the board is offered where the front end has a board to ask.
+  menu_.allowLeaving(hooks_.leaveBoard && hooks_.boardLeft);
   play_.addLayer(*hitCueLayer_, Tier::scene);
-  play_.addLayer(*startButtons_, Tier::menu);
+  // Beside the game's own buttons, under the menus and the board's panels,
+  // which dim them as they dim the rest of the menu screen.
+  play_.addLayer(*startButtons_, Tier::keep);
   play_.addLayer(*menuLayer_, Tier::menu);
   if (play_.muted() != settings_.current().muted) play_.command({Command::Kind::toggleMute});
   if (keep::Keeper* keeper = play_.keeper()) keeper->setPlayer(settings_.current().name);
@@ -166,15 +170,18 @@ void Menus::handle(const menus::MenuReply& reply) {
       break;
     case menus::MenuRequest::board:
       // Over the paused game, which goes on when the player says so.
-      if (hooks_.showBoard) hooks_.showBoard();
+      if (hooks_.showBoard) {
+        hooks_.showBoard();
+        used(device_);
+      }
       break;
     case menus::MenuRequest::leaveBoard:
-      if (hooks_.leaveBoard && hooks_.boardLeft) {
-        leavingAsked_ = true;
-        hooks_.leaveBoard();
-      } else {
-        menu_.setLeaving(menus::Leaving::failed);
+      if (!hooks_.leaveBoard || !hooks_.boardLeft) {
+        menu_.setLeaving(menus::Leaving::failed);  // not offered without them
+        break;
       }
+      leavingAsked_ = true;
+      hooks_.leaveBoard();
       break;
   }
   play_.redraw();
@@ -193,6 +200,7 @@ bool Menus::startEntryClicked() {
     play_.setPauseNotice(false);
     boardFromStart_ = true;
     hooks_.showBoard();
+    used(device_);
     play_.redraw();
     return true;
   }
@@ -210,6 +218,11 @@ bool Menus::startEntryClicked() {
   }
   play_.redraw();
   return true;
+}
+
+void Menus::used(Device device) {
+  device_ = device;
+  if (hooks_.boardDevice && hooks_.boardOpen && hooks_.boardOpen()) hooks_.boardDevice(device);
 }
 
 void Menus::boardSteered() {
@@ -309,6 +322,7 @@ void Menus::save() {
 }
 
 bool Menus::keyDown(KeyId key, Device device, bool repeat) {
+  used(device);
   if (held()) return true;
   if (hooks_.boardOpen && hooks_.boardOpen()) {
     const std::pair<KeyId, menus::MenuCommand> steering[] = {
@@ -373,6 +387,7 @@ void Menus::text(std::string_view typed) {
 void Menus::pointerMove(int x, int y, Device device) {
   pointerX_ = x;
   pointerY_ = y;
+  if (device == Device::touch) used(device);
   if (hooks_.boardOpen && hooks_.boardOpen()) {
     if (hooks_.boardPoint) hooks_.boardPoint(x, y);
     play_.redraw();
@@ -388,6 +403,7 @@ void Menus::pointerMove(int x, int y, Device device) {
 }
 
 void Menus::click(Device device) {
+  used(device);
   if (held()) return;
   // A click or a tap on a line of the board's panels watches its game;
   // elsewhere it closes them: a touch screen has no Escape.
@@ -433,7 +449,9 @@ void Menus::pads(std::span<const PadState> pads) {
     std::uint32_t pressed = 0;
     padButtons_.resize(pads.size());
     for (std::size_t i = 0; i < pads.size(); ++i) {
-      pressed |= pads[i].buttons & ~padButtons_[i];
+      const std::uint32_t now = pads[i].buttons & ~padButtons_[i];
+      if (now != 0) used(pads[i].touch ? Device::touch : Device::pad);
+      pressed |= now;
       padButtons_[i] = pads[i].buttons;
     }
     const auto bit = [](PadButton b) { return 1u << static_cast<int>(b); };
@@ -485,6 +503,7 @@ void Menus::pads(std::span<const PadState> pads) {
   // spent, and never reaches the game as well.
   play_.pads(standIns);
   for (const auto& [button, device] : presses) {
+    used(device);
     if (menu_.isOpen())
       handle(menu_.pad(button));
     else if (bindings.actionOfPad(button) == Action::pause) {

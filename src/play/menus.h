@@ -67,6 +67,10 @@ struct MenuHooks {
   // The pointer over the open panels at (x, y) of the picture: the line
   // under it lit; true when it is on a line (a click there watches it).
   std::function<bool(int x, int y)> boardPoint;
+  // What the player steers the panels with (the device of the last key,
+  // tap, click or pad button), told as they open and whenever it changes
+  // meanwhile: for the words at their foot.
+  std::function<void(Device)> boardDevice;
   // The fresh game after a watched one (watch()), as freshSession makes
   // one, its board session asked anew when none was asked ahead. Nothing:
   // the watched game stays at its end.
@@ -174,10 +178,14 @@ class Menus {
   // After a key, click or pad on the board's panels: opened from the menu
   // screen, the screen goes on once they close.
   void boardSteered();
+  // The device of a key, click, tap or pad button: the board's panels are
+  // told when they are open.
+  void used(Device device);
 
   Play& play_;
   SettingsStore* store_;
   menus::KeptSettings settings_;
+  Device device_ = Device::keyboard;  // of the last key, click, tap or pad button
   MenuHooks hooks_;
   menus::Menu menu_;
   menus::KeyRemap remap_;

@@ -32,6 +32,9 @@ std::pair<std::string, std::string> replayEndNotice(const Session& session) {
 
 // ---- the built-in layers ------------------------------------------------------
 
+// The top of the GAME OVER panel as the game draws it, at (300, 200).
+constexpr int kGameOverTop = 200;
+
 // "Paused - press P or click to go on", after the device that paused.
 class Play::PauseNotice : public Layer {
  public:
@@ -55,7 +58,11 @@ class Play::ReplayEndNotice : public Layer {
   }
   void draw(gfx::Bitmap& picture, const LayerView& view) const override {
     const auto [heading, text] = replayEndNotice(view.session);
-    gfx::drawTitledNotice(picture, heading, text);
+    // Below where the game draws its GAME OVER panel, which it would
+    // otherwise cover in part: a replay ends at a game over, or at the
+    // click past it with the panel still on the picture.
+    const int top = kGameOverTop + view.session.game().GameOverPanel.height() + 8;
+    gfx::drawTitledNotice(picture, heading, text, top);
   }
   bool on = true;
 };

@@ -138,6 +138,10 @@ bool boardPanelPoint(int x, int y) {
   return pageBoard && pageBoard->board->screen().point(x, y);
 }
 
+void boardPanelDevice(Device device) {
+  if (pageBoard) pageBoard->board->screen().steerBy(board::steeringOf(device));
+}
+
 bool boardPanelsOpen() {
   return pageBoard && pageBoard->board->screen().isOpen();
 }

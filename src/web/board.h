@@ -30,6 +30,7 @@ void boardSend(bool on);
 void boardShowPanels();
 bool boardPanelsOpen();
 bool boardPanelPoint(int x, int y);
+void boardPanelDevice(Device device);
 void boardPanelCommand(menus::MenuCommand command);
 // A fresh game's seed that cannot wait (Restart, Quit to menu): the
 // session asked for ahead, else `clockSeed`.

@@ -212,6 +212,7 @@ void startMenus() {
   hooks.boardOpen = [] { return boardPanelsOpen(); };
   hooks.boardCommand = [](menus::MenuCommand command) { boardPanelCommand(command); };
   hooks.boardPoint = [](int x, int y) { return boardPanelPoint(x, y); };
+  hooks.boardDevice = [](Device device) { boardPanelDevice(device); };
   // Leaving the board and the day's challenge: asked, and the answers taken
   // at the next looks, since the page cannot wait.
   hooks.leaveBoard = [] {

@@ -41,9 +41,12 @@ window.VendraWords = (function () {
 
     function frame() {
       // Not while a replay plays or shows its end: the recording plays then.
+      // Nor while the game stands still (paused, the options or the board's
+      // panels open): a menu or a panel stands over the words' places.
       const body = document.body;
       const replaying = body.dataset.replay !== undefined && body.dataset.replay !== "stopped";
-      const touch = body.dataset.controls === "touch" && body.dataset.state === "running" && !replaying;
+      const touch = body.dataset.controls === "touch" && body.dataset.state === "running" && !replaying &&
+                    !module._vendraPaused();
       const screen = touch ? module._vendraGameState() : -1;
       const words = WORDS[screen] || null;
       if (words !== shown) {

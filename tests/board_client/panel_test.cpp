@@ -40,6 +40,28 @@ TEST(BoardPanel, ListsTheTopThenThePlayersOwnLinesOnce) {
   EXPECT_EQ(listedEntries(panel).size(), 10u);
 }
 
+TEST(BoardPanel, ThePlayersOwnLinesAreSetApartOnlyWhereRanksAreLeftOut) {
+  BoardPanel panel = fullPanel();
+  const auto gapAfterTheTop = [&panel] {
+    const std::vector<gfx::Rect> bands = entryBands(panel);
+    return bands.at(10).y - (bands.at(9).y + bands.at(9).height);
+  };
+  EXPECT_GT(gapAfterTheTop(), 0) << "340th after the 10th: a gap, with its \"...\"";
+  // The 11th, 12th and 13th follow on from the top: one list, no "..."
+  // (which would say ranks were left out).
+  panel.around = {entry(11, "Ann", 120), entry(12, "Me", 110, true), entry(13, "Bo", 100)};
+  EXPECT_EQ(gapAfterTheTop(), 0);
+  gfx::Bitmap picture(800, 600);
+  drawBoardPanel(picture, panel);
+  const gfx::Rect tenth = entryBands(panel)[9];
+  int brass = 0;
+  for (int y = tenth.y; y < tenth.y + 2 * tenth.height; ++y) {
+    for (int x = tenth.x; x < tenth.x + tenth.width; ++x)
+      brass += picture.pixel(x, y) == gfx::look::kBrassBright;
+  }
+  EXPECT_EQ(brass, 0) << "no \"...\" between the 10th and the 11th";
+}
+
 TEST(BoardPanel, IsDrawnInTheGamesLookOverADimmedPicture) {
   auto game = testing::startedGame(1, true);
   game->Timer1Timer();

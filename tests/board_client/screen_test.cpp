@@ -90,6 +90,73 @@ TEST(BoardScreen, WatchIsOfferedOnlyWhereALineHasAGame) {
   EXPECT_EQ(o.screen.panel().footer, kBoardKeysNoWatch) << "where the front end cannot play it";
 }
 
+TEST(BoardScreen, TheFootNamesWhatThePlayerSteersWith) {
+  struct Case {
+    BoardScreen::Steering steering;
+    const char* watch;
+    const char* noWatch;
+  };
+  for (const Case& c : {Case{BoardScreen::Steering::keys, kBoardKeys, kBoardKeysNoWatch},
+                        Case{BoardScreen::Steering::pad, kBoardPad, kBoardPadNoWatch},
+                        Case{BoardScreen::Steering::touch, kBoardTaps, kBoardTapsNoWatch}}) {
+    Opened o;
+    o.screen.steerBy(c.steering);
+    EXPECT_EQ(o.screen.panel().footer, c.noWatch) << "still asking";
+    o.answerTheDaysBoard();
+    EXPECT_EQ(o.screen.panel().footer, c.watch);
+    // The words fit the panel's foot uncut.
+    EXPECT_EQ(gfx::fitText(c.watch, kPanelWidth - 36), c.watch);
+  }
+  // A touch screen has neither keys nor buttons to name.
+  for (const char* words : {kBoardTaps, kBoardTapsNoWatch}) {
+    for (const char* key : {"Enter", "Escape", "Left", "B:"})
+      EXPECT_EQ(std::string(words).find(key), std::string::npos) << words;
+  }
+}
+
+TEST(BoardScreen, AClickOnABoardsNameShowsThatBoard) {
+  Opened o;
+  o.answerTheDaysBoard();
+  BoardPanel panel = o.screen.panel();
+  EXPECT_EQ(panel.board, 0);
+  EXPECT_EQ(panel.boards[1], "All time");
+  // A click is a point, then accept (as the menus hand it over): on the
+  // all-time board's name, then on the day's, and on the shown one's, which
+  // stays.
+  const gfx::Rect allTime = boardNameBand(1);
+  ASSERT_TRUE(o.screen.point(allTime.x + allTime.width / 2, allTime.y + 8));
+  EXPECT_FALSE(o.screen.command(BoardScreen::Command::accept));
+  EXPECT_EQ(o.screen.panel().title, "All time");
+  EXPECT_EQ(o.transport->started.size(), 4u) << "nothing watched";
+  const gfx::Rect day = boardNameBand(0);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(o.screen.point(day.x + 5, day.y + day.height - 2));
+    o.screen.command(BoardScreen::Command::accept);
+    EXPECT_EQ(o.screen.panel().board, 0);
+  }
+  EXPECT_TRUE(o.screen.isOpen());
+  // A key after the pointer was on a name: Enter watches the lit line.
+  o.screen.point(day.x + 5, day.y + 5);
+  o.screen.command(BoardScreen::Command::down);
+  o.screen.command(BoardScreen::Command::accept);
+  EXPECT_EQ(o.screen.panel().board, 0);
+  EXPECT_EQ(o.transport->last().path, "/v1/games/g1/replay");
+  // The names are drawn where they are hit, the shown one's in gold (the
+  // rim and the column headings left out).
+  gfx::Bitmap picture(800, 600);
+  drawBoardPanel(picture, o.screen.panel());
+  const auto gold = [&picture](const gfx::Rect& band) {
+    int count = 0;
+    for (int y = band.y + 4; y < band.y + 36; ++y) {
+      for (int x = band.x + 10; x < band.x + band.width - 10; ++x)
+        count += picture.pixel(x, y) == gfx::look::kGold;
+    }
+    return count;
+  };
+  EXPECT_GT(gold(day), 100);
+  EXPECT_EQ(gold(allTime), 0);
+}
+
 TEST(BoardScreen, ThePointerLightsTheLineUnderIt) {
   Opened o;
   EXPECT_FALSE(o.screen.point(400, 200)) << "nothing listed yet";

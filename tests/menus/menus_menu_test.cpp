@@ -228,6 +228,9 @@ TEST(OptionsMenu, LeavingTheBoardShowsOnlyWithABoardAndSomethingToLeave) {
     bool shown = false;
     for (const Menu::Row& r : menu.rows()) shown = shown || r.entry == Entry::leaveBoard;
     EXPECT_EQ(shown, row.shown) << row.board << " / " << row.key;
+    // A front end with no board open in the run cannot ask it: never shown.
+    menu.allowLeaving(false);
+    for (const Menu::Row& r : menu.rows()) EXPECT_NE(r.entry, Entry::leaveBoard);
   }
 }
 

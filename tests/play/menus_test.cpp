@@ -46,6 +46,7 @@ struct Table {
   std::unique_ptr<Menus> menus;
   bool boardOpen = false;  // the board's panels, as a front end shows them
   std::vector<menus::MenuCommand> boardCommands;
+  std::vector<Device> boardDevices;  // what the panels were told steers them
   // Where the panels' one line lies, as a front end's panels say.
   static constexpr gfx::Rect kBoardLine{60, 140, 680, 22};
   int afterWatch = 0;  // fresh games after a watched one
@@ -91,6 +92,7 @@ struct Table {
       if (c == menus::MenuCommand::back) boardOpen = false;
     };
     hooks.boardPoint = [](int x, int y) { return kBoardLine.contains(x, y); };
+    hooks.boardDevice = [this](Device device) { boardDevices.push_back(device); };
     hooks.sessionAfterWatch = [this] {
       ++afterWatch;
       return session(500 + afterWatch);
@@ -485,8 +487,8 @@ TEST(PlayMenus, LeavingTheBoardFromTheOptionsAndTheSettingsFollow) {
   t.menus->keyDown(27, Device::keyboard);
   for (const menus::Menu::Row& row : t.menus->menu().rows())
     EXPECT_NE(row.entry, menus::Menu::Entry::leaveBoard);
-  // With no board open in this run (the window keeping no games), the
-  // leave screen says it could not.
+  // With no board open in this run (the window keeping no games), there
+  // is nothing to ask: no such entry.
   Table closed("board = http://127.0.0.1:1\nboard_key = K123\n", {}, 0,
                [](Table&, MenuHooks& hooks) {
                  hooks.leaveBoard = nullptr;
@@ -494,13 +496,9 @@ TEST(PlayMenus, LeavingTheBoardFromTheOptionsAndTheSettingsFollow) {
                });
   closed.tick(3);
   closed.menus->keyDown(27, Device::keyboard);
-  for (int i = 0; i < 20 && closed.menus->menu().selected() != menus::Menu::Entry::leaveBoard; ++i)
-    closed.menus->keyDown(kKeyDown, Device::keyboard);
-  closed.menus->keyDown(13, Device::keyboard);
-  closed.menus->keyDown(kKeyUp, Device::keyboard);
-  closed.menus->keyDown(13, Device::keyboard);
-  EXPECT_EQ(closed.menus->menu().leaving(), menus::Leaving::failed);
-  EXPECT_FALSE(closed.menus->awaiting());
+  ASSERT_TRUE(closed.menus->menuOpen());
+  for (const menus::Menu::Row& row : closed.menus->menu().rows())
+    EXPECT_NE(row.entry, menus::Menu::Entry::leaveBoard);
 }
 
 TEST(PlayMenus, TheBoardForOneRunShowsItsOptionsAndIsNeverWritten) {
@@ -561,6 +559,43 @@ TEST(PlayMenus, ThePauseMenusBoardShowsThePanelsAndTheKeysSteerThem) {
   none.menus->keyDown(27, Device::keyboard);
   for (const menus::Menu::Row& row : none.menus->menu().rows())
     EXPECT_NE(row.entry, menus::Menu::Entry::board);
+}
+
+TEST(PlayMenus, ThePanelsAreToldWhatSteersThem) {
+  Table t("board = http://127.0.0.1:1\n");
+  t.tick(3);
+  t.start();
+  // The pause menu and its Board by a pad: the panels open told so.
+  const auto press = [&t](PadButton button, bool touch = false) {
+    PadState pad;
+    pad.touch = touch;
+    pad.press(button);
+    t.menus->pads(std::span(&pad, 1));
+    PadState none;
+    none.touch = touch;
+    t.menus->pads(std::span(&none, 1));
+  };
+  press(PadButton::start);
+  ASSERT_TRUE(t.menus->menuOpen());
+  press(PadButton::down);
+  press(PadButton::down);
+  ASSERT_EQ(t.menus->menu().selected(), menus::Menu::Entry::board);
+  EXPECT_TRUE(t.boardDevices.empty()) << "nothing told while the panels are shut";
+  press(PadButton::a);
+  ASSERT_TRUE(t.boardOpen);
+  ASSERT_FALSE(t.boardDevices.empty());
+  EXPECT_EQ(t.boardDevices.back(), Device::pad);
+  // Then a finger, the page's touch pad, a key; a mouse moving tells nothing.
+  t.menus->pointerMove(100, 100, Device::touch);
+  EXPECT_EQ(t.boardDevices.back(), Device::touch);
+  t.menus->keyDown(kKeyDown, Device::keyboard);
+  EXPECT_EQ(t.boardDevices.back(), Device::keyboard);
+  press(PadButton::down, true);
+  EXPECT_EQ(t.boardDevices.back(), Device::touch);
+  t.menus->keyDown(kKeyDown, Device::keyboard);
+  const std::size_t told = t.boardDevices.size();
+  t.menus->pointerMove(120, 100, Device::keyboard);
+  EXPECT_EQ(t.boardDevices.size(), told);
 }
 
 TEST(PlayMenus, ThePanelsLinesAreChosenByPointerAndPad) {

@@ -15,6 +15,7 @@
 #include "game/world.h"
 #include "gfx/banner.h"
 #include "gfx/notice.h"
+#include "gfx/panel.h"
 #include "keep/check.h"
 #include "play/null_ports.h"
 #include "session/session.h"
@@ -210,16 +211,26 @@ TEST(PlayPicture, TheMuteNoticeLiesOverThePauseNoticeAndRunsOut) {
   EXPECT_EQ(muteNotice(silent.heard(), false), "No sound device");
 }
 
+// What `recorded` recorded, its file finished.
+std::string finished(Session& recorded) {
+  recorded.finishRecording();
+  return recorded.takeRecorded();
+}
+
+// `text` played back in `t` in place of its session.
+void replayIn(Table& t, const std::string& text) {
+  auto session = std::make_unique<Session>(startedGame(7));
+  session->replay(std::make_unique<replay::Reader>(text, "r.replay"));
+  t.play->replaceSession(std::move(session));
+}
+
 TEST(PlayPicture, AReplaysEndIsToldOnceAndWrittenOverItsLastPicture) {
   Session recorded(startedGame(7));
   recorded.record("test", 7);
   for (int i = 0; i < 40; ++i) recorded.tick();
-  recorded.finishRecording();
-  const std::string text = recorded.takeRecorded();
+  const std::string text = finished(recorded);
   Table t(false);
-  auto session = std::make_unique<Session>(startedGame(7));
-  session->replay(std::make_unique<replay::Reader>(text, "r.replay"));
-  t.play->replaceSession(std::move(session));
+  replayIn(t, text);
   int ended = 0;
   for (int i = 0; i < 60; ++i) ended += t.play->tick().replayEnded ? 1 : 0;
   EXPECT_EQ(ended, 1);
@@ -227,8 +238,50 @@ TEST(PlayPicture, AReplaysEndIsToldOnceAndWrittenOverItsLastPicture) {
   const auto [heading, words] = replayEndNotice(t.play->session());
   EXPECT_EQ(heading, "Replay finished");
   EXPECT_EQ(words, t.game().Level > 0 ? "score 0, level " + std::to_string(t.game().Level) : "");
-  EXPECT_EQ(t.screen.last.pixels(),
-            gfx::withTitledNotice(t.game().BackBuffer, heading, words).pixels());
+  // Below the GAME OVER panel's place, where a replay mostly ends.
+  gfx::Bitmap noted = t.game().BackBuffer;
+  gfx::drawTitledNotice(noted, heading, words, 208 + t.game().GameOverPanel.height());
+  EXPECT_EQ(t.screen.last.pixels(), noted.pixels());
+}
+
+TEST(PlayPicture, AReplaysEndAtAGameOverStandsBelowTheGameOverPanel) {
+  // Start, then the nose down into the ground, and the click past its
+  // game over (the menu screen is drawn only at the next tick), recorded.
+  Session recorded(startedGame(7));
+  recorded.record("test", 7);
+  recorded.input(Input::mouseMove(kStartButton.left + 5, kStartButton.top + 5));
+  for (int i = 0; i < 3; ++i) recorded.tick();
+  recorded.input(Input::click());
+  for (int i = 0; i < 120; ++i) recorded.tick();
+  for (int dive = 0; dive < 10 && recorded.game().GameState != gsGameOver; ++dive) {
+    recorded.input(Input::keyDown(kKeyDown));
+    for (int i = 0; i < 12; ++i) recorded.tick();
+    recorded.input(Input::keyUp(kKeyDown));
+    for (int i = 0; i < 400 && recorded.game().GameState != gsGameOver; ++i) recorded.tick();
+  }
+  ASSERT_EQ(recorded.game().GameState, gsGameOver);
+  recorded.tick();
+  recorded.input(Input::click());
+  recorded.tick();
+  const std::string text = finished(recorded);
+  Table t(false);
+  replayIn(t, text);
+  for (int i = 0; i < 5000 && !t.play->session().replayOver(); ++i) t.tick();
+  t.tick();
+  ASSERT_TRUE(t.play->session().replayOver());
+  const int panelBottom = 200 + t.game().GameOverPanel.height();
+  ASSERT_GT(panelBottom, 200) << "the test's pictures have a GAME OVER panel";
+  // The GAME OVER panel only dimmed, none of the notice over it; the
+  // notice's plate below it.
+  const gfx::Bitmap& shown = t.screen.last;
+  const gfx::Bitmap& game = t.game().BackBuffer;
+  for (int y = 200; y < panelBottom; ++y) {
+    for (int x = 300; x < 500; ++x)
+      ASSERT_EQ(shown.pixel(x, y), (game.pixel(x, y) >> 1) & 0x7F7F7F) << x << ", " << y;
+  }
+  int navy = 0;
+  for (int y = panelBottom; y < 600; ++y) navy += shown.pixel(400, y) == gfx::look::kNavy;
+  EXPECT_GT(navy, 20);
 }
 
 TEST(PlaySound, EveryTicksCuesAndTheEngineGoToTheSpeaker) {

@@ -45,6 +45,15 @@ foreach(replay ${WEB_REPLAYS})
   set_tests_properties(web.sim.${name} PROPERTIES FIXTURES_REQUIRED web_pictures LABELS web)
 endforeach()
 
+# The row copies that only the browser build makes with vector moves, held
+# to the pixel rule in WebAssembly.
+add_executable(gfx_copies_check ${WEB_DIR}/gfx_copies_check.cpp)
+target_link_libraries(gfx_copies_check PRIVATE vendra_gfx)
+target_link_options(gfx_copies_check PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1
+                    -sALLOW_MEMORY_GROWTH=1)
+add_test(NAME web.gfx.copies COMMAND ${NODE} --no-experimental-fetch $<TARGET_FILE:gfx_copies_check>)
+set_tests_properties(web.gfx.copies PROPERTIES LABELS web)
+
 # The recorded games of tests/replays on the game's own pictures: the same
 # output and the same events in both runners.
 file(GLOB RECORDED_GAMES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.replay)

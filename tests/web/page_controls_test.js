@@ -241,6 +241,20 @@ async function checkWords(port, pictures, failures) {
     await touch.up();
     await tick(page, 3);
     expect(failures, "back on the menu after it, again", (await words(page)).length === 4 ? "" : "none");
+    // The options over the menu screen (which stands still): none, the menu
+    // covers the controls panel.
+    const options = await pagePoint(page, 195, 563);
+    await touch.down([[options[0], options[1], 1]]);
+    await touch.up();
+    await tick(page, 2);
+    const covered = await words(page);
+    expect(failures, "none under the options", (await page.evaluate(() => Module._vendraPaused())) &&
+           covered.length === 0 ? "" : JSON.stringify(covered));
+    await page.keyboard.press("Escape");
+    await touch.down([[2, 2, 1]]);
+    await touch.up();
+    await tick(page, 3);
+    expect(failures, "back on the menu after them, again", (await words(page)).length === 4 ? "" : "none");
     await startGame(page);
     expect(failures, "none in play", (await words(page)).length ? JSON.stringify(await words(page)) : "");
     await playToGameOver(page);  // by the keyboard, which hides the touch controls

@@ -111,6 +111,12 @@ sound::SoundBank loadSounds(const std::filesystem::path& folder,
   return bank;
 }
 
+ReadSounds readSounds(const std::filesystem::path& folder) {
+  ReadSounds read;
+  read.bank = loadSounds(folder, [&read](const std::string& line) { read.told.push_back(line); });
+  return read;
+}
+
 float volumeGain(int volume) {
   const float share = static_cast<float>(std::clamp(volume, 0, kMaxVolume)) / kMaxVolume;
   return share * share;
@@ -150,15 +156,18 @@ void AudioDevice::fill(void* self, Uint8* stream, int length) {
                                            length / static_cast<int>(2 * sizeof(float)));
 }
 
-GameSound::GameSound(const std::filesystem::path& dataFolder, const SoundSettings& settings) {
+GameSound::GameSound(const std::filesystem::path& dataFolder, const SoundSettings& settings)
+    : GameSound(readSounds(dataFolder), settings) {}
+
+GameSound::GameSound(ReadSounds sounds, const SoundSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     tell(std::string("no sound (") + SDL_GetError() + "); the game plays silently");
     return;
   }
   quietenAlsa();
-  sound::SoundBank bank = loadSounds(dataFolder, tell);
+  for (const std::string& line : sounds.told) tell(line);
   std::string problem;
-  device_ = AudioDevice::open(std::move(bank), settings, problem);
+  device_ = AudioDevice::open(std::move(sounds.bank), settings, problem);
   if (!device_) {
     tell("no sound (" + problem + "); the game plays silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

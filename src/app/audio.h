@@ -25,6 +25,15 @@ namespace vendra::host {
 sound::SoundBank loadSounds(const std::filesystem::path& folder,
                             const std::function<void(const std::string&)>& warn);
 
+// The sounds read ahead of the device (SDL's WAV reader needs no audio
+// started), with what loadSounds said of them, to be told when the audio
+// starts: the window reads them on the thread that loads the pictures.
+struct ReadSounds {
+  sound::SoundBank bank;
+  std::vector<std::string> told;
+};
+ReadSounds readSounds(const std::filesystem::path& folder);
+
 // The output: an SDL audio device at 48 kHz, stereo, 512 frames a buffer,
 // filled by a mixer over `bank`. The sounds are loaded before it opens.
 class AudioDevice {
@@ -60,6 +69,9 @@ class GameSound : public play::Speaker {
   // Starts SDL's audio, loads the sounds from `dataFolder` and opens the
   // device.
   GameSound(const std::filesystem::path& dataFolder, const SoundSettings& settings);
+  // The same with the sounds read already; what was said of them is told
+  // once the audio has started (not at all when it cannot start).
+  GameSound(ReadSounds sounds, const SoundSettings& settings);
   ~GameSound() override;
   GameSound(const GameSound&) = delete;
   GameSound& operator=(const GameSound&) = delete;

@@ -250,11 +250,15 @@ int main(int argc, char** argv) try {
   const std::filesystem::path data =
       line.dataFolder ? *line.dataFolder : vendra::findDataFolder(vendra::programFolder());
   // The board's seed is asked for on the same thread, before the pictures
-  // load: at most a second, while SDL's video starts.
-  std::future<void> loading = std::async(std::launch::async, [&game, &data, &seed, &board, &line] {
-    if (board) seed = board->sessionSeed(line.daily).value_or(seed);
-    game->FormCreate(seed, vendra::pictureFolder(data.string()));
-  });
+  // load: at most a second, while SDL's video starts. The sounds are read
+  // there too, after the pictures (the device opens later, on this thread).
+  vendra::host::ReadSounds sounds;
+  std::future<void> loading =
+      std::async(std::launch::async, [&game, &data, &seed, &board, &line, &sounds] {
+        if (board) seed = board->sessionSeed(line.daily).value_or(seed);
+        game->FormCreate(seed, vendra::pictureFolder(data.string()));
+        sounds = vendra::host::readSounds(data);
+      });
   std::string problem;
   const bool display = startDisplay(problem);
   videoEnvironment.reset();
@@ -304,9 +308,9 @@ int main(int argc, char** argv) try {
     }
   }
 
-  // Heard from the first tick: the sounds are read and the device opened
-  // (or one line says why not) before the window shows.
-  std::optional<vendra::host::GameSound> sound(std::in_place, data, line.sound);
+  // Heard from the first tick: the device is opened (or one line says why
+  // not) before the window shows.
+  std::optional<vendra::host::GameSound> sound(std::in_place, std::move(sounds), line.sound);
 
   // The game's errors are shown in a box over the window, and play goes on.
   auto session =

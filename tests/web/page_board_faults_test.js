@@ -35,8 +35,11 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
                 ".json": "application/json" };
 const CAP = 64 * 1024 * 1024;        // the page's cap on an answer (board_client/transport.h)
 const TICKS_PER_SECOND = 1000 / 15;  // the game's schedule
-const SENDING = "sending...";
-const NOT_SENT = "not sent yet: it will be sent later";
+// The rank line's words while a game goes, and once it did not.
+const WORDS = fs.readFileSync(path.join(__dirname, "..", "..", "src", "board_client", "words.h"), "utf8");
+const word = (name) => (new RegExp(name + ' = "([^"]*)";').exec(WORDS) || fail("no " + name + " in words.h"))[1];
+const SENDING = word("kSendingWords");
+const NOT_SENT = word("kNotSentWords");
 
 // fault: how every /v1/ request after the probe is answered; sessions: the
 // game sessions granted (true) or answered as the rest; rank: the rank line

@@ -18,7 +18,7 @@ std::string ordinal(std::int64_t n);
 inline constexpr const char* kSendingWords = "sending...";
 inline constexpr const char* kCheckingWords = "the board is checking it...";
 inline constexpr const char* kPracticeWords = "practice (only the day's first challenge is ranked)";
-inline constexpr const char* kNotSentWords = "not sent yet: it will be sent later";
+inline constexpr const char* kNotSentWords = "not sent yet, it will be sent later";
 inline constexpr const char* kRefusedWords = "not taken by the board";
 std::string verdictWords(const Verdict& verdict);
 

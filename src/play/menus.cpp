@@ -6,6 +6,8 @@
 #include "game/game.h"
 #include "game/menu_buttons.h"
 #include "game/world.h"
+#include "gfx/panel.h"
+#include "gfx/text.h"
 #include "session/session.h"
 
 namespace vendra::play {
@@ -99,6 +101,45 @@ class Menus::StartButtons : public Layer {
   const Menus& menus_;
 };
 
+// While a game on the board is watched, a line at the top says so and how
+// to leave it, in the words of the device used last; at the replay's end
+// its own panel and the game's say the rest.
+class Menus::WatchLine : public Layer {
+ public:
+  explicit WatchLine(const Menus& menus) : menus_(menus) {}
+  bool shows(const LayerView& view) const override {
+    return menus_.watching_ && !view.session.replayOver();
+  }
+  void draw(gfx::Bitmap& picture, const LayerView&) const override {
+    drawWatchLine(picture, menus_.device_);
+  }
+
+ private:
+  const Menus& menus_;
+};
+
+void drawWatchLine(gfx::Bitmap& picture, Device device) {
+  // Right of the score panel (10..230), across the rest of the top.
+  constexpr int kRoomLeft = 240;
+  const std::string_view words = watchLineWords(device);
+  const int width = gfx::textWidth(words) + 24;
+  const int left = kRoomLeft + (picture.width() - kRoomLeft - width) / 2;
+  gfx::drawPanel(picture, {left, 10, width, gfx::kTextCellHeight + 8});
+  gfx::drawLettering(picture, left + 12, 14, words, gfx::look::kCream);
+}
+
+std::string_view watchLineWords(Device device) {
+  switch (device) {
+    case Device::pad:
+      return "Watching a game on the board - B: back";
+    case Device::touch:
+      return "Watching a game on the board";
+    case Device::keyboard:
+      break;
+  }
+  return "Watching a game on the board - Escape: back";
+}
+
 // ---- Menus --------------------------------------------------------------------------
 
 Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, MenuHooks hooks)
@@ -109,7 +150,8 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
       menu_(settings_.current()),
       menuLayer_(std::make_unique<MenuLayer>(menu_)),
       hitCueLayer_(std::make_unique<HitCueLayer>(hitCue_, settings_)),
-      startButtons_(std::make_unique<StartButtons>(*this)) {
+      startButtons_(std::make_unique<StartButtons>(*this)),
+      watchLine_(std::make_unique<WatchLine>(*this)) {
   // Leaving the board is offered where the front end has a board to ask.
   menu_.allowLeaving(hooks_.leaveBoard && hooks_.boardLeft);
   play_.addLayer(*hitCueLayer_, Tier::scene);
@@ -117,6 +159,7 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
   // which dim them as they dim the rest of the menu screen.
   play_.addLayer(*startButtons_, Tier::keep);
   play_.addLayer(*menuLayer_, Tier::menu);
+  play_.addLayer(*watchLine_, Tier::notice);
   if (play_.muted() != settings_.current().muted) play_.command({Command::Kind::toggleMute});
   if (keep::Keeper* keeper = play_.keeper()) keeper->setPlayer(settings_.current().name);
 }
@@ -124,6 +167,7 @@ Menus::Menus(Play& play, SettingsStore* store, menus::KeptSettings settings, Men
 Menus::~Menus() {
   play_.removeLayer(*menuLayer_);
   play_.removeLayer(*startButtons_);
+  play_.removeLayer(*watchLine_);
   play_.removeLayer(*hitCueLayer_);
   if (unsaved_) save();
 }

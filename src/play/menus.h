@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menus/hit_cue.h"
@@ -100,6 +101,11 @@ struct MenuHooks {
 menus::KeptSettings loadSettings(SettingsStore* store, const menus::SettingsOverride& override,
                                  const std::function<void(const std::string&)>& say);
 
+// The line at the top while a game on the board is watched (Menus::watch):
+// what it is and how to leave it, by the device used last.
+std::string_view watchLineWords(Device device);
+void drawWatchLine(gfx::Bitmap& picture, Device device);
+
 class Menus {
  public:
   // The Play and the store outlive this.
@@ -154,6 +160,7 @@ class Menus {
   class MenuLayer;
   class HitCueLayer;
   class StartButtons;
+  class WatchLine;
 
   void openPause(Device device);
   void openOptions();
@@ -203,6 +210,7 @@ class Menus {
   std::unique_ptr<MenuLayer> menuLayer_;
   std::unique_ptr<HitCueLayer> hitCueLayer_;
   std::unique_ptr<StartButtons> startButtons_;
+  std::unique_ptr<WatchLine> watchLine_;
 };
 
 }  // namespace vendra::play

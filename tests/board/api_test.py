@@ -469,9 +469,14 @@ class Cases:
             long_file = (f"vendra-replay 1\ngame 1.0.2\nseed {slow['seed']}\n" +
                          "0 move 79 563\n0 click\n999000 move 1 1\n")
             # Twelve at once for one checker and a queue of one: some are "busy".
+            # They set off together, once every thread is up, so that a
+            # loaded machine slow to start threads does not spread them
+            # wider than a check takes.
             answers = [None] * 12
+            together = threading.Barrier(12)
 
             def send(n):
+                together.wait(timeout=60)
                 answers[n] = busy.request(
                     "POST", f"/v1/sessions/{slow['session']}/games", long_file.encode(), key=key,
                     token=slow["token"], content_type="text/plain")

@@ -629,13 +629,58 @@ TEST(PlayMenus, ThePanelsLinesAreChosenByPointerAndPad) {
       << "the pointer over the panels reached the game";
 }
 
-TEST(PlayMenus, AWatchedGameRecordsNothingAndEndsInAFreshGame) {
-  // A short game to watch, as the board hands one over.
+// A short game to watch, as the board hands one over: 300 ticks of the menu screen.
+std::string aShortGame() {
   Session original(startedGame(7));
   original.record("test", 7);
   for (int i = 0; i < 300; ++i) original.tick();
   original.finishRecording();
-  const std::string text = original.takeRecorded();
+  return original.takeRecorded();
+}
+
+TEST(PlayMenus, AWatchedGameSaysSoAtTheTopUntilItsEnd) {
+  const std::string text = aShortGame();
+  Table t("board = http://127.0.0.1:1\nboard_send = true\n");
+  t.tick(3);
+  auto watched = std::make_unique<Session>(startedGame(7));
+  watched->replay(std::make_unique<replay::Reader>(text, "the game on the board"));
+  t.menus->watch(std::move(watched));
+  t.tick(10);
+  // The top rows of a picture, where the line stands.
+  const auto top = [](const gfx::Bitmap& picture) {
+    return std::vector<gfx::Colour>(picture.pixels().begin(),
+                                    picture.pixels().begin() + 48 * picture.width());
+  };
+  const auto withLine = [&t](Device device) {
+    gfx::Bitmap picture = t.game().BackBuffer;
+    drawWatchLine(picture, device);
+    return picture;
+  };
+  EXPECT_EQ(top(t.screen.last), top(withLine(Device::keyboard)));
+  // Beside the score panel, which shows whole.
+  for (int y = 10; y < 46; ++y) {
+    for (int x = 10; x < 232; ++x)
+      ASSERT_EQ(t.screen.last.pixel(x, y), t.game().BackBuffer.pixel(x, y)) << x << ", " << y;
+  }
+  // A pad's button that does nothing here: the words become the pad's.
+  PadState pad;
+  pad.press(PadButton::x);
+  t.menus->pads(std::span(&pad, 1));
+  t.play->redraw();
+  EXPECT_EQ(top(t.screen.last), top(withLine(Device::pad)));
+  EXPECT_NE(std::string(watchLineWords(Device::pad)).find("B: back"), std::string::npos);
+  EXPECT_EQ(std::string(watchLineWords(Device::touch)).find("Escape"), std::string::npos);
+  // At its end the replay's own panel says the rest: the line is gone.
+  t.tick(400);
+  ASSERT_TRUE(t.play->session().replayOver());
+  ASSERT_TRUE(t.menus->watching());
+  gfx::Bitmap dimmed = t.game().BackBuffer;
+  gfx::dimPicture(dimmed);
+  EXPECT_EQ(top(t.screen.last), top(dimmed));
+}
+
+TEST(PlayMenus, AWatchedGameRecordsNothingAndEndsInAFreshGame) {
+  const std::string text = aShortGame();
   const auto watched = [&text] {
     auto s = std::make_unique<Session>(startedGame(7));
     s->replay(std::make_unique<replay::Reader>(text, "the game on the board"));

@@ -125,6 +125,7 @@ printf 'board = http://127.0.0.1:%s\nboard_send = true\nname = Window Test\n' "$
 # came too late all the same (the game says so) is played again, once.
 boards
 for try in 1 2; do
+  asked=$(grep -c "POST /v1/sessions " "$WORK/board.err" || true)
   open_game
   click_start
   crash
@@ -167,6 +168,14 @@ xdotool key Down
 sleep 0.3
 import -window "$ID" "png:$WORK/lit.png"
 [[ -n $SHOTS ]] && cp "$WORK/lit.png" "$SHOTS/board-panel-lit.png"
+# The game asks for the next game session's board session ahead, some 10 s
+# after this one began: asked before Watch is chosen, it is not posted while
+# watching; waited for (its line in the board's log), so that it is not
+# taken for one.
+deadline=$((SECONDS + 20))
+until (($(grep -c "POST /v1/sessions " "$WORK/board.err" || true) >= asked + 2)) || ((SECONDS >= deadline)); do
+  sleep 0.1
+done
 posted=$(grep -c "POST" "$WORK/board.err" || true)
 xdotool key Return
 sleep 3

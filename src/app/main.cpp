@@ -339,7 +339,8 @@ int main(int argc, char** argv) try {
                                                  vendra::host::sayKept, std::move(keeping)};
     }
     vendra::keep::KeptStore* store = board ? &board->store() : kept ? &*kept : nullptr;
-    vendra::play::Play play(std::move(session), {*window, *sound, store, recording.get()}, options);
+    vendra::play::Play play(std::move(session), {*window, *sound, store, recording.get()},
+                            std::move(options));
     if (board) board->attach(play);
     vendra::play::MenuHooks hooks;
     hooks.say = vendra::host::sayOnStderr;

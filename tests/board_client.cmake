@@ -49,3 +49,11 @@ if(TARGET vendra AND TARGET vendra-board)
   set_tests_properties(window.board PROPERTIES LABELS "window;board_client" TIMEOUT 240 RESOURCE_LOCK window
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endif()
+# The real window with a board that holds every request and answers nothing.
+if(TARGET vendra)
+  add_test(NAME window.board.hang
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/board_hang.sh $<TARGET_FILE:vendra> ${PROJECT_SOURCE_DIR}
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(window.board.hang PROPERTIES LABELS "window;board_client" TIMEOUT 120 RESOURCE_LOCK window
+                       ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
+endif()

@@ -294,3 +294,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vendraBoardOpen(const char* outbox, int ses
 extern "C" EMSCRIPTEN_KEEPALIVE double vendraBoardSeed() {
   return vendra::web::boardSessionSeed();
 }
+
+// What the board shows, for the page's tests: the panels ("closed",
+// "loading", "failed" or "shown"), a new line, the rank line.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vendraBoardShows() {
+  using vendra::board::BoardPanel;
+  static std::string shows;
+  const auto* page = vendra::web::pageBoard;
+  if (!page) return "closed\n";
+  const char* panels = "closed";
+  if (page->board->screen().isOpen()) {
+    switch (page->board->screen().panel().state) {
+      case BoardPanel::State::loading:
+        panels = "loading";
+        break;
+      case BoardPanel::State::failed:
+        panels = "failed";
+        break;
+      case BoardPanel::State::shown:
+        panels = "shown";
+        break;
+    }
+  }
+  shows = std::string(panels) + "\n" + page->board->link().rankLine();
+  return shows.c_str();
+}

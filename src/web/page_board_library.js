@@ -24,9 +24,17 @@ mergeInto(LibraryManager.library, {
     const timer = setTimeout(() => controller.abort(), timeout);
     const answer = (status, bytes, failure) => {
       clearTimeout(timer);
-      const length = bytes ? bytes.length : 0;
+      let length = bytes ? bytes.length : 0;
       const pointer = length ? Module._malloc(length) : 0;
-      if (length) Module.HEAPU8.set(bytes, pointer);
+      if (pointer) {
+        Module.HEAPU8.set(bytes, pointer);
+      } else if (length) {
+        // No room for it in the game's memory: told as a failure, never
+        // written where nothing was given.
+        length = 0;
+        status = 0;
+        failure = 'an answer too long';
+      }
       const why = allocateUTF8(failure || '');
       try {
         Module._vendraBoardAnswered(id, status, pointer, length, why);

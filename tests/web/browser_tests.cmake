@@ -150,3 +150,8 @@ foreach(check replay mute blocked)
                    ${VENDRA_NATIVE_BUILD}/tests/vendra-sound-timing ${PROJECT_SOURCE_DIR}/tests/replays)
   set_tests_properties(web.page.sound-${check} PROPERTIES LABELS web TIMEOUT 120 RUN_SERIAL TRUE)
 endforeach()
+# The page against a fake board of the test's own that fails every way
+# (500, no answer, junk, endless, cut off) and a page hidden while paused.
+add_test(NAME web.page.board.faults
+         COMMAND ${NODE} ${WEB_DIR}/page_board_faults_test.js ${PROJECT_BINARY_DIR})
+set_tests_properties(web.page.board.faults PROPERTIES LABELS "web;board_client" TIMEOUT 180 RUN_SERIAL TRUE)

@@ -16,6 +16,33 @@ window.VendraBoard = (() => {
     }
   };
 
+  // An answer's bytes as text, at most `most` of them: a longer answer is
+  // cut off (null), never held whole, however fast it comes.
+  async function capped(response, most) {
+    const parts = [];
+    let total = 0;
+    if (response.body) {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > most) {
+          reader.cancel().catch(() => {});
+          return null;
+        }
+        parts.push(value);
+      }
+    }
+    const bytes = new Uint8Array(total);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return new TextDecoder().decode(bytes);
+  }
+
   async function isBoard() {
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), 1000);
@@ -30,7 +57,9 @@ window.VendraBoard = (() => {
       if (own.headers.get("Server") !== "vendra-board") return false;
       const response = await fetch("v1/daily", ask);
       if (!response.ok) return false;
-      const body = await response.json();
+      const text = await capped(response, 64 * 1024);
+      if (text === null) return false;
+      const body = JSON.parse(text);
       return typeof body.date === "string" && Number.isInteger(body.seed);
     } catch (e) {
       return false;

@@ -16,9 +16,10 @@ window.VendraBoard = (() => {
     }
   };
 
-  // An answer's bytes as text, at most `most` of them: a longer answer is
-  // cut off (null), never held whole, however fast it comes.
-  async function capped(response, most) {
+  // An answer's bytes, at most `most` of them: a longer answer is cut off
+  // (null), never held whole, however fast it comes. The game's requests
+  // read theirs with it too (page_board_library.js).
+  async function readCapped(response, most) {
     const parts = [];
     let total = 0;
     if (response.body) {
@@ -40,7 +41,7 @@ window.VendraBoard = (() => {
       bytes.set(part, at);
       at += part.length;
     }
-    return new TextDecoder().decode(bytes);
+    return bytes;
   }
 
   async function isBoard() {
@@ -57,9 +58,9 @@ window.VendraBoard = (() => {
       if (own.headers.get("Server") !== "vendra-board") return false;
       const response = await fetch("v1/daily", ask);
       if (!response.ok) return false;
-      const text = await capped(response, 64 * 1024);
-      if (text === null) return false;
-      const body = JSON.parse(text);
+      const bytes = await readCapped(response, 64 * 1024);
+      if (bytes === null) return false;
+      const body = JSON.parse(new TextDecoder().decode(bytes));
       return typeof body.date === "string" && Number.isInteger(body.seed);
     } catch (e) {
       return false;
@@ -90,5 +91,5 @@ window.VendraBoard = (() => {
     }
   }
 
-  return { start };
+  return { start, readCapped };
 })();

@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "game/background.h"
+#include "gfx/bitmap.h"
+
 namespace vendra {
 namespace {
 
@@ -34,6 +37,26 @@ TEST(TurnMemoTest, GivesTheComputedBitsForEveryHeadingAsked) {
               std::bit_cast<std::uint64_t>(computed.cos))
         << heading;
   }
+}
+
+// Room made ahead for the backdrop is not taken for a tiling: the first
+// repair after it gives the tiled pixels, even for a tile never written
+// since it was made (its count of writes is the backdrop's first one).
+TEST(BackgroundRepairTest, RoomMadeAheadIsNotTakenForATiling) {
+  const gfx::Bitmap tile(4, 4, 0x00336699);
+  gfx::Bitmap picture(16, 12);
+  BackgroundRepair repair;
+  repair.reserve(picture);
+  gfx::fillWithTile(picture, tile);
+  const gfx::Bitmap tiled = picture;
+  repair.tiled(picture, tile);
+  const gfx::Bitmap sprite(5, 5, 0x00ff0000);
+  repair.drawing(picture);
+  gfx::draw(picture, 3, 2, sprite);
+  repair.drawn(picture, 3, 2, sprite.width(), sprite.height());
+  ASSERT_NE(picture.pixels(), tiled.pixels());
+  ASSERT_TRUE(repair.restore(picture, tile));
+  EXPECT_EQ(picture.pixels(), tiled.pixels());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "bot/bot.h"
@@ -501,6 +503,17 @@ TEST(ReplayReader, ReadsAFileAndRefusesWhatIsNoReplayFile) {
     }
   }
 }
+
+// A reader looks at the text it is given line by line as the replay plays:
+// a temporary string (what takeRecorded() hands over, passed on as it is)
+// is gone before the next tick, so it is refused when the program is built.
+// The text in a variable, a literal or a view is taken.
+static_assert(!std::is_constructible_v<Reader, std::string, std::string>);
+static_assert(!std::is_constructible_v<Reader, const std::string&&, std::string>);
+static_assert(std::is_constructible_v<Reader, std::string&, std::string>);
+static_assert(std::is_constructible_v<Reader, const std::string&, std::string>);
+static_assert(std::is_constructible_v<Reader, const char*, std::string>);
+static_assert(std::is_constructible_v<Reader, std::string_view, std::string>);
 
 }  // namespace
 }  // namespace vendra::replay

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bot/bot.h"
@@ -276,6 +278,90 @@ TEST(SessionPixels, TicksWithoutPixelsPlayTheSameGame) {
   EXPECT_GE(drawn.game().Level, 1);
   EXPECT_EQ(shown, 0);
   EXPECT_TRUE(bare.game().BackBuffer.pixels() == before.pixels());
+}
+
+// ---- games side by side ------------------------------------------------------
+
+// A bot's game as it went: the checksum after each tick, and its last picture.
+struct Course {
+  std::vector<std::uint64_t> checksums;
+  std::vector<gfx::Colour> picture;
+  std::int32_t level = 0;
+};
+
+// A bot playing a game of its own seed, a tick at a time.
+class BotGame {
+ public:
+  BotGame(std::uint32_t seed, bool pixels) : session_(startedGame(seed)), bot_(seed, false) {
+    session_.drawPixels(pixels);
+  }
+  void tick() {
+    bot_.act(session_.game(), [this](const Input& input) { session_.input(input); });
+    session_.tick();
+    course_.checksums.push_back(stateChecksum(session_.game()));
+  }
+  Course end() {
+    course_.picture = session_.game().BackBuffer.pixels();
+    course_.level = session_.game().Level;
+    return std::move(course_);
+  }
+
+ private:
+  Session session_;
+  bot::Bot bot_;
+  Course course_;
+};
+
+Course alone(std::uint32_t seed, bool pixels, int ticks) {
+  BotGame game(seed, pixels);
+  for (int tick = 0; tick < ticks; ++tick) game.tick();
+  return game.end();
+}
+
+// Where a game beside another parted from the same game played alone.
+void expectTheSameCourse(const Course& beside, const Course& byItself) {
+  ASSERT_EQ(beside.checksums.size(), byItself.checksums.size());
+  const auto [parted, _] =
+      std::mismatch(beside.checksums.begin(), beside.checksums.end(), byItself.checksums.begin());
+  EXPECT_EQ(parted, beside.checksums.end())
+      << "parts ways after tick " << (parted - beside.checksums.begin());
+  EXPECT_TRUE(beside.picture == byItself.picture) << "the last pictures differ";
+  EXPECT_GE(byItself.level, 1) << "the bot's game reached play";
+}
+
+constexpr int kSideBySideTicks = 2500;
+
+// Games in one program share nothing: two bots' games ticked in turn, the
+// second made while the first plays (as a kept game is checked, or a
+// watched one replayed, beside the game played), each play as it plays
+// alone, drawn or not.
+TEST(SessionSideBySide, GamesTickedInTurnPlayAsEachAlone) {
+  constexpr int kSecondFrom = 400;
+  for (const bool pixels : {true, false}) {
+    SCOPED_TRACE(pixels ? "drawn" : "without pixels");
+    BotGame first(8, pixels);
+    for (int tick = 0; tick < kSecondFrom; ++tick) first.tick();
+    BotGame second(21, pixels);
+    for (int tick = kSecondFrom; tick < kSideBySideTicks; ++tick) {
+      first.tick();
+      second.tick();
+    }
+    for (int tick = 0; tick < kSecondFrom; ++tick) second.tick();
+    expectTheSameCourse(first.end(), alone(8, pixels, kSideBySideTicks));
+    expectTheSameCourse(second.end(), alone(21, pixels, kSideBySideTicks));
+  }
+}
+
+// Nor on two threads at once: the board's checkers replay files on several,
+// and the window's kept games are checked on a thread beside the game drawn.
+TEST(SessionSideBySide, GamesOnTwoThreadsPlayAsEachAlone) {
+  Course drawn, bare;
+  {
+    std::jthread one([&drawn] { drawn = alone(8, true, kSideBySideTicks); });
+    std::jthread other([&bare] { bare = alone(21, false, kSideBySideTicks); });
+  }
+  expectTheSameCourse(drawn, alone(8, true, kSideBySideTicks));
+  expectTheSameCourse(bare, alone(21, false, kSideBySideTicks));
 }
 
 }  // namespace

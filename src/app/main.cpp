@@ -25,6 +25,7 @@
 #include "app/x11_errors.h"
 #include "board_client/board_top.h"
 #include "game/game.h"
+#include "gfx/bitmap.h"
 #include "keep/check.h"
 #include "menus/settings_file.h"
 #include "pictures/data_folder.h"
@@ -252,12 +253,16 @@ int main(int argc, char** argv) try {
   // The board's seed is asked for on the same thread, before the pictures
   // load: at most a second, while SDL's video starts. The sounds are read
   // there too, after the pictures (the device opens later, on this thread).
+  // So is the picture the layers are drawn on, whose memory the first
+  // picture would otherwise wait for.
   vendra::host::ReadSounds sounds;
+  gfx::Bitmap canvas;
   std::future<void> loading =
-      std::async(std::launch::async, [&game, &data, &seed, &board, &line, &sounds] {
+      std::async(std::launch::async, [&game, &data, &seed, &board, &line, &sounds, &canvas] {
         if (board) seed = board->sessionSeed(line.daily).value_or(seed);
         game->FormCreate(seed, vendra::pictureFolder(data.string()));
         sounds = vendra::host::readSounds(data);
+        canvas = gfx::Bitmap(game->BackBuffer.width(), game->BackBuffer.height());
       });
   std::string problem;
   const bool display = startDisplay(problem);
@@ -326,6 +331,7 @@ int main(int argc, char** argv) try {
     if (replay && leadIn) vendra::keep::runLeadIn(*session, *leadIn);
     vendra::play::Options options;
     options.muted = line.sound.muted;
+    options.canvas = std::move(canvas);
     if (kept) {
       vendra::keep::Keeper::Options keeping(tag);
       keeping.runOn = vendra::keep::kRunOnTicks;  // watching it shows the game-over screen

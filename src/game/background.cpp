@@ -44,12 +44,18 @@ bool BackgroundRepair::restore(gfx::Bitmap& picture, const gfx::Bitmap& tile) {
   return true;
 }
 
+void BackgroundRepair::reserve(const gfx::Bitmap& picture) {
+  if (backdropMade_) return;
+  backdrop_ = gfx::Bitmap(picture.width(), picture.height());
+}
+
 void BackgroundRepair::tiled(const gfx::Bitmap& picture, const gfx::Bitmap& tile) {
   // The backdrop depends on nothing but the tile and the picture's size.
-  if (tile.writes() != tileWrites_ || picture.width() != backdrop_.width() ||
+  if (!backdropMade_ || tile.writes() != tileWrites_ || picture.width() != backdrop_.width() ||
       picture.height() != backdrop_.height()) {
     backdrop_ = picture;
     tileWrites_ = tile.writes();
+    backdropMade_ = true;
   }
   areas_.clear();
   writes_ = picture.writes();

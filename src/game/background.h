@@ -29,6 +29,9 @@ class BackgroundRepair {
   bool restore(gfx::Bitmap& picture, const gfx::Bitmap& tile);
   // After `picture` was tiled afresh from `tile`.
   void tiled(const gfx::Bitmap& picture, const gfx::Bitmap& tile);
+  // Makes room for the backdrop of a picture the size of `picture` ahead
+  // of the first tiling, which then copies into memory already there.
+  void reserve(const gfx::Bitmap& picture);
 
  private:
   struct Area {
@@ -40,7 +43,8 @@ class BackgroundRepair {
 
   bool known_ = false;  // the picture is the backdrop outside `areas_`
   bool clean_ = false;
-  std::uint64_t writes_ = 0;  // the picture's count after the last write known
+  bool backdropMade_ = false;  // backdrop_ holds a tiling (not just room for one)
+  std::uint64_t writes_ = 0;   // the picture's count after the last write known
   std::uint64_t tileWrites_ = 0;
   gfx::Bitmap backdrop_;  // the tiled background alone
   std::vector<Area> areas_;

@@ -8,6 +8,9 @@ void Game::FormCreate(std::uint32_t seed, const PictureLoader& load) {
   Rng.seed(seed);
   GameState = gsMenu;
   LoadSprites(load);
+  // The first tick's tiling then finds its memory there, wherever the
+  // pictures were loaded.
+  Memo.background.reserve(BackBuffer);
 }
 
 void Game::Timer1Timer() {

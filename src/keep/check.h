@@ -62,6 +62,10 @@ class KeptCheck {
   // The text in memory; it must outlive the check.
   KeptCheck(std::string_view text, std::string name, const PictureLoader& pictures,
             std::uint64_t tickBudget = kCheckTickBudget);
+  // Not a temporary string: keep the text where it outlives the check.
+  template <replay::TemporaryString Text>
+  KeptCheck(Text&& text, std::string name, const PictureLoader& pictures,
+            std::uint64_t tickBudget = kCheckTickBudget) = delete;
   // A file, read in slices: memory does not grow with its size.
   KeptCheck(const std::filesystem::path& file, const PictureLoader& pictures,
             std::uint64_t tickBudget = kCheckTickBudget);

@@ -104,7 +104,8 @@ Play::Play(std::unique_ptr<Session> session, Ports ports, Options options)
       muted_(options_.muted),
       pauseNotice_(std::make_unique<PauseNotice>(controls_)),
       replayEndNotice_(std::make_unique<ReplayEndNotice>()),
-      muteNotice_(std::make_unique<MuteNotice>()) {
+      muteNotice_(std::make_unique<MuteNotice>()),
+      composed_(std::move(options_.canvas)) {
   replayEndNotice_->on = options_.replayEndNotice;
   if (options_.keep && ports_.store) {
     keeper_ = std::make_unique<keep::Keeper>(*ports_.store, options_.keep->pictures,

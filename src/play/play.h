@@ -75,6 +75,11 @@ struct Options {
     bool checkOwnGamesAtEnd = true;
   };
   std::optional<Keep> keep;
+  // A picture of the game's size for the layers to be drawn on, made ahead
+  // (the window makes it on the thread that loads the pictures, so that the
+  // first picture does not wait for its memory); empty: made when first
+  // needed.
+  gfx::Bitmap canvas;
 };
 
 class Play {

@@ -6,6 +6,7 @@
 // writes it.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,13 @@ struct Header {
   std::uint32_t seed = 0;
 };
 
+// A string that dies at the end of the statement that made it (a function's
+// result, say), as the type a forwarding reference deduces for it (a named
+// string deduces a reference): whatever keeps a view of the text it is given
+// would read the lines from freed memory at the next tick.
+template <typename Text>
+concept TemporaryString = std::same_as<std::remove_cv_t<Text>, std::string>;
+
 // Reads a replay one line at a time, every rule of the format checked, so
 // that a file of any length takes the same small memory. The header is read
 // at once. Text in memory is read in place; a file is read in slices.
@@ -80,6 +89,9 @@ class Reader {
   // `text` must outlive the reader; `name` names it in the messages.
   // Throws ReplayError for a bad header.
   Reader(std::string_view text, std::string name);
+  // Not a temporary string: keep the text where it outlives the reader.
+  template <TemporaryString Text>
+  Reader(Text&& text, std::string name) = delete;
   // Opens a file, refusing a folder, anything but a regular file and one
   // larger than kMaxFileSize. Throws ReplayError.
   explicit Reader(const std::filesystem::path& file);

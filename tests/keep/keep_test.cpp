@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/menu_buttons.h"
@@ -119,6 +120,11 @@ TEST(KeepCheck, AKeptFileReplaysToTheGameAsPlayed) {
   EXPECT_GT(slices, 10);
   EXPECT_EQ(sliced.verdict().game, live);
 }
+
+// A check reads its text a slice at a time: a temporary string would be gone
+// before the next slice, so it is refused when the program is built.
+static_assert(!std::is_constructible_v<KeptCheck, std::string, std::string, PictureLoader>);
+static_assert(std::is_constructible_v<KeptCheck, const std::string&, std::string, PictureLoader>);
 
 TEST(KeepCheck, AFileThatDoesNotReplayToAGameIsBadAndSaysWhy) {
   Played played;

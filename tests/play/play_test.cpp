@@ -36,6 +36,9 @@ struct Table {
   MemoryStore store;
   std::vector<std::string> said;
   std::vector<std::string> failures;
+  // The text of the replay playing, read line by line as it plays: kept
+  // here, since a session's reader only looks at it.
+  std::unique_ptr<std::string> replayed;
   std::unique_ptr<Play> play;
 
   explicit Table(bool keep = true, std::uint32_t tickBound = replay::kMaxTick) {
@@ -217,11 +220,14 @@ std::string finished(Session& recorded) {
   return recorded.takeRecorded();
 }
 
-// `text` played back in `t` in place of its session.
-void replayIn(Table& t, const std::string& text) {
+// `text` played back in `t` in place of its session. `t` keeps the text for
+// as long as it plays, so that it may be a temporary (`finished(...)`).
+void replayIn(Table& t, std::string text) {
+  auto kept = std::make_unique<std::string>(std::move(text));
   auto session = std::make_unique<Session>(startedGame(7));
-  session->replay(std::make_unique<replay::Reader>(text, "r.replay"));
+  session->replay(std::make_unique<replay::Reader>(*kept, "r.replay"));
   t.play->replaceSession(std::move(session));
+  t.replayed = std::move(kept);  // the one played before, if any, let go with its session
 }
 
 TEST(PlayPicture, AReplaysEndIsToldOnceAndWrittenOverItsLastPicture) {
@@ -262,13 +268,15 @@ TEST(PlayPicture, AReplaysEndAtAGameOverStandsBelowTheGameOverPanel) {
   ASSERT_EQ(recorded.game().GameState, gsGameOver);
   recorded.tick();
   recorded.input(Input::click());
-  recorded.tick();
-  const std::string text = finished(recorded);
+  // Finished with another game already made, the text a temporary: the
+  // table keeps it while it plays.
   Table t(false);
-  replayIn(t, text);
+  recorded.tick();
+  replayIn(t, finished(recorded));
   for (int i = 0; i < 5000 && !t.play->session().replayOver(); ++i) t.tick();
   t.tick();
-  ASSERT_TRUE(t.play->session().replayOver());
+  ASSERT_EQ(t.play->session().player().outcome(), replay::Player::Outcome::finished)
+      << t.play->session().replayDescription();
   const int panelBottom = 200 + t.game().GameOverPanel.height();
   ASSERT_GT(panelBottom, 200) << "the test's pictures have a GAME OVER panel";
   // The GAME OVER panel only dimmed, none of the notice over it; the

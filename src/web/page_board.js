@@ -16,6 +16,34 @@ window.VendraBoard = (() => {
     }
   };
 
+  // An answer's bytes, at most `most` of them: a longer answer is cut off
+  // (null), never held whole, however fast it comes. The game's requests
+  // read theirs with it too (page_board_library.js).
+  async function readCapped(response, most) {
+    const parts = [];
+    let total = 0;
+    if (response.body) {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > most) {
+          reader.cancel().catch(() => {});
+          return null;
+        }
+        parts.push(value);
+      }
+    }
+    const bytes = new Uint8Array(total);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
   async function isBoard() {
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), 1000);
@@ -30,7 +58,9 @@ window.VendraBoard = (() => {
       if (own.headers.get("Server") !== "vendra-board") return false;
       const response = await fetch("v1/daily", ask);
       if (!response.ok) return false;
-      const body = await response.json();
+      const bytes = await readCapped(response, 64 * 1024);
+      if (bytes === null) return false;
+      const body = JSON.parse(new TextDecoder().decode(bytes));
       return typeof body.date === "string" && Number.isInteger(body.seed);
     } catch (e) {
       return false;
@@ -61,5 +91,5 @@ window.VendraBoard = (() => {
     }
   }
 
-  return { start };
+  return { start, readCapped };
 })();

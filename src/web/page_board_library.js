@@ -44,29 +44,10 @@ mergeInto(LibraryManager.library, {
       }
     };
     // The body read piece by piece, so that an answer over the cap is never
-    // held whole.
+    // held whole (page_board.js).
     const read = async (response) => {
-      const parts = [];
-      let total = 0;
-      if (response.body) {
-        const reader = response.body.getReader();
-        for (;;) {
-          const { done, value } = await reader.read();
-          if (done) break;
-          total += value.length;
-          if (total > maxBytes) {
-            reader.cancel();
-            throw new Error('an answer too long');
-          }
-          parts.push(value);
-        }
-      }
-      const bytes = new Uint8Array(total);
-      let at = 0;
-      for (const part of parts) {
-        bytes.set(part, at);
-        at += part.length;
-      }
+      const bytes = await VendraBoard.readCapped(response, maxBytes);
+      if (bytes === null) throw new Error('an answer too long');
       return bytes;
     };
     fetch(UTF8ToString(path), init)

@@ -6,7 +6,7 @@
 // held open), not JSON, JSON of the wrong shape, an endless body beyond the
 // page's cap, a slow trickle, the connection closed mid-answer. The game
 // sessions are granted (so that the game played is sent, and fails) or
-// fail too; in one case the probe itself never answers.
+// fail too; in two cases the probe itself never answers, or never ends.
 // In every case: no page error, no unhandled rejection, at most one word of
 // the board in the console, the page starts and its game keeps the tick
 // schedule, a game played to its game over is kept and its rank line says
@@ -45,7 +45,7 @@ const NOT_SENT = word("kNotSentWords");
 // game sessions granted (true) or answered as the rest; rank: the rank line
 // at the game over ("" for a game played offline), and then, once the
 // page gave up on a board that holds the request (its time limit); probe:
-// how the probe is answered ("ok" by default; "hang" leaves the page
+// how the probe is answered ("ok" by default; a fault leaves the page
 // without a board).
 // The longest first: they wait for the page's time limits.
 const CASES = [
@@ -61,6 +61,7 @@ const CASES = [
   { name: "sessions-hang", fault: "hang", sessions: false, rank: "" },
   { name: "sessions-junk", fault: "wrong-shape", sessions: false, rank: "" },
   { name: "probe-hang", fault: "hang", probe: "hang", rank: "" },
+  { name: "probe-huge", fault: "hang", probe: "huge", rank: "" },
 ];
 // Cases at once, each in a browser context of its own beside the others.
 const AT_ONCE = 6;
@@ -308,7 +309,7 @@ async function runCase(browser, faultCase) {
       await page.evaluate(() => Module._vendraClick(0));
       await until("the menu screen", 10, async () => (await game(page)).state === 0);
       await page.evaluate(() => { Module._vendraMouseMove(270, 560, 0); Module._vendraClick(0); });
-      if (faultCase.probe === "hang") {
+      if (faultCase.probe) {
         await sleep(500);
         if ((await game(page)).shows[0] !== "closed") fail("board panels without a board");
       } else {
@@ -345,10 +346,10 @@ async function runCase(browser, faultCase) {
     // One word of the board's failure; none without a board, and none
     // needed where nothing failed but a name the board will be asked again.
     const words = boardWords();
-    const told = faultCase.probe === "hang" ? [0] : faultCase.hidden ? [0, 1] : [1];
+    const told = faultCase.probe ? [0] : faultCase.hidden ? [0, 1] : [1];
     if (!told.includes(words.length)) fail("words of the board: " + JSON.stringify(words));
     report.push("said: " + (words[0] || "nothing"));
-    if (faultCase.probe !== "hang" && !board.requests.some((r) => r.path === "/v1/daily"))
+    if (!board.requests.some((r) => r.path === "/v1/daily"))
       fail("the page never probed the board");
     if (problems.length) fail(problems.join("; "));
     return report;

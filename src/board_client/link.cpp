@@ -122,14 +122,17 @@ void Link::gameEnded(const std::string& keptName, std::string replay) {
   if (watching_ || !sending_ || !session_) return;
   rankLine_ = kSendingWords;
   verdict_.reset();
-  // A game that ended while the one before it was still waiting to go: the
-  // earlier one waits in the outbox instead.
-  if (justEnded_) {
-    outbox_.add(justEnded_->game);
-    saveOutbox();
-  }
-  justEnded_ = Sending{Waiting{keptName, *session_, 0}, std::move(replay), true};
+  // The games of this start to try again: those waiting now (a game that
+  // ended while the one before it was still waiting to go leaves that one
+  // among them), not the one that ends now.
   retriesDue_ = outbox_.waiting().size();
+  justEnded_ = Sending{Waiting{keptName, *session_, 0}, std::move(replay), true};
+  // It waits in the outbox from now until the board took or refused it, so
+  // that a program ended (or killed) while it is still going sends it again
+  // at the next start. It is never sent twice at once: one send is in
+  // flight at a time, and the game just ended goes before those waiting.
+  outbox_.add(justEnded_->game);
+  saveOutbox();
   startNext();
 }
 
@@ -183,13 +186,10 @@ void Link::takeVerdict(Outcome<Verdict> outcome, std::int64_t now) {
   } else {
     const Failure& failure = outcome.failure;
     tell(failure);
-    if (fresh) {
-      rankLine_ = failure.retryable() ? kNotSentWords : kRefusedWords;
-      if (failure.retryable())
-        outbox_.add(Waiting{inFlight_->game.keptName, inFlight_->game.session, 1});
-    } else {
-      outbox_.sent(inFlight_->game.keptName, !failure.retryable());
-    }
+    if (fresh) rankLine_ = failure.retryable() ? kNotSentWords : kRefusedWords;
+    // Failed: one try counted, it waits for the next pass; refused for
+    // good: it leaves the list.
+    outbox_.sent(inFlight_->game.keptName, !failure.retryable());
     // A board that is down is not asked again and again: the rest waits
     // for the next start or the next game.
     if (failure.retryable()) retriesDue_ = 0;
@@ -197,10 +197,8 @@ void Link::takeVerdict(Outcome<Verdict> outcome, std::int64_t now) {
     inFlight_.reset();
     return;
   }
-  if (!fresh) {
-    outbox_.sent(inFlight_->game.keptName, true);
-    saveOutbox();
-  }
+  outbox_.sent(inFlight_->game.keptName, true);
+  saveOutbox();
   inFlight_.reset();
 }
 

@@ -171,6 +171,42 @@ TEST(Link, AGameNotSentWaitsAndIsSentAgainAtMostThreeTimes) {
   EXPECT_EQ(f.kept.count("a.replay"), 1u);
 }
 
+TEST(Link, AGameStillGoingWhenTheProgramEndsIsSentOnceAtTheNextStart) {
+  Fixture f;
+  f.kept["a.replay"] = "file a";
+  f.kept["b.replay"] = "file b";
+  {
+    Link link = online(f);
+    link.gameEnded("a.replay", "file a");  // the board never answers it
+    link.gameEnded("b.replay", "file b");  // waits behind it
+    link.update(f.now);
+    link.update(f.now);
+    ASSERT_EQ(f.requests(), 2u);  // one send at a time, none twice
+  }                               // the player quits with the send in flight
+  const Outbox saved = Outbox::fromText(f.savedOutbox);
+  ASSERT_EQ(saved.waiting().size(), 2u);
+  EXPECT_EQ(saved.waiting()[0].keptName, "a.replay");
+  EXPECT_EQ(saved.waiting()[0].tries, 0);  // the try that never ended is not counted
+
+  Link again = f.make(saved);  // the next start
+  again.setSending(true);
+  again.update(f.now);
+  again.update(f.now);
+  ASSERT_EQ(f.requests(), 3u);
+  EXPECT_EQ(f.last().path, "/v1/sessions/s1/games");
+  EXPECT_EQ(f.last().body, "file a");
+  f.transport->answer(2, 201, R"({"game": "g1", "score": 5, "level": 1, "rank": 9})");
+  again.update(f.now);
+  ASSERT_EQ(f.requests(), 4u);
+  EXPECT_EQ(f.last().body, "file b");
+  f.transport->answer(3, 201, R"({"game": "g2", "score": 5, "level": 1, "rank": 9})");
+  again.update(f.now);
+  again.update(f.now);
+  EXPECT_EQ(f.requests(), 4u);
+  EXPECT_TRUE(again.outbox().empty());
+  EXPECT_TRUE(Outbox::fromText(f.savedOutbox).empty());
+}
+
 TEST(Link, ASessionThatCannotWaitTakesTheOneAskedForAhead) {
   Fixture f;
   Link link = online(f);

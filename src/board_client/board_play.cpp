@@ -96,8 +96,16 @@ void BoardPlay::detach(play::Play& play) {
 }
 
 std::optional<std::string> BoardPlay::frame(std::int64_t now) {
+  if (screen_.fetching() && !watchingBeforeFetch_) {
+    watchingBeforeFetch_ = link_.watching();
+    link_.setWatching(true);
+  }
   link_.update(now);
   screen_.update();
+  if (watchingBeforeFetch_ && !screen_.fetching()) {
+    link_.setWatching(*watchingBeforeFetch_);
+    watchingBeforeFetch_.reset();
+  }
   return screen_.takeReplay();
 }
 

@@ -79,7 +79,10 @@ class BoardPlay {
   void detach(play::Play& play);
 
   // Once a frame: the answers taken in. A game to watch from the board, when
-  // one came (the front end plays it as Watch plays a kept game).
+  // one came (the front end plays it as Watch plays a kept game, and says
+  // it is watching). While it is fetched nothing is asked of the board or
+  // sent, as while it is watched; when the panel stays (the fetch failed,
+  // or the player went back) the game session under way goes on asking.
   std::optional<std::string> frame(std::int64_t now);
 
  private:
@@ -89,6 +92,8 @@ class BoardPlay {
   RankLineLayer rankLine_;
   BoardLayer panels_;
   const play::Play* attached_ = nullptr;
+  // Watching as it stood before a game chosen on the panels was fetched.
+  std::optional<bool> watchingBeforeFetch_;
   std::function<void(const std::string& key)> keyMade_;
 };
 

@@ -51,6 +51,8 @@ class BoardScreen {
   // The replay of the game chosen to watch, once it came (then the screen
   // is closed): the front end plays it as Watch plays a kept game.
   std::optional<std::string> takeReplay();
+  // A game chosen to watch is being fetched ("Fetching the game...").
+  bool fetching() const { return watching_.waiting(); }
 
   // What to draw now.
   BoardPanel panel() const;

@@ -52,6 +52,7 @@ class Link {
   // turns it off before the game session that follows begins); while the
   // page is hidden and paused no request starts.
   void setWatching(bool on) { watching_ = on; }
+  bool watching() const { return watching_; }
   void setHidden(bool on) { hidden_ = on; }
 
   // A game session begins (program start, Restart, Quit to menu, the end

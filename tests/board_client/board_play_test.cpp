@@ -137,8 +137,13 @@ TEST(BoardPlay, AGameChosenOnThePanelsIsHandedOverOnlyWhenItReplaysHere) {
     auto transport = std::make_shared<FakeTransport>();
     play::MemoryStore kept;
     BoardPlay board(transport, kept, BoardChoices{true, std::string(64, 'a'), ""}, {}, {}, {});
+    // A game session under way, online: it asks ahead for the next one's
+    // session a while after it began, though not while a game is fetched.
+    board.beginSession(false, 0);
+    transport->answer(0, 201, R"({"session": "s1", "token": "token-0123456789abcdef", "seed": 7})");
+    ASSERT_EQ(board.sessionStart(0), Link::Start::online);
     board.screen().open("2027-01-03");
-    transport->answer(0, 200,
+    transport->answer(1, 200,
                       R"({"period": "2027-01-03", "entries": [{"rank": 1, "name": "Ann", )"
                       R"("score": 50, "level": 1, "ticks": 20, "game": "g1"}], "me": null})");
     board.frame(0);
@@ -146,14 +151,19 @@ TEST(BoardPlay, AGameChosenOnThePanelsIsHandedOverOnlyWhenItReplaysHere) {
     // Watch is offered and taken only where the front end can play the game.
     EXPECT_EQ(board.screen().panel().footer, kBoardKeysNoWatch);
     board.screen().command(BoardScreen::Command::accept);
-    EXPECT_EQ(transport->started.size(), 4u) << "nothing fetched";
+    EXPECT_EQ(transport->started.size(), 5u) << "nothing fetched";
     board.canWatch("1.0.2");
     EXPECT_EQ(board.screen().panel().footer, kBoardKeys);
     board.screen().command(BoardScreen::Command::accept);
-    ASSERT_EQ(transport->started.size(), 5u);
+    ASSERT_EQ(transport->started.size(), 6u);
     EXPECT_EQ(transport->last().path, "/v1/games/g1/replay");
-    transport->answer(4, 200, c.replay);
-    const std::optional<std::string> handed = board.frame(0);
+    const std::int64_t due = kAheadDelayMilliseconds;
+    board.frame(due);
+    EXPECT_EQ(board.screen().panel().footer, "Fetching the game...");
+    EXPECT_EQ(transport->started.size(), 6u) << "asked ahead while the game was fetched";
+    transport->answer(5, 200, c.replay);
+    const std::optional<std::string> handed = board.frame(due);
+    EXPECT_EQ(transport->started.size(), 6u);
     if (!c.said) {
       EXPECT_EQ(handed, c.replay);
       EXPECT_FALSE(board.screen().isOpen());
@@ -162,7 +172,9 @@ TEST(BoardPlay, AGameChosenOnThePanelsIsHandedOverOnlyWhenItReplaysHere) {
     EXPECT_FALSE(handed);
     EXPECT_TRUE(board.screen().isOpen()) << "the panel stays, and says why";
     EXPECT_EQ(board.screen().panel().footer.rfind(c.said, 0), 0u) << board.screen().panel().footer;
-    EXPECT_FALSE(board.frame(0));
+    EXPECT_FALSE(board.frame(due));
+    ASSERT_EQ(transport->started.size(), 7u) << "the game session under way asks again";
+    EXPECT_EQ(transport->last().path, "/v1/sessions");
   }
 }
 

@@ -42,24 +42,31 @@ void Link::beginSession(bool daily, std::int64_t now) {
   askedNow_ = true;
 }
 
+std::optional<Outcome<BoardSession>> Link::sessionAnswer(Pending<BoardSession>& asking, bool& asked,
+                                                         std::int64_t askedAt, std::int64_t now) {
+  if (auto outcome = asking.poll()) {
+    asked = false;
+    return outcome;
+  }
+  if (now - askedAt < kSessionWaitMilliseconds) return std::nullopt;
+  asking.drop();
+  asked = false;
+  Outcome<BoardSession> late;
+  late.failure = Failure{Failure::Kind::unreachable, 0, "The board did not answer in time."};
+  return late;
+}
+
 Link::Start Link::sessionStart(std::int64_t now) {
   if (!askedNow_) return session_ ? Start::online : Start::offline;
-  if (auto outcome = asking_.poll()) {
-    askedNow_ = false;
-    if (outcome->ok()) {
-      took(std::move(*outcome->value));
-      return Start::online;
-    }
-    Failure failure = outcome->failure;
-    failure.message += " This game is played offline.";
-    tell(failure);
-    return Start::offline;
+  auto outcome = sessionAnswer(asking_, askedNow_, askedAt_, now);
+  if (!outcome) return Start::asking;
+  if (outcome->ok()) {
+    took(std::move(*outcome->value));
+    return Start::online;
   }
-  if (now - askedAt_ < kSessionWaitMilliseconds) return Start::asking;
-  asking_.drop();
-  askedNow_ = false;
-  tell(Failure{Failure::Kind::unreachable, 0,
-               "The board did not answer in time. This game is played offline."});
+  Failure failure = outcome->failure;
+  failure.message += " This game is played offline.";
+  tell(failure);
   return Start::offline;
 }
 
@@ -84,23 +91,16 @@ void Link::askDaily(std::int64_t now) {
 
 Link::Start Link::dailyStart(std::int64_t now) {
   if (!dailyAsked_) return Start::offline;
-  if (auto outcome = askingDaily_.poll()) {
-    dailyAsked_ = false;
-    if (outcome->ok()) {
-      forgetSession(now);
-      took(std::move(*outcome->value));
-      return Start::online;
-    }
-    Failure failure = outcome->failure;
-    failure.message += " The day's challenge cannot start.";
-    tell(failure);
-    return Start::offline;
+  auto outcome = sessionAnswer(askingDaily_, dailyAsked_, dailyAskedAt_, now);
+  if (!outcome) return Start::asking;
+  if (outcome->ok()) {
+    forgetSession(now);
+    took(std::move(*outcome->value));
+    return Start::online;
   }
-  if (now - dailyAskedAt_ < kSessionWaitMilliseconds) return Start::asking;
-  askingDaily_.drop();
-  dailyAsked_ = false;
-  tell(Failure{Failure::Kind::unreachable, 0,
-               "The board did not answer in time: the day's challenge cannot start."});
+  Failure failure = outcome->failure;
+  failure.message += " The day's challenge cannot start.";
+  tell(failure);
   return Start::offline;
 }
 

@@ -139,6 +139,11 @@ class Link {
 
   // A session came for the game session that begins now.
   void took(BoardSession session);
+  // The answer to a session asked for at `askedAt`: nothing while it may
+  // still come, else what came, or a failure once it has taken a second.
+  // `asked` is cleared with an answer.
+  std::optional<Outcome<BoardSession>> sessionAnswer(Pending<BoardSession>& asking, bool& asked,
+                                                     std::int64_t askedAt, std::int64_t now);
 
   Pending<BoardSession> asking_;
   std::int64_t askedAt_ = 0;

@@ -46,6 +46,20 @@ void keepBoardKey(const std::string& settingsPath, const std::string& key,
   if (!error.empty()) say("the board's key cannot be kept in the settings: " + error);
 }
 
+// The board an option asks: --board's address, else the settings'; without
+// a good one, a line on stderr naming the option.
+std::optional<std::string> boardFor(const char* option, const std::optional<std::string>& address,
+                                    const menus::Settings& settings) {
+  const std::string wanted = address ? *address : settings.board;
+  std::string problem;
+  std::optional<std::string> checked = board::checkedAddress(wanted, &problem);
+  if (!checked)
+    std::fprintf(stderr, "vendra: %s: %s\n", option,
+                 wanted.empty() ? "no board's address (board = URL in the settings, or --board URL)"
+                                : problem.c_str());
+  return checked;
+}
+
 }  // namespace
 
 void prepareBoardKey(const std::optional<std::string>& address,
@@ -60,15 +74,8 @@ void prepareBoardKey(const std::optional<std::string>& address,
 
 int printBoards(const std::optional<std::string>& address) {
   const menus::Settings settings = keptSettings();
-  const std::string wanted = address ? *address : settings.board;
-  std::string problem;
-  const std::optional<std::string> checked = board::checkedAddress(wanted, &problem);
-  if (!checked) {
-    std::fprintf(stderr, "vendra: --board-top: %s\n",
-                 wanted.empty() ? "no board's address (board = URL in the settings, or --board URL)"
-                                : problem.c_str());
-    return 2;
-  }
+  const std::optional<std::string> checked = boardFor("--board-top", address, settings);
+  if (!checked) return 2;
   const std::string key =
       board::validPlayerKey(settings.boardKey) ? settings.boardKey : std::string();
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -80,15 +87,8 @@ int printBoards(const std::optional<std::string>& address) {
 int leaveBoard(const std::optional<std::string>& address) {
   const std::string path = menus::settingsPath([](const char* name) { return std::getenv(name); });
   const menus::Settings settings = keptSettings();
-  const std::string wanted = address ? *address : settings.board;
-  std::string problem;
-  const std::optional<std::string> checked = board::checkedAddress(wanted, &problem);
-  if (!checked) {
-    std::fprintf(stderr, "vendra: --leave-board: %s\n",
-                 wanted.empty() ? "no board's address (board = URL in the settings, or --board URL)"
-                                : problem.c_str());
-    return 2;
-  }
+  const std::optional<std::string> checked = boardFor("--leave-board", address, settings);
+  if (!checked) return 2;
   if (!board::validPlayerKey(settings.boardKey)) {
     std::fprintf(stderr,
                  "vendra: --leave-board: no key is kept: this player never joined a board\n");

@@ -200,3 +200,18 @@ wait_for_game_over() {
     sleep 0.1
   done
 }
+
+# Fails with MESSAGE unless CAPTURE (SDL's disk driver: 48 kHz stereo
+# floats) holds more than three seconds, every sample silent. WHAT names it
+# on the printed line.
+check_silent() {
+  local capture=$1 what=$2 message=$3
+  "$PYTHON" - "$capture" "$what" <<'CHECK' || fail "$message"
+import array, sys
+samples = array.array("f", open(sys.argv[1], "rb").read())
+seconds = len(samples) / 2 / 48000
+loudest = max((abs(s) for s in samples), default=0)
+print(f"{sys.argv[2]}: {seconds:.1f} s written, loudest sample {loudest}")
+sys.exit(0 if seconds > 3 and loudest == 0 else 1)
+CHECK
+}

@@ -124,12 +124,5 @@ printf 'muted = true\n' >"$SETTINGS"
 mkdir "$WORK/mute"
 (cd "$SOURCE" && "$PYTHON" "$HERE/sound_capture.py" "$WORK/mute" 0.5 -- \
   "$VENDRA" --replay "$SOURCE/tests/replays/level1-clean.replay") || fail "muted: exit code $?"
-"$PYTHON" - "$WORK/mute/capture.raw" <<'CHECK' || fail "muted = true is not silent"
-import array, sys
-samples = array.array("f", open(sys.argv[1], "rb").read())
-seconds = len(samples) / 2 / 48000
-loudest = max((abs(s) for s in samples), default=0)
-print(f"muted by the settings: {seconds:.1f} s written, loudest sample {loudest}")
-sys.exit(0 if seconds > 3 and loudest == 0 else 1)
-CHECK
+check_silent "$WORK/mute/capture.raw" "muted by the settings" "muted = true is not silent"
 echo "menus: passed"

@@ -35,14 +35,7 @@ in_time || { echo "once more:"; in_time; } || fail "the replay's sounds are not 
 mkdir "$WORK/mute"
 (cd "$SOURCE" && "$PYTHON" "$HERE/sound_capture.py" "$WORK/mute" 0.5 -- \
   "$VENDRA" --mute --replay "$REPLAYS/level1-clean.replay") || fail "muted: exit code $?"
-"$PYTHON" - "$WORK/mute/capture.raw" <<'CHECK' || fail "--mute is not silent"
-import array, sys
-samples = array.array("f", open(sys.argv[1], "rb").read())
-seconds = len(samples) / 2 / 48000
-loudest = max((abs(s) for s in samples), default=0)
-print(f"muted: {seconds:.1f} s written, loudest sample {loudest}")
-sys.exit(0 if seconds > 3 and loudest == 0 else 1)
-CHECK
+check_silent "$WORK/mute/capture.raw" "muted" "--mute is not silent"
 
 # ---- M: a notice at the top, not a key of the game's --------------------------
 # The top middle of the menu's picture, as counts of the panel's navy and of
